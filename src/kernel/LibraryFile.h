@@ -1,0 +1,79 @@
+#pragma once
+// One library file: the kernel's storage of library objects.
+//
+// Format (little-endian):
+//   0   header A (96 bytes); 96 header B, a copy written first at every commit
+//       A header: 0 magic "KOVLIB\r\n", 8 u32 type (1 element, 2 symbol library),
+//       12 u32 commit sequence, 16 u32 live object count, then table capacity,
+//       log end, dead bytes, the last commit's slot intent and a CRC-32.
+//   256 hash table: capacity slots of 16 bytes {u64 record offset, u32 name hash, u32 0}
+//       offset 0 = empty, 1 = deleted
+//   ... record log: records appended, each {u32 magic, u32 length, u32 crc,
+//       u8 kind, name, description, body}; superseded records are dead space.
+// A save appends the record, commits the header (B, then A) carrying the slot
+// change as its intent, then writes the slot; opening replays the last intent.
+// Growth and compaction rewrite the file to a temporary and rename it over.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kernel/Objects.h"
+
+namespace kov {
+
+enum class LibType : uint32_t { Element = 1, Symbol = 2 };
+
+struct LibEntryInfo {
+  std::string name;
+  std::string description;
+  ObjectKind kind = ObjectKind::Element;
+};
+
+class LibraryFile {
+ public:
+  enum class Mode { Read, Write };  // Write creates the file when it is missing
+
+  // Opens a library of the given type; nullptr (with a reason in *error) when the
+  // file is missing (read mode), of the other type, foreign or damaged.
+  static std::unique_ptr<LibraryFile> open(const std::string& path, LibType type, Mode mode,
+                                           std::string* error = nullptr);
+  ~LibraryFile();
+  LibraryFile(const LibraryFile&) = delete;
+  LibraryFile& operator=(const LibraryFile&) = delete;
+
+  const std::string& path() const;
+  LibType type() const;
+  uint32_t count() const;  // live objects
+
+  // Names are matched without regard to case; the stored spelling is kept.
+  bool contains(std::string_view name) const;
+  // Reads and verifies the whole record; nullopt when missing or damaged.
+  std::optional<LibObject> load(std::string_view name) const;
+  // Stores obj under `name` (replacing an object of that name). Write mode only.
+  bool save(std::string_view name, const LibObject& obj);
+  bool remove(std::string_view name);
+
+  // Names and descriptions of all live objects, sorted by name without case;
+  // reads only the record heads. nullopt when the file is damaged.
+  std::optional<std::vector<LibEntryInfo>> list() const;
+
+  // Full verification: header, count, every record readable. Empty on success,
+  // otherwise a message saying what is wrong.
+  static std::string check(const std::string& path);
+
+  struct Impl;
+
+ private:
+  explicit LibraryFile(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Object codec used by the library records (and usable for deep copies).
+std::string encodeObjectBody(const LibObject& obj);
+std::optional<LibObject> decodeObject(ObjectKind kind, std::string_view name, std::string_view description,
+                                      std::string_view body);
+
+}  // namespace kov
