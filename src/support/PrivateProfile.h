@@ -1,0 +1,91 @@
+#pragma once
+// A private-profile (INI) file of the suite: "[section]" lines and "key=value"
+// lines, sections and keys matched without case. Every read parses the file
+// afresh because other suite modules change it; writes rewrite it atomically
+// and keep every line they do not touch byte for byte.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kov {
+
+class PrivateProfile {
+ public:
+  // The file parsed once, for callers that read many keys (library lists,
+  // option tables). It does not see later changes of the file.
+  class Snapshot {
+   public:
+    Snapshot() = default;
+
+    // False when the file was missing or could not be read.
+    bool loaded() const { return loaded_; }
+    std::optional<std::string> find(std::string_view section, std::string_view key) const;
+    std::string read(std::string_view section, std::string_view key,
+                     std::string_view defaultValue) const;
+    bool hasSection(std::string_view section) const;
+    // Section names in file order, each once, spelled as first found.
+    std::vector<std::string> sections() const;
+    // Key names of a section in file order, each once, spelled as first found.
+    std::vector<std::string> keys(std::string_view section) const;
+
+   private:
+    friend class PrivateProfile;
+    struct Entry {
+      std::string key;
+      std::string value;
+    };
+    struct Section {
+      std::string name;
+      std::vector<Entry> entries;  // first of equal keys only
+    };
+    const Section* findSection(std::string_view section) const;
+
+    bool loaded_ = false;
+    std::vector<Section> sections_;
+    std::map<std::string, std::size_t, std::less<>> index_;  // folded name -> first section
+  };
+
+  PrivateProfile() = default;
+  explicit PrivateProfile(std::filesystem::path path);
+
+  const std::filesystem::path& path() const { return path_; }
+  void setPath(std::filesystem::path path) { path_ = std::move(path); }
+
+  // The value of key, or std::nullopt when the file, the section or the key is
+  // missing. The value is trimmed of blanks and one surrounding pair of equal
+  // quotes (double or single) is dropped. The first of equal keys wins; keys of
+  // a repeated section after the first are not seen.
+  std::optional<std::string> find(std::string_view section, std::string_view key) const;
+  std::string read(std::string_view section, std::string_view key,
+                   std::string_view defaultValue) const;
+  std::vector<std::string> keys(std::string_view section) const;
+  std::vector<std::string> sections() const;
+  Snapshot snapshot() const;
+
+  // Sets key to value (replacing the first of equal keys, appending a missing
+  // key at the end of its section and a missing section at the end of the
+  // file); std::nullopt removes every line of the key in the section. A value
+  // that reading would alter (surrounding blanks or quotes) is written quoted so
+  // that it reads back unchanged. Returns false when the file cannot be read or
+  // written, or when section, key or value cannot be stored on one line.
+  bool write(std::string_view section, std::string_view key,
+             std::optional<std::string_view> value);
+  bool removeKey(std::string_view section, std::string_view key) {
+    return write(section, key, std::nullopt);
+  }
+  // Removes every section of that name with all its lines.
+  bool removeSection(std::string_view section);
+
+  // Text helpers shared with the snapshot; exposed for the support tests.
+  static std::string_view trimBlanks(std::string_view text);
+  static std::string unquoteValue(std::string_view rawValue);
+  static bool equalNoCase(std::string_view a, std::string_view b);
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace kov
