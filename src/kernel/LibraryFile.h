@@ -55,10 +55,24 @@ class LibraryFile {
   // Stores obj under `name` (replacing an object of that name). Write mode only.
   bool save(std::string_view name, const LibObject& obj);
   bool remove(std::string_view name);
+  // Stores many objects, each under its own name (a later one wins over an
+  // earlier one of the same name). A batch that is large next to the library is
+  // written as one rewrite of the file (all or nothing); a small one is a
+  // sequence of save() calls. Write mode only.
+  bool saveMany(const std::vector<LibObject>& objects);
+
+  // Why the last call on this object failed (empty when it did not).
+  const std::string& lastError() const;
 
   // Names and descriptions of all live objects, sorted by name without case;
   // reads only the record heads. nullopt when the file is damaged.
   std::optional<std::vector<LibEntryInfo>> list() const;
+
+  // Process-wide, on by default: commits wait for the disk (fdatasync), so a
+  // power cut leaves each object old or new. Off, a killed process still does;
+  // a power cut may not. For tests and throwaway libraries.
+  static void setSyncWrites(bool on);
+  static bool syncWrites();
 
   // Full verification: header, count, every record readable. Empty on success,
   // otherwise a message saying what is wrong.

@@ -1,0 +1,159 @@
+#include "Commands.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "DescriptionFields.h"
+#include "SampleWorkspace.h"
+
+namespace kovlib {
+
+namespace fs = std::filesystem;
+
+std::optional<kov::LibType> libraryTypeOf(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return std::nullopt;
+  const std::string ext = upperAscii(name.substr(dot + 1));
+  if (ext == "PART") return kov::LibType::Element;
+  if (ext == "SYMBOL" || ext == "PACKAGE" || ext == "PADSTACK") return kov::LibType::Symbol;
+  return std::nullopt;
+}
+
+std::optional<uint32_t> headerObjectCount(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char b[4];
+  if (!in.seekg(16) || !in.read(reinterpret_cast<char*>(b), 4)) return std::nullopt;
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+         static_cast<uint32_t>(b[3]) << 24;
+}
+
+namespace {
+
+// One output column: tabs and line breaks would break the line format.
+std::string column(std::string s) {
+  for (char& c : s)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return s;
+}
+
+bool folderHasEntries(const fs::path& dir) {
+  std::error_code ec;
+  return fs::directory_iterator(dir, ec) != fs::directory_iterator();
+}
+
+}  // namespace
+
+int runSample(const SampleOptions& o, std::ostream& out, std::ostream& err) {
+  std::error_code ec;
+  const fs::path dir(o.dir);
+  if (fs::exists(dir, ec)) {
+    if (!fs::is_directory(dir, ec)) {
+      err << "kovlib sample: " << o.dir << " exists and is not a folder\n";
+      return 2;
+    }
+    if (!o.force && folderHasEntries(dir)) {
+      err << "kovlib sample: " << o.dir << " is not empty (use --force to write into it)\n";
+      return 2;
+    }
+  }
+  const SampleWorkspace ws(o.seed, o.elements);
+  std::string why;
+  if (!ws.write(o.dir, &why)) {
+    err << "kovlib sample: " << why << "\n";
+    return 1;
+  }
+  const fs::path root = fs::absolute(dir, ec).lexically_normal();
+  out << "Sample workspace " << root.string() << " (seed " << o.seed << ")\n";
+  for (const SampleLibrary& lib : ws.libraries())
+    out << "  " << SampleWorkspace::kLibraryFolder << "/" << lib.fileName << "\t" << lib.objects.size()
+        << " objects\n";
+  out << "  " << SampleWorkspace::kLibraryFolder << "/" << SampleWorkspace::kPartsDatabase << "\t"
+      << ws.partFieldsRows().size() << " rows\n";
+  out << "  " << SampleWorkspace::kDesignFile << "\t" << ws.design().elements.size() << " elements, "
+      << ws.design().sheets.size() << " sheets\n";
+  out << "  " << SampleWorkspace::kProfileFile << "\n";
+  return 0;
+}
+
+int runList(const ListOptions& o, std::ostream& out, std::ostream& err) {
+  const auto type = libraryTypeOf(o.file);
+  if (!type) {
+    err << "kovlib list: " << o.file << " is not a library file (.PART, .SYMBOL, .PACKAGE or .PADSTACK)\n";
+    return 1;
+  }
+  const auto count = headerObjectCount(o.file);
+  if (!count) {
+    err << "kovlib list: cannot read the header of " << o.file << "\n";
+    return 1;
+  }
+  std::string why;
+  auto lib = kov::LibraryFile::open(o.file, *type, kov::LibraryFile::Mode::Read, &why);
+  if (!lib) {
+    err << "kovlib list: cannot open " << o.file << ": " << why << "\n";
+    return 1;
+  }
+  const auto entries = lib->list();
+  if (!entries) {
+    err << "kovlib list: " << o.file << " is damaged\n";
+    return 1;
+  }
+  if (entries->size() != *count) {
+    err << "kovlib list: " << o.file << ": the header counts " << *count << " objects, the library lists "
+        << entries->size() << "\n";
+    return 1;
+  }
+
+  const int64_t total = static_cast<int64_t>(entries->size());
+  const int64_t perPage = (o.all || o.perPage <= 0 || o.perPage > total) ? std::max<int64_t>(total, 1) : o.perPage;
+  const int64_t pages = std::max<int64_t>(1, (total + perPage - 1) / perPage);
+  const int64_t page = std::clamp<int64_t>(o.page, 1, pages);
+  const int64_t first = (page - 1) * perPage;
+  const int64_t last = std::min(total, first + perPage);
+
+  out << *count << "\n";
+  for (int64_t i = first; i < last; ++i) {
+    const kov::LibEntryInfo& e = (*entries)[static_cast<size_t>(i)];
+    out << (i + 1) << "\t" << column(e.name);
+    if (*type == kov::LibType::Element) {
+      const ElementFields f = splitElementDescription(e.description);
+      out << "\t" << column(f.package);
+      for (const std::string& field : f.fields) out << "\t" << column(field);
+    } else {
+      for (const std::string& field : splitFields(e.description)) out << "\t" << column(field);
+    }
+    out << "\n";
+  }
+  return 0;
+}
+
+int runCheck(const std::vector<std::string>& files, std::ostream& out, std::ostream&) {
+  int rc = 0;
+  for (const std::string& f : files) {
+    std::string reason;
+    const auto type = libraryTypeOf(f);
+    if (!type) {
+      reason = "not a library file name (.PART, .SYMBOL, .PACKAGE or .PADSTACK)";
+    } else {
+      reason = kov::LibraryFile::check(f);
+      // The explorer opens a library with the type of its extension.
+      std::string why;
+      if (reason.empty() && !kov::LibraryFile::open(f, *type, kov::LibraryFile::Mode::Read, &why))
+        reason = "cannot be opened as a " + std::string(*type == kov::LibType::Element ? "element" : "symbol") +
+                 " library: " + why;
+    }
+    const auto count = reason.empty() ? headerObjectCount(f) : std::nullopt;
+    if (reason.empty() && !count) reason = "cannot read the header";
+    if (reason.empty()) {
+      out << "OK " << f << " (" << *count << " objects)\n";
+    } else {
+      out << "FAULT " << f << ": " << reason << "\n";
+      rc = 1;
+    }
+  }
+  return rc;
+}
+
+}  // namespace kovlib

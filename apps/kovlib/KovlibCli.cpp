@@ -1,0 +1,51 @@
+#include "KovlibCli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+#include "Commands.h"
+#include "SampleWorkspace.h"
+
+namespace kovlib {
+
+int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Command-line tool of the component-library explorer", "kovlib"};
+  app.require_subcommand(1);
+
+  SampleOptions sample;
+  sample.elements = SampleWorkspace::kDefaultBulkElements;
+  sample.seed = SampleWorkspace::kDefaultSeed;
+  CLI::App* cmdSample = app.add_subcommand("sample", "Write a sample workspace: libraries, Parts.abd, suite.ini, design.json");
+  cmdSample->add_option("DIR", sample.dir, "Workspace folder (must be missing or empty)")->required();
+  cmdSample->add_option("--elements", sample.elements, "Elements of the bulk library " + std::string(SampleWorkspace::kBulkLibrary))
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  cmdSample->add_option("--seed", sample.seed, "Seed of the generated content")->capture_default_str();
+  cmdSample->add_flag("--force", sample.force, "Write into a folder that is not empty, replacing the sample's files");
+
+  ListOptions list;
+  CLI::App* cmdList = app.add_subcommand("list", "List the objects of a library page by page");
+  cmdList->add_option("LIBFILE", list.file, "Library file")->required();
+  cmdList->add_option("--page", list.page, "Page to show (clamped to the last page)")->capture_default_str();
+  CLI::Option* perPage =
+      cmdList->add_option("--per-page", list.perPage, "Objects per page; 0 lists all")->check(CLI::NonNegativeNumber)->capture_default_str();
+  CLI::Option* all = cmdList->add_flag("--all", list.all, "List all objects");
+  perPage->excludes(all);
+
+  std::vector<std::string> files;
+  CLI::App* cmdCheck = app.add_subcommand("check", "Verify library files");
+  cmdCheck->add_option("LIBFILE", files, "Library files")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e, out, err) == 0 ? 0 : 2;
+  }
+  if (cmdSample->parsed()) return runSample(sample, out, err);
+  if (cmdList->parsed()) return runList(list, out, err);
+  if (cmdCheck->parsed()) return runCheck(files, out, err);
+  return 2;
+}
+
+}  // namespace kovlib

@@ -1,0 +1,18 @@
+#pragma once
+// The sample's parts database "Parts.abd": table PartFields with one row per
+// element that carries simulation data.
+#include <string>
+#include <vector>
+
+#include "DescriptionFields.h"
+
+namespace kovlib {
+
+class PartsDatabase {
+ public:
+  // Creates the database file (replacing one that exists) with the table and the
+  // rows, all in one transaction. False with a reason in *error on failure.
+  static bool create(const std::string& path, const std::vector<PartFieldsRow>& rows, std::string* error);
+};
+
+}  // namespace kovlib

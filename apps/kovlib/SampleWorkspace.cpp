@@ -1,0 +1,209 @@
+#include "SampleWorkspace.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "PartsDatabase.h"
+#include "SampleElements.h"
+#include "SampleFootprints.h"
+#include "SampleGeometry.h"
+#include "SampleSymbols.h"
+#include "SuiteProfile.h"
+
+namespace kovlib {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class T>
+SampleLibrary library(std::string fileName, kov::LibType type, const std::vector<T>& objects) {
+  SampleLibrary lib{std::move(fileName), type, {}};
+  for (const T& o : objects) lib.objects.emplace_back(o);
+  return lib;
+}
+
+bool hasExtension(const std::string& name, const char* ext) {
+  const std::string e = ext;
+  return name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
+}
+
+}  // namespace
+
+SampleWorkspace::SampleWorkspace(uint64_t seed, int bulkElements) {
+  buildLibraries(seed, bulkElements < 0 ? 0 : bulkElements);
+  buildDesign();
+}
+
+void SampleWorkspace::buildLibraries(uint64_t seed, int bulkElements) {
+  using kov::LibType;
+  const SampleElements e = buildSampleElements();
+  const SampleSymbols s = buildSampleSymbols();
+  const SampleFootprints f = buildSampleFootprints();
+
+  libraries_ = {
+      library("RESISTOR.PART", LibType::Element, e.resistor),
+      library("CAPACITOR.PART", LibType::Element, e.capacitor),
+      library("DISCRETE.PART", LibType::Element, e.discrete),
+      library("IC.PART", LibType::Element, e.ic),
+      library("CONNECTOR.PART", LibType::Element, e.connector),
+      library("SYSTEM.PART", LibType::Element, e.system),
+      library(kBulkLibrary, LibType::Element, buildBulkElements(seed, bulkElements)),
+      library("DISCRETE.SYMBOL", LibType::Symbol, s.discrete),
+      library("IC.SYMBOL", LibType::Symbol, s.ic),
+      library("CONNECTOR.SYMBOL", LibType::Symbol, s.connector),
+      library("SYSTEM.SYMBOL", LibType::Symbol, s.system),
+      library("DISCRETE.PACKAGE", LibType::Symbol, f.discrete),
+      library("IC.PACKAGE", LibType::Symbol, f.ic),
+      library("CONNECTOR.PACKAGE", LibType::Symbol, f.connector),
+      library("SYSTEM.PACKAGE", LibType::Symbol, f.system),
+      library("SMD.PADSTACK", LibType::Symbol, f.smd),
+      library("THT.PADSTACK", LibType::Symbol, f.tht),
+      library("SYSTEM.PADSTACK", LibType::Symbol, f.systemPadstacks),
+  };
+
+  // Search sequences name library files; the bulk library stays outside the
+  // element sequence so that the parts database shows both cases.
+  static const char* const kExt[] = {".PART", ".SYMBOL", ".PACKAGE", ".PADSTACK"};
+  for (const SampleLibrary& lib : libraries_) {
+    for (size_t k = 0; k < 4; ++k) {
+      if (!hasExtension(lib.fileName, kExt[k])) continue;
+      if (lib.fileName != kBulkLibrary) searchSequences_[k].push_back(lib.fileName);
+      if (lib.fileName.rfind("SYSTEM.", 0) == 0) systemLibraries_[k].push_back(lib.fileName);
+    }
+  }
+}
+
+void SampleWorkspace::buildDesign() {
+  std::map<std::string, const kov::LibObject*> byName[4];
+  for (const SampleLibrary& lib : libraries_)
+    for (const kov::LibObject& o : lib.objects)
+      byName[static_cast<int>(kov::kindOf(o)) - 1].emplace(kov::nameOf(o), &o);
+
+  design_.name = "SAMPLE";
+  std::set<std::string> haveSymbols, havePackages, havePadstacks;
+  auto addElement = [&](const std::string& name) {
+    const auto& element = std::get<kov::Element>(*byName[0].at(name));
+    design_.elements.push_back(element);
+    for (const std::string& sym : element.symbols)
+      if (haveSymbols.insert(sym).second) design_.symbols.push_back(std::get<kov::Symbol>(*byName[1].at(sym)));
+    if (havePackages.insert(element.package).second) {
+      const auto& package = std::get<kov::Package>(*byName[2].at(element.package));
+      design_.packages.push_back(package);
+      for (const kov::Pad& pad : package.pads)
+        if (havePadstacks.insert(pad.padstack).second)
+          design_.padstacks.push_back(std::get<kov::Padstack>(*byName[3].at(pad.padstack)));
+    }
+  };
+  for (const char* name : {"NE555P", "R0603_10K_F", "R0603_1K_F", "C0805_100N_50V", "CP_RAD_10U_50V", "LED-0805-RED",
+                           "LM358D", "1N4148", "HDR-1X04", "C0603_10N_50V"})
+    addElement(name);
+
+  // Root sheet with the connector, two child sheets for the timer and the amplifier.
+  // Pages are numbered from 1 within their sheet.
+  auto comp = [](const char* ref, const char* element, const char* symbol, int page, double x, double y) {
+    return kov::SchComponent{ref, element, symbol, page, mm(x), mm(y)};
+  };
+  kov::Sheet root{"ROOT", -1, {"Overview", "Connectors"}, {comp("J1", "HDR-1X04", "CONN_1X04", 2, 50.8, 76.2)}};
+  kov::Sheet timer{"TIMER",
+                   0,
+                   {"Timer"},
+                   {comp("U1", "NE555P", "NE555", 1, 101.6, 101.6), comp("R1", "R0603_10K_F", "RESISTOR", 1, 63.5, 127.0),
+                    comp("R2", "R0603_1K_F", "RESISTOR", 1, 63.5, 101.6),
+                    comp("C1", "C0805_100N_50V", "CAPACITOR", 1, 63.5, 76.2),
+                    comp("C2", "CP_RAD_10U_50V", "CAPACITOR_POL", 1, 139.7, 76.2),
+                    comp("D1", "LED-0805-RED", "LED", 1, 152.4, 101.6)}};
+  kov::Sheet amplifier{"AMPLIFIER",
+                       0,
+                       {"Amplifier", "Supply"},
+                       {comp("U2A", "LM358D", "OPAMP", 1, 101.6, 101.6), comp("U2B", "LM358D", "OPAMP", 1, 101.6, 63.5),
+                        comp("U2C", "LM358D", "OPAMP_PWR", 2, 50.8, 50.8),
+                        comp("R3", "R0603_10K_F", "RESISTOR", 1, 76.2, 114.3),
+                        comp("R4", "R0603_10K_F", "RESISTOR", 1, 127.0, 114.3),
+                        comp("D2", "1N4148", "DIODE", 1, 139.7, 101.6)}};
+  design_.sheets = {root, timer, amplifier};
+
+  auto lay = [](const char* ref, const char* element, const char* package, double x, double y, int rot, bool bottom) {
+    return kov::LayComponent{ref, element, package, mm(x), mm(y), rot * 10, bottom};
+  };
+  design_.layout = {lay("J1", "HDR-1X04", "HDR-1X04", 5.0, 20.0, 0, false),
+                    lay("U1", "NE555P", "DIP-8", 25.0, 30.0, 0, false),
+                    lay("R1", "R0603_10K_F", "0603", 15.0, 35.0, 90, false),
+                    lay("R2", "R0603_1K_F", "0603", 15.0, 30.0, 90, false),
+                    lay("C1", "C0805_100N_50V", "0805", 25.0, 38.0, 0, true),
+                    lay("C2", "CP_RAD_10U_50V", "CAP-RAD-5X11", 38.0, 30.0, 0, false),
+                    lay("D1", "LED-0805-RED", "LED-0805", 45.0, 30.0, 180, false),
+                    lay("U2", "LM358D", "SOIC-8", 25.0, 15.0, 0, false),
+                    lay("R3", "R0603_10K_F", "0603", 35.0, 15.0, 0, false),
+                    lay("R4", "R0603_10K_F", "0603", 35.0, 12.0, 0, false),
+                    lay("D2", "1N4148", "DO-35", 45.0, 15.0, 0, false)};
+}
+
+std::vector<PartFieldsRow> SampleWorkspace::partFieldsRows() const {
+  std::vector<PartFieldsRow> rows;
+  for (const SampleLibrary& lib : libraries_) {
+    if (lib.type != kov::LibType::Element) continue;
+    for (const kov::LibObject& o : lib.objects)
+      if (auto row = partFieldsRow(kov::nameOf(o), kov::descriptionOf(o), lib.fileName, searchSequences_[0]))
+        rows.push_back(std::move(*row));
+  }
+  return rows;
+}
+
+std::string SampleWorkspace::suiteProfile(const std::string& workspaceDir) const {
+  SuiteProfileContent c;
+  c.workspaceDir = workspaceDir;
+  c.libraryDir = (fs::path(workspaceDir) / kLibraryFolder).string();
+  c.searchSequences = searchSequences_;
+  // Each system library by bare name (tree clicks test those) and by full path
+  // (the library listers test those).
+  for (size_t k = 0; k < 4; ++k)
+    for (const std::string& name : systemLibraries_[k]) {
+      c.systemLibraries[k].push_back(name + ",0");
+      c.systemLibraries[k].push_back(c.libraryDir + "/" + name + ",0");
+    }
+  return suiteProfileText(c);
+}
+
+bool SampleWorkspace::write(const std::string& dir, std::string* error) const {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::error_code ec;
+  const fs::path root = fs::absolute(fs::path(dir), ec).lexically_normal();
+  if (ec) return fail("cannot resolve " + dir + ": " + ec.message());
+  std::string rootText = root.string();
+  while (rootText.size() > 1 && rootText.back() == '/') rootText.pop_back();
+  const fs::path libDir = fs::path(rootText) / kLibraryFolder;
+  for (const fs::path& d : {libDir, fs::path(rootText) / "JOB", fs::path(rootText) / "SYS"}) {
+    fs::create_directories(d, ec);
+    if (ec) return fail("cannot create folder " + d.string() + ": " + ec.message());
+  }
+
+  for (const SampleLibrary& lib : libraries_) {
+    const std::string path = (libDir / lib.fileName).string();
+    // A fresh file each time, so that the bytes depend on the content alone.
+    fs::remove(path, ec);
+    std::string why;
+    auto file = kov::LibraryFile::open(path, lib.type, kov::LibraryFile::Mode::Write, &why);
+    if (!file) return fail("cannot create library " + path + ": " + why);
+    if (!file->saveMany(lib.objects)) return fail("cannot fill library " + path + ": " + file->lastError());
+  }
+
+  std::string why;
+  if (!PartsDatabase::create((libDir / kPartsDatabase).string(), partFieldsRows(), &why)) return fail(why);
+  if (!kov::saveDesign((fs::path(rootText) / kDesignFile).string(), design_, &why))
+    return fail("cannot write the design: " + why);
+
+  const std::string profilePath = (fs::path(rootText) / kProfileFile).string();
+  std::ofstream out(profilePath, std::ios::binary | std::ios::trunc);
+  out << suiteProfile(rootText);
+  out.close();
+  if (!out) return fail("cannot write " + profilePath);
+  return true;
+}
+
+}  // namespace kovlib

@@ -1,0 +1,60 @@
+#pragma once
+// A complete sample workspace for the explorer: libraries of the four kinds, the
+// parts database, the suite profile and an open design. Content is built in
+// memory from the seed alone, so the same seed always gives the same bytes.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DescriptionFields.h"
+#include "kernel/Design.h"
+#include "kernel/LibraryFile.h"
+#include "kernel/Objects.h"
+
+namespace kovlib {
+
+struct SampleLibrary {
+  std::string fileName;  // e.g. "RESISTOR.PART"
+  kov::LibType type = kov::LibType::Element;
+  std::vector<kov::LibObject> objects;
+};
+
+class SampleWorkspace {
+ public:
+  static constexpr int kDefaultBulkElements = 120;
+  static constexpr uint64_t kDefaultSeed = 1;
+  static constexpr const char* kBulkLibrary = "BULK.PART";
+  static constexpr const char* kProfileFile = "suite.ini";
+  static constexpr const char* kDesignFile = "design.json";
+  static constexpr const char* kLibraryFolder = "LIB";
+  static constexpr const char* kPartsDatabase = "Parts.abd";
+
+  SampleWorkspace(uint64_t seed, int bulkElements);
+
+  // In writing order: elements, symbols, packages, padstacks.
+  const std::vector<SampleLibrary>& libraries() const { return libraries_; }
+  // Library file names per kind (element, symbol, package, padstack) in search order.
+  const std::array<std::vector<std::string>, 4>& searchSequences() const { return searchSequences_; }
+  const kov::DesignData& design() const { return design_; }
+
+  // Rows of table PartFields: every element with simulation data, in library order.
+  std::vector<PartFieldsRow> partFieldsRows() const;
+  // suite.ini for a workspace in `workspaceDir` (absolute).
+  std::string suiteProfile(const std::string& workspaceDir) const;
+
+  // Writes the workspace into `dir`, replacing the files it writes and leaving
+  // any other file alone. False with a reason in *error.
+  bool write(const std::string& dir, std::string* error) const;
+
+ private:
+  void buildLibraries(uint64_t seed, int bulkElements);
+  void buildDesign();
+
+  std::vector<SampleLibrary> libraries_;
+  std::array<std::vector<std::string>, 4> searchSequences_;
+  std::array<std::vector<std::string>, 4> systemLibraries_;  // bare file names
+  kov::DesignData design_;
+};
+
+}  // namespace kovlib

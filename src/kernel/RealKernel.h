@@ -1,0 +1,113 @@
+#pragma once
+// The kernel stand-in: shared strings, system tables, library files through
+// LibraryFile, and the open design as numbered objects in ordered maps.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "kernel/Design.h"
+#include "kernel/Kernel.h"
+
+namespace kov {
+
+// Masks of the design objects that are no library objects (above kMaskElement).
+inline constexpr int32_t kMaskSheet = 16;
+inline constexpr int32_t kMaskPage = 32;
+inline constexpr int32_t kMaskSchComponent = 64;
+inline constexpr int32_t kMaskLayComponent = 128;
+
+class RealKernel final : public Kernel {
+ public:
+  RealKernel();
+  ~RealKernel() override;
+  RealKernel(const RealKernel&) = delete;
+  RealKernel& operator=(const RealKernel&) = delete;
+
+  // --- host side
+  // Help mode published in system table 12 (4 bytes at offset 2044).
+  void setHelpMode(int32_t mode);
+  // Opens a design (closing the one open before); returns DB_DataBase() (> 0).
+  int32_t openDesign(const DesignData& design);
+  // loadDesign + openDesign; 0 (reason in *error) when the file is refused.
+  int32_t loadDesignFile(const std::string& path, std::string* error = nullptr);
+  void closeDesign();
+  // The open design rebuilt from the kernel's objects (empty when none is open);
+  // temporary preview objects are not part of it.
+  DesignData design() const;
+  // Library handles not closed yet.
+  int32_t openLibraryCount() const;
+  // Makes `page` (1-based) the current page of the current sheet; false when out of range.
+  bool setCurrentPage(int32_t page);
+
+  // --- shared strings (keys matched without case)
+  const char* E_GetString(const std::string& key) override;
+  int32_t E_SetString(const std::string& key, const std::string& value) override;
+
+  // --- system tables
+  const void* E_SysTable(int32_t table) override;
+  int32_t E_MemCopy(void* dest, const void* src, int32_t bytes) override;
+
+  // --- library files
+  int32_t E_OpenLibrary(const std::string& path, const std::string& type, int32_t mode) override;
+  int32_t E_OpenLibToRead(int32_t handle, const std::string& name) override;
+  int32_t E_OpenLibToWrite(int32_t handle, const std::string& name) override;
+  int32_t E_CloseLibWrite(int32_t handle) override;
+  int32_t E_CloseLibrary(int32_t handle) override;
+  int32_t E_DeleteLibObject(int32_t handle, const std::string& name) override;
+  int32_t E_GetPartInfo(const std::string& path, int32_t count, PartInfoRecord* records) override;
+  int32_t E_GetSymbolInfo(const std::string& path, int32_t count, SymbolInfoRecord* records) override;
+
+  // --- the open design
+  int32_t DB_DataBase() override;
+  int32_t DB_DeviceMap() override;
+  int32_t DB_SymbMap() override;
+  int32_t DB_PadStackMap() override;
+  int32_t DB_HierarchyMap() override;
+  int32_t DB_CurHier() override;
+  int32_t DB_SetCurHier(int32_t sheet) override;
+  int32_t DB_CurPage() override;
+  int32_t DB_Page(int32_t page) override;
+  int32_t DB_SchCompMap() override;
+  int32_t DB_LayCompMap() override;
+
+  // --- object maps
+  int32_t OM_GetFirst(int32_t map) override;
+  int32_t OM_SearchMask(int32_t map, int32_t& position, int32_t value = 0, int32_t mask = 0) override;
+  int32_t OM_SearchName(int32_t map, int32_t& position, const std::string& name) override;
+  int32_t OM_SearchNameMask(int32_t map, int32_t& position, const std::string& name, int32_t value,
+                            int32_t mask) override;
+  int32_t OM_Object(int32_t map, int32_t position) override;
+  int32_t OM_Add(int32_t map, int32_t object) override;
+  int32_t OM_Delete(int32_t map, int32_t object) override;
+  const char* O_GetName(int32_t object) override;
+  int32_t O_Rename(int32_t object, const std::string& name) override;
+  int32_t O_Mask(int32_t object) override;
+
+  // --- elements
+  int32_t D_Device(int32_t number = 0) override;
+  int32_t D_LoadDevice(int32_t handle) override;
+  int32_t D_ReadDevice(int32_t device, DeviceRecord& record) override;
+  int32_t D_SaveDevice(int32_t device) override;
+
+  // --- symbols, packages, padstacks
+  int32_t S_Symbol(int32_t number = 0) override;
+  int32_t S_LoadSymbol(int32_t handle, int32_t number = 0) override;
+  int32_t S_ReadSymbol(int32_t symbol, SymbolRecord& record) override;
+  int32_t S_SaveSymbol(int32_t symbol) override;
+  int32_t S_SymbolPadStackMap(int32_t symbol) override;
+  int32_t S_CreateSymbol(int32_t number, const std::string& name) override;
+  int32_t S_MakePadStack(int32_t symbol, int32_t padstack) override;
+
+  // --- usage searches
+  int32_t C_SearchDevice(const std::string& element) override;
+  int32_t C_SearchSymbol(const std::string& symbol) override;
+  int32_t L_SearchDevice(const std::string& element) override;
+  int32_t L_SearchSymbol(const std::string& package) override;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace kov

@@ -1,0 +1,60 @@
+#include "kernel/store/LibraryBuilder.h"
+
+#include <algorithm>
+#include <string>
+
+#include "kernel/store/Endian.h"
+
+namespace kov {
+
+uint64_t LibraryBuilder::capacityFor(uint64_t count) {
+  uint64_t cap = libfmt::kMinCapacity;
+  while (count * 10 > cap * 3 && cap < libfmt::kMaxCapacity) cap *= 2;
+  return cap;
+}
+
+std::optional<LibHeader> LibraryBuilder::writeTo(MappedFile& file, uint64_t minCount) const {
+  using namespace libfmt;
+  uint64_t want = std::max<uint64_t>(records_.size(), minCount);
+  LibHeader h;
+  h.type = uint32_t(type_);
+  h.sequence = sequence_;
+  h.count = uint32_t(records_.size());
+  h.capacity = capacityFor(want);
+  if (want * 10 > h.capacity * 3 || records_.size() > UINT32_MAX) return std::nullopt;
+
+  std::vector<unsigned char> table(h.capacity * kSlotSize, 0);
+  uint64_t mask = h.capacity - 1, offset = h.logStart();
+  for (const auto& e : records_) {
+    uint64_t i = e.hash & mask;
+    while (le::load64(&table[i * kSlotSize]) != kSlotEmpty) i = (i + 1) & mask;
+    le::store64(&table[i * kSlotSize], offset);
+    le::store32(&table[i * kSlotSize + 8], e.hash);
+    offset += e.record.size();
+  }
+  h.logEnd = offset;
+
+  unsigned char head[kTableOffset] = {};
+  h.encode(head + kHeaderA);
+  h.encode(head + kHeaderB);
+  if (!file.writeAt(0, head, sizeof head) || !file.writeAt(kTableOffset, table.data(), table.size()))
+    return std::nullopt;
+
+  // Records go out in large sequential writes.
+  constexpr size_t kChunk = size_t(1) << 20;
+  std::string buf;
+  buf.reserve(kChunk);
+  uint64_t at = h.logStart();
+  for (const auto& e : records_) {
+    buf.append(e.record);
+    if (buf.size() >= kChunk) {
+      if (!file.writeAt(at, buf.data(), buf.size())) return std::nullopt;
+      at += buf.size();
+      buf.clear();
+    }
+  }
+  if (!buf.empty() && !file.writeAt(at, buf.data(), buf.size())) return std::nullopt;
+  return h;
+}
+
+}  // namespace kov

@@ -1,0 +1,139 @@
+#include "KovlibTestSupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace kovlib_test {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> RunResult::lines() const {
+  std::vector<std::string> v = splitAt(out, "\n");
+  if (!v.empty() && v.back().empty()) v.pop_back();
+  return v;
+}
+
+std::vector<std::string> splitAt(const std::string& text, const std::string& sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t p; (p = text.find(sep, start)) != std::string::npos; start = p + sep.size())
+    out.push_back(text.substr(start, p - start));
+  out.push_back(text.substr(start));
+  return out;
+}
+
+std::vector<std::string> splitTabs(const std::string& line) { return splitAt(line, "\t"); }
+
+std::string readBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+IniSections readIni(const fs::path& file) {
+  IniSections ini;
+  std::istringstream in(readBytes(file));
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      for (char& c : section) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      ini[section];
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) ini[section].emplace_back(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return ini;
+}
+
+const std::string* iniValue(const IniSections& ini, const std::string& section, const std::string& key) {
+  auto s = ini.find(section);
+  if (s == ini.end()) return nullptr;
+  for (const auto& [k, v] : s->second)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+std::vector<std::string> iniList(const IniSections& ini, const std::string& section) {
+  std::vector<std::string> out;
+  for (int n = 1;; ++n) {
+    const std::string* v = iniValue(ini, section, std::to_string(n));
+    if (!v || v->empty()) return out;
+    out.push_back(*v);
+  }
+}
+
+void KovlibTest::SetUp() {
+  std::string pattern = (fs::path(::testing::TempDir()) / "kovlib_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  tmp_ = pattern;
+}
+
+void KovlibTest::TearDown() {
+  std::error_code ec;
+  fs::remove_all(tmp_, ec);
+}
+
+RunResult KovlibTest::run(const std::vector<std::string>& args) {
+  RunResult r;
+  const std::string program = std::string(KOV_BIN_DIR) + "/kovlib";
+  // stdout through a pipe; stderr into a file, so that neither can block the child.
+  const std::string errFile = (tmp_ / "stderr.txt").string();
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return r;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  if (spawned != 0) {
+    ::close(pipeFds[0]);
+    ADD_FAILURE() << "cannot start " << program;
+    return r;
+  }
+  char buf[65536];
+  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    r.out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.err = readBytes(errFile);
+  return r;
+}
+
+fs::path KovlibTest::sample(const std::string& name, const std::vector<std::string>& extra) {
+  fs::path dir = tmp_ / name;
+  std::vector<std::string> args{"sample", dir.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  RunResult r = run(args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return dir;
+}
+
+}  // namespace kovlib_test

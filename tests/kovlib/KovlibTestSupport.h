@@ -1,0 +1,44 @@
+#pragma once
+// Runs the built kovlib as a child process and reads what a sample workspace holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kovlib_test {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+  std::vector<std::string> lines() const;  // stdout split at '\n', without the last empty piece
+};
+
+// One private-profile file: sections (upper-cased names) of key/value pairs in order.
+using IniSections = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
+IniSections readIni(const std::filesystem::path& file);
+// Value of a key, or nullptr.
+const std::string* iniValue(const IniSections& ini, const std::string& section, const std::string& key);
+// The entries of a numbered list section ("1", "2", ... up to the first gap).
+std::vector<std::string> iniList(const IniSections& ini, const std::string& section);
+
+std::string readBytes(const std::filesystem::path& file);
+std::vector<std::string> splitTabs(const std::string& line);
+std::vector<std::string> splitAt(const std::string& text, const std::string& sep);
+
+// Fixture: a fresh temporary folder per test and a way to run kovlib.
+class KovlibTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  RunResult run(const std::vector<std::string>& args);
+  // Writes a sample workspace into tmp/<name> and expects success.
+  std::filesystem::path sample(const std::string& name, const std::vector<std::string>& extra = {});
+
+  std::filesystem::path tmp_;
+};
+
+}  // namespace kovlib_test
