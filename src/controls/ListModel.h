@@ -1,0 +1,239 @@
+#pragma once
+// The list control's model: columns, keyed items with text, icons, a text or
+// numeric tag, selection, ghosting and sub-items, the view style, sorting by
+// a column, in-place label editing and OLE drag. Filling many items is cheap
+// between beginUpdate and endUpdate, which tell the view once.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "controls/Control.h"
+#include "controls/DragData.h"
+
+namespace kov::ui {
+
+// Icon, small icon, list, report (details).
+enum class ListViewStyle { Icon = 0, SmallIcon = 1, List = 2, Report = 3 };
+enum class ColumnAlignment { Left, Right, Center };
+enum class SortOrder { Ascending, Descending };
+
+struct ListColumn {
+  std::string caption;
+  double width = -1;  // twips; -1 leaves the view's default width
+  ColumnAlignment alignment = ColumnAlignment::Left;
+};
+
+class ListModel;
+
+class ListItem {
+ public:
+  ListItem(const ListItem&) = delete;
+  ListItem& operator=(const ListItem&) = delete;
+
+  const std::string& key() const { return key_; }
+  const std::string& text() const { return text_; }
+  const std::string& icon() const { return icon_; }
+  const std::string& smallIcon() const { return smallIcon_; }
+  // The tag as text; a numeric tag reads as its decimal text.
+  const std::string& tag() const { return tag_; }
+  // The tag read as a number; 0 when it is empty or not a number.
+  long numericTag() const;
+  bool selected() const { return selected_; }
+  bool ghosted() const { return ghosted_; }
+  // Position in the list, from 0.
+  std::size_t index() const { return index_; }
+  // Text shown in a column: column 0 is the item's text, columns 1 and up
+  // its sub-items ("" when not set).
+  const std::string& columnText(int column) const;
+  const std::string& subItem(int column) const { return columnText(column); }
+  int subItemCount() const { return static_cast<int>(subItems_.size()); }
+
+  // A key that another item holds is refused (false).
+  bool setKey(std::string key);
+  void setText(std::string text);
+  void setIcon(std::string icon);
+  void setSmallIcon(std::string icon);
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setNumericTag(long tag) { tag_ = std::to_string(tag); }
+  // In a list without multi-selection, selecting deselects the others.
+  void setSelected(bool selected);
+  void setGhosted(bool ghosted);
+  // Column 1 and up; column 0 sets the text.
+  void setSubItem(int column, std::string text);
+
+ private:
+  friend class ListModel;
+  ListItem(ListModel& model, std::uint64_t serial) : model_(model), serial_(serial) {}
+
+  ListModel& model_;
+  std::uint64_t serial_;
+  std::size_t index_ = 0;
+  std::string key_;
+  std::string text_;
+  std::string icon_;
+  std::string smallIcon_;
+  std::string tag_;
+  bool selected_ = false;
+  bool ghosted_ = false;
+  std::vector<std::string> subItems_;  // columns 1..n
+};
+
+// What a list view mirrors. Every method has an empty default. Between
+// beginUpdate and endUpdate nothing is reported item by item: the view gets
+// one listReset at the end and must not read items before it.
+class ListObserver : public ControlObserver {
+ public:
+  virtual void listReset() {}
+  virtual void columnsChanged() {}
+  virtual void itemAdded(const ListItem& /*item*/) {}  // at item.index()
+  virtual void itemAboutToBeRemoved(const ListItem& /*item*/) {}
+  virtual void itemChanged(const ListItem& /*item*/) {}
+  virtual void itemsReordered() {}
+  virtual void selectionChanged() {}
+  virtual void viewStyleChanged(ListViewStyle /*style*/) {}
+  virtual void ensureVisibleRequested(const ListItem& /*item*/) {}
+  virtual void labelEditStarted(const ListItem& /*item*/) {}
+  virtual void labelEditEnded(const ListItem& /*item*/) {}
+  // The form started an OLE drag: the view runs it and reports the effect
+  // with userOLECompleteDrag.
+  virtual void dragRequested(const DragData& /*data*/, int /*allowedEffects*/) {}
+};
+
+class ListModel : public Control {
+ public:
+  explicit ListModel(std::string name, int index = -1);
+  ~ListModel() override;
+
+  void setObserver(ListObserver* observer);
+
+  // Bulk changes: nested pairs allowed; the view is told once at the end.
+  void beginUpdate();
+  void endUpdate();
+  bool updating() const { return updateDepth_ > 0; }
+
+  // Columns; column 0 shows the items' text.
+  int addColumn(std::string caption, double width = -1, ColumnAlignment alignment = ColumnAlignment::Left);
+  void clearColumns();
+  const std::vector<ListColumn>& columns() const { return columns_; }
+  int columnCount() const { return static_cast<int>(columns_.size()); }
+  void setColumnWidth(int column, double width);
+
+  // Appends an item (or places it by the sort order while sorting is on).
+  // Fails with nullptr when another item holds the key; an empty key is
+  // allowed and never found.
+  ListItem* add(std::string key, std::string text, std::string smallIcon = {}, std::string icon = {});
+  bool remove(std::string_view key);
+  void remove(ListItem& item);
+  // Removes all items (the columns stay).
+  void clear();
+
+  ListItem* find(std::string_view key) const;
+  std::size_t count() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  ListItem& item(std::size_t index) const { return *items_[index]; }
+  std::span<const std::unique_ptr<ListItem>> items() const { return items_; }
+
+  ListViewStyle viewStyle() const { return style_; }
+  void setViewStyle(ListViewStyle style);
+
+  // While sorting is on the items stay in order of the sort column's text,
+  // without case; equal texts keep their order.
+  bool sorted() const { return sorted_; }
+  int sortKey() const { return sortKey_; }
+  SortOrder sortOrder() const { return sortOrder_; }
+  void setSorted(bool sorted);
+  void setSortKey(int column);
+  void setSortOrder(SortOrder order);
+  void sort();
+
+  bool multiSelect() const { return multiSelect_; }
+  void setMultiSelect(bool multiSelect) { multiSelect_ = multiSelect; }
+  // The focused item if it is selected, else the first selected item.
+  ListItem* selectedItem() const;
+  ListItem* firstSelected() const;
+  // Selected items in list order.
+  std::vector<ListItem*> selectedItems() const;
+  std::size_t selectedCount() const;
+  // Makes the item the focused and the only selected one; nullptr clears the
+  // focus and the selection.
+  void setSelectedItem(ListItem* item);
+  // Replaces the whole selection and the focused item, as a view reports it.
+  void setSelection(const std::vector<ListItem*>& selected, ListItem* focused);
+  void selectAll();
+  void clearSelection();
+  ListItem* focusedItem() const { return focused_; }
+
+  void ensureVisible(ListItem& item);
+
+  // In-place editing of the selected item's text; see TreeModel.
+  bool startLabelEdit();
+  ListItem* editingItem() const { return editing_; }
+  void cancelLabelEdit();
+
+  // Starts an OLE drag: raises onOLEStartDrag and, when the form offered data
+  // and effects, asks the view to run the drag. Returns whether it started.
+  bool startOLEDrag();
+
+  // Events the owning form sets.
+  std::function<void(ListItem&)> onItemClick;
+  std::function<void()> onDoubleClick;
+  std::function<void(int column)> onColumnClick;
+  std::function<void(bool& cancel)> onBeforeLabelEdit;
+  std::function<void(ListItem& item, const std::string& newText, bool& cancel)> onAfterLabelEdit;
+  std::function<void(DragData& data, int& allowedEffects)> onOLEStartDrag;
+  std::function<void(DragEvent&)> onOLEDragOver;
+  std::function<void(DragEvent&)> onOLEDragDrop;
+  std::function<void(int effect)> onOLECompleteDrag;
+
+  // What the view calls when the user acts.
+  // An unselected item becomes the only selected one; the item gets the focus.
+  void userClickItem(ListItem& item);
+  void userDoubleClick();
+  void userColumnClick(int column);
+  bool userFinishLabelEdit(std::string newText);
+  int userOLEDragOver(DragEvent& event);
+  int userOLEDragDrop(DragEvent& event);
+  void userOLECompleteDrag(int effect);
+
+ private:
+  friend class ListItem;
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+  };
+
+  bool before(const ListItem& a, const ListItem& b) const;
+  std::size_t sortedPosition(const ListItem& item) const;
+  void renumber(std::size_t from);
+  void sortItems();
+  // A text that the sort reads changed.
+  void sortTextChanged(ListItem& item, int column);
+  void itemSelectionChanging(ListItem& item, bool selected);
+  void itemChanged(const ListItem& item);
+  void selectionChanged();
+  bool alive(const ListItem* item, std::uint64_t serial) const;
+
+  ListObserver* listObserver_ = nullptr;
+  std::vector<ListColumn> columns_;
+  std::vector<std::unique_ptr<ListItem>> items_;
+  std::unordered_map<std::string, ListItem*, KeyHash, std::equal_to<>> byKey_;
+  ListViewStyle style_ = ListViewStyle::Icon;
+  bool sorted_ = false;
+  int sortKey_ = 0;
+  SortOrder sortOrder_ = SortOrder::Ascending;
+  bool multiSelect_ = false;
+  ListItem* focused_ = nullptr;
+  ListItem* editing_ = nullptr;
+  std::uint64_t nextSerial_ = 1;
+  int updateDepth_ = 0;
+  bool changedDuringUpdate_ = false;
+  bool sortDuringUpdate_ = false;
+};
+
+}  // namespace kov::ui
