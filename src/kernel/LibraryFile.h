@@ -4,15 +4,22 @@
 // Format (little-endian):
 //   0   header A (96 bytes); 96 header B, a copy written first at every commit
 //       A header: 0 magic "KOVLIB\r\n", 8 u32 type (1 element, 2 symbol library),
-//       12 u32 commit sequence, 16 u32 live object count, then table capacity,
-//       log end, dead bytes, the last commit's slot intent and a CRC-32.
+//       12 u32 commit sequence, 16 u32 live object count, 20 u32 format version (1),
+//       24 u64 table capacity, 32 u64 log end, 40 u64 dead bytes, 48 u64 deleted
+//       slots, 56 u64 intent slot (all ones: none), 64 u64 intent value, 72 u32
+//       intent hash, 76..91 zero, 92 u32 CRC-32 of bytes 0..91.
 //   256 hash table: capacity slots of 16 bytes {u64 record offset, u32 name hash, u32 0}
-//       offset 0 = empty, 1 = deleted
-//   ... record log: records appended, each {u32 magic, u32 length, u32 crc,
-//       u8 kind, name, description, body}; superseded records are dead space.
+//       offset 0 = empty, 1 = deleted; the hash is FNV-1a of the upper-cased name,
+//       linear probing from hash & (capacity - 1).
+//   ... record log: records appended, each {u32 magic "KREC", u32 length, u32 crc
+//       of the rest, u8 kind, u16 name length, u32 description length, u32 body
+//       length, name, description, body}; superseded records are dead space.
 // A save appends the record, commits the header (B, then A) carrying the slot
 // change as its intent, then writes the slot; opening replays the last intent.
 // Growth and compaction rewrite the file to a temporary and rename it over.
+// An element library holds elements; a symbol library symbols, packages and padstacks.
+// Writers hold an exclusive flock (waiting up to 10 s for another writer);
+// readers take no lock and follow a writer's commits and rewrites.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,9 +1,12 @@
-// A writer process killed at random instants, many times: every library must
-// stay readable, with each object in its last completed state or, for the
-// operation in flight, in its new state; nothing torn, lost or revived.
+// A writer process killed at random instants, many times, and killed before
+// each single file write of a scripted run: every library must stay readable,
+// with each object in its last completed state or, for the operation in
+// flight, in its new state; nothing torn, lost or revived.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,15 +21,37 @@
 
 #include "LibTestUtil.h"
 
+// Kill points. The library code of this test program writes files only through
+// pwrite() and replaces them through rename(); these definitions take the place
+// of the C library's and let a writer die right before its n-th such call.
+namespace {
+long gKillBefore = 0;  // 0: never
+long gCalls = 0;
+void killPoint() {
+  if (gKillBefore > 0 && ++gCalls == gKillBefore) raise(SIGKILL);
+}
+}  // namespace
+
+extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) {
+  killPoint();
+  return syscall(SYS_pwrite64, fd, buf, n, off);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  killPoint();
+  return int(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}
+
 namespace kov::test {
 namespace {
 
 using Mode = LibraryFile::Mode;
 
 constexpr int kLibs = 3;
-constexpr int kPool = 300;      // names per library
-constexpr int kBatch = 70;      // a batch this large is written as one rewrite
+constexpr uint32_t kPool = 300;  // names per library
+constexpr int kBatch = 70;       // a batch this large is written as one rewrite
 constexpr int kRounds = 150;
+constexpr uint32_t kHuge = 1000000;  // versions from here on carry more than 1 MiB
 
 enum class Op : uint32_t { Save = 1, Remove = 2, Batch = 3 };
 enum class Phase : uint32_t { Begin = 1, Done = 2, Failed = 3 };
@@ -48,7 +73,7 @@ LibType typeOf(int lib) { return lib == 1 ? LibType::Symbol : LibType::Element; 
 // description is padded so that overwrites pile up dead space for compaction.
 LibObject contentFor(int lib, uint32_t index, uint32_t version) {
   std::string name = nameOfIndex(index);
-  std::string pad(200 + (version * 37 + index) % 2500, char('a' + version % 26));
+  size_t padSize = version >= kHuge ? (size_t(1) << 20) + 400000 : 200 + (version * 37 + index) % 2500;
   LibObject obj;
   if (lib != 1)
     obj = elementFor(name, version);
@@ -58,41 +83,71 @@ LibObject contentFor(int lib, uint32_t index, uint32_t version) {
     obj = packageFor(name, version);
   else
     obj = padstackFor(name, version);
-  std::visit([&](auto& o) { o.description += pad; }, obj);
+  std::visit([&](auto& o) { o.description += std::string(padSize, char('a' + version % 26)); }, obj);
   return obj;
+}
+
+std::vector<uint32_t> batchNames(uint32_t first) {
+  std::vector<uint32_t> out;
+  for (int k = 0; k < kBatch; ++k) out.push_back((first + uint32_t(k) * 7) % kPool);
+  return out;
 }
 
 // Live objects: name index -> version, per library.
 using Model = std::array<std::map<uint32_t, uint32_t>, kLibs>;
 
+void applyOp(Model& m, const Msg& msg) {
+  auto& lib = m[msg.lib];
+  if (msg.op == Op::Save) lib[msg.name] = msg.version;
+  if (msg.op == Op::Remove) lib.erase(msg.name);
+  if (msg.op == Op::Batch)
+    for (uint32_t n : batchNames(msg.name)) lib[n] = msg.version;
+}
+
+int threadCount() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
 class CrashTest : public TempDirTest {
  protected:
   std::string libPath(int lib) const { return file("C" + std::to_string(lib) + (lib == 1 ? ".SYMBOL" : ".PART")); }
 
-  static std::vector<uint32_t> batchNames(uint32_t first) {
-    std::vector<uint32_t> out;
-    for (int k = 0; k < kBatch; ++k) out.push_back((first + uint32_t(k) * 7) % kPool);
-    return out;
+  // Opens, changes and closes one library, as the kernel does per operation.
+  bool runOp(const Msg& msg) {
+    auto lib = LibraryFile::open(libPath(int(msg.lib)), typeOf(int(msg.lib)), Mode::Write);
+    if (!lib) return false;
+    if (msg.op == Op::Save) return lib->save(nameOfIndex(msg.name), contentFor(int(msg.lib), msg.name, msg.version));
+    if (msg.op == Op::Remove) {
+      std::string n = nameOfIndex(msg.name);
+      n[0] = 'n';  // lookups ignore case
+      return lib->remove(n);
+    }
+    std::vector<LibObject> objs;
+    for (uint32_t n : batchNames(msg.name)) objs.push_back(contentFor(int(msg.lib), n, msg.version));
+    return lib->saveMany(objs);
   }
 
-  static void apply(Model& m, const Msg& msg) {
-    auto& lib = m[msg.lib];
-    if (msg.op == Op::Save) lib[msg.name] = msg.version;
-    if (msg.op == Op::Remove) lib.erase(msg.name);
-    if (msg.op == Op::Batch)
-      for (uint32_t n : batchNames(msg.name)) lib[n] = msg.version;
+  // Reports the operation before it starts and after it returns.
+  void runReported(Msg msg, int out) {
+    auto send = [&](const Msg& m) {
+      if (write(out, &m, sizeof m) != ssize_t(sizeof m)) _exit(4);
+    };
+    msg.phase = Phase::Begin;
+    send(msg);
+    bool ok = runOp(msg);
+    msg.phase = ok ? Phase::Done : Phase::Failed;
+    send(msg);
+    if (!ok) _exit(3);
   }
 
-  // The writer: runs operations until it is killed, reporting each one before
-  // it starts and after it returns.
-  [[noreturn]] void runWriter(Model model, uint32_t seed, int out) {
+  // The random writer: runs operations until it is killed.
+  [[noreturn]] void runRandomWriter(Model model, uint32_t seed, int out) {
     std::mt19937 rng(seed);
     std::array<uint32_t, kLibs> version{};
     for (int l = 0; l < kLibs; ++l)
       for (auto& [n, v] : model[l]) version[l] = std::max(version[l], v);
-    auto send = [&](Msg m) {
-      if (write(out, &m, sizeof m) != ssize_t(sizeof m)) _exit(4);
-    };
     while (true) {
       Msg msg{};
       msg.lib = rng() % kLibs;
@@ -109,34 +164,81 @@ class CrashTest : public TempDirTest {
         msg.name = rng() % 2 ? rng() % 40 : rng() % kPool;  // a hot set for many overwrites
       }
       msg.version = ++version[msg.lib];
-      msg.phase = Phase::Begin;
-      send(msg);
-      bool ok = false;
-      if (auto lib = LibraryFile::open(libPath(int(msg.lib)), typeOf(int(msg.lib)), Mode::Write)) {
-        if (msg.op == Op::Save) {
-          ok = lib->save(nameOfIndex(msg.name), contentFor(int(msg.lib), msg.name, msg.version));
-        } else if (msg.op == Op::Remove) {
-          std::string n = nameOfIndex(msg.name);
-          n[0] = 'n';  // lookups ignore case
-          ok = lib->remove(n);
-        } else {
-          std::vector<LibObject> objs;
-          for (uint32_t n : batchNames(msg.name)) objs.push_back(contentFor(int(msg.lib), n, msg.version));
-          ok = lib->saveMany(objs);
-        }
-      }
-      msg.phase = ok ? Phase::Done : Phase::Failed;
-      send(msg);
-      if (!ok) _exit(3);
-      apply(model, msg);
+      runReported(msg, out);
+      applyOp(model, msg);
     }
   }
 
-  // Checks one library against the model; an in-flight operation may show its
-  // old or its new state (a batch all old or all new). Returns whether the
+  // Forks a writer running `body`, lets it run until it ends or `runFor` has
+  // passed (then kills it) and returns its reports.
+  template <class Body>
+  std::vector<Msg> runChild(Body body, std::optional<std::chrono::microseconds> runFor, int* status) {
+    std::vector<Msg> msgs;
+    EXPECT_EQ(threadCount(), 1) << "fork needs a single-threaded process";
+    int fds[2];
+    if (pipe(fds) != 0) {
+      ADD_FAILURE() << "pipe";
+      return msgs;
+    }
+    pid_t child = fork();
+    if (child < 0) {
+      ADD_FAILURE() << "fork";
+      return msgs;
+    }
+    if (child == 0) {
+      close(fds[0]);
+      body(fds[1]);
+      _exit(0);
+    }
+    close(fds[1]);
+    std::string buf;
+    auto drain = [&](int timeoutMs) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, timeoutMs) <= 0) return false;
+      char chunk[4096];
+      ssize_t n = read(fds[0], chunk, sizeof chunk);
+      if (n <= 0) return false;
+      buf.append(chunk, size_t(n));
+      for (; buf.size() >= sizeof(Msg); buf.erase(0, sizeof(Msg))) {
+        Msg m;
+        std::memcpy(&m, buf.data(), sizeof m);
+        msgs.push_back(m);
+      }
+      return true;
+    };
+    if (runFor) {
+      auto deadline = std::chrono::steady_clock::now() + *runFor;
+      for (auto now = deadline - *runFor; now < deadline; now = std::chrono::steady_clock::now())
+        drain(int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
+      kill(child, SIGKILL);
+    }
+    while (drain(60000)) {
+    }
+    close(fds[0]);
+    EXPECT_EQ(waitpid(child, status, 0), child);
+    return msgs;
+  }
+
+  // Applies the completed operations to the model; returns the one in flight.
+  static std::optional<Msg> settle(Model& model, const std::vector<Msg>& msgs) {
+    std::optional<Msg> inFlight;
+    for (const Msg& m : msgs) {
+      EXPECT_NE(int(m.phase), int(Phase::Failed)) << "an operation failed in the writer";
+      if (m.phase == Phase::Begin) {
+        inFlight = m;
+      } else {
+        applyOp(model, m);
+        inFlight.reset();
+      }
+    }
+    return inFlight;
+  }
+
+  // Checks one library against the model; the in-flight operation may show
+  // its old or its new state (a batch all old or all new). Returns whether the
   // in-flight operation took effect.
-  bool verifyLibrary(int l, const Model& model, const std::optional<Msg>& inFlight, int round) {
-    SCOPED_TRACE("round " + std::to_string(round) + " library " + std::to_string(l));
+  bool verifyLibrary(int l, const Model& model, const std::optional<Msg>& inFlight) {
+    SCOPED_TRACE("library " + std::to_string(l));
     std::string path = libPath(l);
     EXPECT_EQ(LibraryFile::check(path), "");
     std::string err;
@@ -147,9 +249,9 @@ class CrashTest : public TempDirTest {
     }
     bool mine = inFlight && int(inFlight->lib) == l;
     Model after = model;
-    if (mine) apply(after, *inFlight);
     std::set<uint32_t> touched;
     if (mine) {
+      applyOp(after, *inFlight);
       if (inFlight->op == Op::Batch) {
         auto names = batchNames(inFlight->name);
         touched.insert(names.begin(), names.end());
@@ -157,130 +259,81 @@ class CrashTest : public TempDirTest {
         touched.insert(inFlight->name);
       }
     }
-    std::set<bool> outcomes;  // for touched names: showed the new state?
-    std::map<uint32_t, uint32_t> actual;
+    using Live = std::map<uint32_t, uint32_t>;
+    std::set<bool> outcomes;  // for touched names that differ: showed the new state?
+    std::set<uint32_t> present;
     for (uint32_t n = 0; n < kPool; ++n) {
       auto got = lib->load(nameOfIndex(n));
-      std::map<uint32_t, uint32_t>::const_iterator before = model[l].find(n), now = after[l].find(n);
-      auto is = [&](const std::map<uint32_t, uint32_t>& m, std::map<uint32_t, uint32_t>::const_iterator it) {
+      auto is = [&](const Live& m) {
+        auto it = m.find(n);
         if (it == m.end()) return !got.has_value();
         return got.has_value() && *got == contentFor(l, n, it->second);
       };
-      bool old = is(model[l], before), fresh = is(after[l], now);
+      bool old = is(model[l]), fresh = is(after[l]);
       if (!touched.count(n)) {
         EXPECT_TRUE(old) << nameOfIndex(n) << (got ? " has the wrong content" : " is missing")
-                         << (before == model[l].end() ? " (was deleted)" : "");
+                         << (model[l].count(n) ? "" : " (was deleted)");
       } else {
         EXPECT_TRUE(old || fresh) << nameOfIndex(n) << " is neither old nor new (torn)";
         if (old != fresh) outcomes.insert(fresh);
       }
-      if (got) actual[n] = 0;
+      if (got) present.insert(n);
     }
     EXPECT_LE(outcomes.size(), 1u) << "an in-flight batch is partly applied";
     auto entries = lib->list();
     EXPECT_TRUE(entries) << lib->lastError();
-    EXPECT_EQ(lib->count(), actual.size());
+    EXPECT_EQ(lib->count(), present.size());
     if (entries) {
       std::set<uint32_t> listed;
       for (const auto& e : *entries) listed.insert(uint32_t(std::stoul(e.name.substr(1))));
-      std::set<uint32_t> loaded;
-      for (auto& [n, v] : actual) loaded.insert(n);
-      EXPECT_EQ(listed, loaded);
+      EXPECT_EQ(listed, present);
     }
     lib.reset();
     // A writer brings both header copies up to date: the count at 16 is right.
     EXPECT_TRUE(LibraryFile::open(path, typeOf(l), Mode::Write));
-    EXPECT_EQ(readU32At(path, 16), actual.size());
+    EXPECT_EQ(readU32At(path, 16), present.size());
     return outcomes.count(true) > 0;
   }
+
+  bool verifyAll(Model& model, const std::optional<Msg>& inFlight) {
+    bool applied = false;
+    for (int l = 0; l < kLibs; ++l) applied = verifyLibrary(l, model, inFlight) || applied;
+    if (applied) applyOp(model, *inFlight);
+    return applied;
+  }
+
+  void createLibraries() {
+    for (int l = 0; l < kLibs; ++l) ASSERT_TRUE(LibraryFile::open(libPath(l), typeOf(l), Mode::Write));
+  }
+
+  // A killed process leaves its writes in the page cache: without fdatasync the
+  // ordering of the writes is what is tested, at many more operations per round.
+  UnsyncedWrites unsynced_;
 };
 
-int threadCount() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
-
-TEST_F(CrashTest, KilledWriterLeavesEveryObjectOldOrNew) {
-  // A killed process leaves its writes in the page cache: without fdatasync the
-  // ordering of writes is what is tested, at many more operations per round.
-  UnsyncedWrites unsynced;
+TEST_F(CrashTest, RandomlyKilledWriterLeavesEveryObjectOldOrNew) {
+  createLibraries();
   Model model;
-  for (int l = 0; l < kLibs; ++l) ASSERT_TRUE(LibraryFile::open(libPath(l), typeOf(l), Mode::Write));
-  int completedOps = 0, inFlightApplied = 0;
+  int completedOps = 0, inFlightApplied = 0, compactions = 0;
   std::array<uint32_t, kLibs> maxCapacity{}, capacity{};
   std::array<uint64_t, kLibs> size{};
-  int compactions = 0;  // the file shrank while its table kept its size
   for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
     uint32_t seed = 1000 + uint32_t(round);
     std::mt19937 rng(seed ^ 0xA5A5A5A5u);
     // Mostly a few tens of milliseconds; sometimes very early, inside the first operation.
     auto runFor = std::chrono::microseconds(rng() % 10 == 0 ? rng() % 1500 : 1000 + rng() % 45000);
-
-    ASSERT_EQ(threadCount(), 1) << "fork needs a single-threaded process";
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      runWriter(model, seed, fds[1]);
-    }
-    close(fds[1]);
-
-    std::string buf;
-    std::vector<Msg> msgs;
-    auto drain = [&](int timeoutMs) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, timeoutMs) <= 0) return false;
-      char chunk[4096];
-      ssize_t n = read(fds[0], chunk, sizeof chunk);
-      if (n <= 0) return false;
-      buf.append(chunk, size_t(n));
-      while (buf.size() >= sizeof(Msg)) {
-        Msg m;
-        std::memcpy(&m, buf.data(), sizeof m);
-        msgs.push_back(m);
-        buf.erase(0, sizeof m);
-      }
-      return true;
-    };
-    auto deadline = std::chrono::steady_clock::now() + runFor;
-    while (std::chrono::steady_clock::now() < deadline) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      drain(int(left.count()));
-    }
-    kill(child, SIGKILL);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    while (drain(1000)) {
-    }
-    close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "round " << round << ": the writer stopped by itself, status " << status;
-
-    std::optional<Msg> inFlight;
-    for (const Msg& m : msgs) {
-      ASSERT_NE(m.phase, Phase::Failed) << "round " << round << ": an operation failed in the writer";
-      if (m.phase == Phase::Begin) {
-        inFlight = m;
-      } else {
-        apply(model, m);
-        inFlight.reset();
-        ++completedOps;
-      }
-    }
-    bool applied = false;
-    for (int l = 0; l < kLibs; ++l) applied = verifyLibrary(l, model, inFlight, round) || applied;
-    if (::testing::Test::HasFailure()) return;  // one broken round is enough to read
-    if (applied) {
-      apply(model, *inFlight);
-      ++inFlightApplied;
-    }
+    auto msgs = runChild([&](int out) { runRandomWriter(model, seed, out); }, runFor, &status);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself: " << status;
+    auto inFlight = settle(model, msgs);
+    completedOps += int(msgs.size() / 2);
+    if (verifyAll(model, inFlight)) ++inFlightApplied;
+    if (HasFailure()) return;  // one broken round is enough to read
     for (int l = 0; l < kLibs; ++l) {
       uint32_t cap = readU32At(libPath(l), 24);
       uint64_t bytes = std::filesystem::file_size(libPath(l));
-      if (cap == capacity[l] && bytes < size[l]) ++compactions;
+      if (cap == capacity[l] && bytes < size[l]) ++compactions;  // shrank with the table unchanged
       capacity[l] = cap;
       size[l] = bytes;
       maxCapacity[l] = std::max(maxCapacity[l], cap);
@@ -292,6 +345,63 @@ TEST_F(CrashTest, KilledWriterLeavesEveryObjectOldOrNew) {
   for (int l = 0; l < kLibs; ++l) EXPECT_GE(maxCapacity[l], 512u) << "library " << l << " never grew";
   RecordProperty("completed_ops", completedOps);
   RecordProperty("in_flight_applied", inFlightApplied);
+}
+
+// The same checks, with the writer killed before each of its file writes and
+// renames in turn, over a script that grows the table, overwrites, deletes,
+// rewrites for a batch and compacts.
+TEST_F(CrashTest, WriterKilledBeforeEachWriteLeavesEveryObjectOldOrNew) {
+  createLibraries();
+  Model start;
+  {
+    auto lib = LibraryFile::open(libPath(0), LibType::Element, Mode::Write);
+    ASSERT_TRUE(lib);
+    for (uint32_t n = 0; n < 38; ++n) {  // the next new name grows the 64-slot table
+      ASSERT_TRUE(lib->save(nameOfIndex(n), contentFor(0, n, 1)));
+      start[0][n] = 1;
+    }
+  }
+  const std::string startBytes = readBytes(libPath(0));
+  auto op = [](Op o, uint32_t name, uint32_t version) { return Msg{Phase::Begin, o, 0, name, version}; };
+  const std::vector<Msg> script = {
+      op(Op::Save, 100, 2),       // growth
+      op(Op::Save, 1, 3),         // overwrite
+      op(Op::Remove, 2, 0),       // delete
+      op(Op::Batch, 200, 4),      // batch: one rewrite
+      op(Op::Save, 4, kHuge + 5), // a record larger than 1 MiB
+      op(Op::Save, 4, 6),         // its overwrite makes the dead bytes exceed the live ones: compaction
+      op(Op::Remove, 5, 0),
+      op(Op::Save, 5, 7),
+      op(Op::Remove, 100, 0),
+  };
+  int boundaries = 0;
+  for (long k = 1;; ++k) {
+    SCOPED_TRACE("killed before write " + std::to_string(k));
+    ASSERT_LT(k, 1000) << "the script never finished";
+    writeBytes(libPath(0), startBytes);
+    Model model = start;
+    int status = 0;
+    auto msgs = runChild(
+        [&](int out) {
+          gKillBefore = k;
+          for (const Msg& m : script) runReported(m, out);
+        },
+        std::nullopt, &status);
+    auto inFlight = settle(model, msgs);
+    verifyAll(model, inFlight);
+    if (HasFailure()) return;
+    if (WIFEXITED(status)) {  // ran to the end: every write boundary was visited
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_FALSE(inFlight);
+      EXPECT_EQ(msgs.size(), script.size() * 2);
+      EXPECT_LT(std::filesystem::file_size(libPath(0)), uint64_t(1) << 20) << "the large record was not compacted away";
+      break;
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ++boundaries;
+  }
+  EXPECT_GT(boundaries, int(script.size()) * 3);
+  RecordProperty("boundaries", boundaries);
 }
 
 }  // namespace

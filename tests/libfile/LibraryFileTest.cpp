@@ -378,11 +378,14 @@ TEST_F(LibraryFileTest, ReaderFollowsAWriterOnTheSameFile) {
   EXPECT_EQ(entries->size(), 2u);
   ASSERT_TRUE(writer->remove("A"));
   EXPECT_FALSE(reader->contains("A"));
-  // Growth replaces the file; the reader keeps a consistent view of the file it opened.
+  // Growth puts a new file under the name; the reader moves on to it.
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(writer->save("G" + std::to_string(i), elementFor("G", 1)));
-  auto old = reader->list();
-  ASSERT_TRUE(old);
-  EXPECT_EQ(openR(path)->count(), 101u);
+  EXPECT_GE(readU32At(path, 24), 128u);
+  entries = reader->list();
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(entries->size(), 101u);
+  EXPECT_EQ(reader->count(), 101u);
+  EXPECT_TRUE(reader->contains("g99"));
 }
 
 // Two writers never interleave: the second one waits for the first, and one

@@ -12,6 +12,8 @@ constexpr char kMagic[8] = {'K', 'O', 'V', 'L', 'I', 'B', '\r', '\n'};
 constexpr size_t kCrcOffset = libfmt::kHeaderSize - 4;
 }  // namespace
 
+bool LibHeader::hasMagic(const unsigned char in[libfmt::kHeaderSize]) { return std::memcmp(in, kMagic, 8) == 0; }
+
 void LibHeader::encode(unsigned char out[libfmt::kHeaderSize]) const {
   std::memset(out, 0, libfmt::kHeaderSize);
   std::memcpy(out, kMagic, 8);
@@ -30,7 +32,7 @@ void LibHeader::encode(unsigned char out[libfmt::kHeaderSize]) const {
 }
 
 std::optional<LibHeader> LibHeader::decode(const unsigned char in[libfmt::kHeaderSize]) {
-  if (std::memcmp(in, kMagic, 8) != 0) return std::nullopt;
+  if (!hasMagic(in)) return std::nullopt;
   if (le::load32(in + kCrcOffset) != Crc32::compute(in, kCrcOffset)) return std::nullopt;
   if (le::load32(in + 20) != libfmt::kFormatVersion) return std::nullopt;
   for (size_t i = 76; i < kCrcOffset; ++i)

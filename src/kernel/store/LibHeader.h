@@ -39,6 +39,7 @@ class LibHeader {
   uint64_t logStart() const { return libfmt::kTableOffset + capacity * libfmt::kSlotSize; }
   uint64_t liveBytes() const { return logEnd - logStart() - deadBytes; }
 
+  static bool hasMagic(const unsigned char in[libfmt::kHeaderSize]);
   void encode(unsigned char out[libfmt::kHeaderSize]) const;
   // Magic, version and CRC; nullopt when the copy is not an intact header.
   static std::optional<LibHeader> decode(const unsigned char in[libfmt::kHeaderSize]);

@@ -35,9 +35,9 @@ int LibName::compare(std::string_view a, std::string_view b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-uint64_t LibName::sortPrefix(std::string_view name) {
+uint64_t LibName::sortPrefix(std::string_view name, size_t from) {
   uint64_t k = 0;
-  for (size_t i = 0; i < 8; ++i) k = (k << 8) | (i < name.size() ? uint8_t(fold(name[i])) : 0);
+  for (size_t i = from; i < from + 8; ++i) k = (k << 8) | (i < name.size() ? uint8_t(fold(name[i])) : 0);
   return k;
 }
 

@@ -17,8 +17,9 @@ class LibName {
   static bool same(std::string_view a, std::string_view b);
   // Order of listings: without case, ties by the stored bytes.
   static int compare(std::string_view a, std::string_view b);
-  // First eight folded bytes, big-endian: sorting compares these before the full names.
-  static uint64_t sortPrefix(std::string_view name);
+  // Eight folded bytes from `from` on, big-endian and zero-padded: sorting
+  // compares these before the full names.
+  static uint64_t sortPrefix(std::string_view name, size_t from = 0);
   static bool valid(std::string_view name) { return !name.empty() && name.size() <= kMaxLength; }
 };
 

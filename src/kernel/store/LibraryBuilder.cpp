@@ -23,11 +23,21 @@ std::optional<LibHeader> LibraryBuilder::writeTo(MappedFile& file, uint64_t minC
   h.capacity = capacityFor(want);
   if (want * 10 > h.capacity * 3 || records_.size() > UINT32_MAX) return std::nullopt;
 
+  // Place the records in the table first, then lay them out in slot order:
+  // a scan of the table (listing) then reads the log front to back.
+  constexpr uint32_t kFree = UINT32_MAX;
+  std::vector<uint32_t> at(h.capacity, kFree);  // slot -> record index
+  uint64_t mask = h.capacity - 1;
+  for (uint32_t r = 0; r < records_.size(); ++r) {
+    uint64_t i = records_[r].hash & mask;
+    while (at[i] != kFree) i = (i + 1) & mask;
+    at[i] = r;
+  }
   std::vector<unsigned char> table(h.capacity * kSlotSize, 0);
-  uint64_t mask = h.capacity - 1, offset = h.logStart();
-  for (const auto& e : records_) {
-    uint64_t i = e.hash & mask;
-    while (le::load64(&table[i * kSlotSize]) != kSlotEmpty) i = (i + 1) & mask;
+  uint64_t offset = h.logStart();
+  for (uint64_t i = 0; i < h.capacity; ++i) {
+    if (at[i] == kFree) continue;
+    const Entry& e = records_[at[i]];
     le::store64(&table[i * kSlotSize], offset);
     le::store32(&table[i * kSlotSize + 8], e.hash);
     offset += e.record.size();
@@ -44,16 +54,17 @@ std::optional<LibHeader> LibraryBuilder::writeTo(MappedFile& file, uint64_t minC
   constexpr size_t kChunk = size_t(1) << 20;
   std::string buf;
   buf.reserve(kChunk);
-  uint64_t at = h.logStart();
-  for (const auto& e : records_) {
-    buf.append(e.record);
+  uint64_t pos = h.logStart();
+  for (uint32_t r : at) {
+    if (r == kFree) continue;
+    buf.append(records_[r].record);
     if (buf.size() >= kChunk) {
-      if (!file.writeAt(at, buf.data(), buf.size())) return std::nullopt;
-      at += buf.size();
+      if (!file.writeAt(pos, buf.data(), buf.size())) return std::nullopt;
+      pos += buf.size();
       buf.clear();
     }
   }
-  if (!buf.empty() && !file.writeAt(at, buf.data(), buf.size())) return std::nullopt;
+  if (!buf.empty() && !file.writeAt(pos, buf.data(), buf.size())) return std::nullopt;
   return h;
 }
 

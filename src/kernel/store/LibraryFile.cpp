@@ -78,6 +78,8 @@ struct LibraryFile::Impl {
   MappedFile file;
   LibHeader hdr;             // the header in effect
   bool broken = false;       // a write failed halfway: no further writes through this object
+  dev_t dev = 0;             // identity of the open file, to notice a replaced one
+  ino_t ino = 0;
   std::string error;
 
   struct Slot {
@@ -114,8 +116,8 @@ struct LibraryFile::Impl {
     unsigned char raw[2][kHeaderSize];
     std::memcpy(raw[0], file.data() + kHeaderA, kHeaderSize);  // copied first: a writer may be changing them
     std::memcpy(raw[1], file.data() + kHeaderB, kHeaderSize);
-    c.magicA = std::memcmp(raw[0], "KOVLIB\r\n", 8) == 0;
-    c.magicB = std::memcmp(raw[1], "KOVLIB\r\n", 8) == 0;
+    c.magicA = LibHeader::hasMagic(raw[0]);
+    c.magicB = LibHeader::hasMagic(raw[1]);
     auto a = LibHeader::decode(raw[0]), b = LibHeader::decode(raw[1]);
     uint64_t want = std::max(a ? a->logEnd : 0, b ? b->logEnd : 0);
     if (want > file.mapped()) file.mapUpTo(want);  // the log grew since the last mapping
@@ -129,9 +131,27 @@ struct LibraryFile::Impl {
     return c.a ? &*c.a : (c.b ? &*c.b : nullptr);
   }
 
+  // Readers: growth and compaction put a new file under the name; a reader
+  // that stays open follows it instead of reading the replaced file.
+  bool followRename() {
+    struct stat named, st;
+    if (mode != Mode::Read || stat(path.c_str(), &named) != 0) return false;
+    if (named.st_ino == ino && named.st_dev == dev) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    MappedFile f(fd);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    file = std::move(f);
+    dev = st.st_dev;
+    ino = st.st_ino;
+    return true;
+  }
+
   // Takes the valid copy with the higher sequence. Readers call this before
   // every operation so that they follow a writer working on the same file.
-  bool refresh() {
+  bool refresh(bool* moved = nullptr) {
+    bool m = followRename();
+    if (moved) *moved = m;
     if (file.mapped() < kTableOffset) {  // only before the first mapping: the file never shrinks
       auto sz = file.size();
       if (!sz) return fail(sysError("cannot read " + path));
@@ -241,7 +261,8 @@ struct LibraryFile::Impl {
       auto r = f();
       if (r) return r;
       uint32_t seen = hdr.sequence;
-      if (!refresh() || hdr.sequence == seen) return r;
+      bool moved = false;
+      if (!refresh(&moved) || (!moved && hdr.sequence == seen)) return r;
     }
     return decltype(f())();
   }
@@ -285,7 +306,7 @@ struct LibraryFile::Impl {
       next.deadBytes += p.length;
     } else {
       ++next.count;
-      if (p.reusesTombstone) --next.tombstones;
+      if (p.reusesTombstone && next.tombstones > 0) --next.tombstones;
     }
     next.intentSlot = p.slot;
     next.intentValue = at;
@@ -300,6 +321,7 @@ struct LibraryFile::Impl {
     Probe p = probe(name, hash);
     if (!p.ok) return fail("library is damaged (hash table): " + path);
     if (!p.found) return fail("no object named " + std::string(name) + " in " + path);
+    if (hdr.count == 0) return fail("library is damaged (count): " + path);
     LibHeader next = hdr;
     ++next.sequence;
     --next.count;
@@ -368,6 +390,10 @@ struct LibraryFile::Impl {
     }
     file = std::move(next);  // closing the old file releases its lock
     hdr = *h;
+    if (fstat(file.fd(), &st) == 0) {
+      dev = st.st_dev;
+      ino = st.st_ino;
+    }
     if (!file.mapUpTo(hdr.logEnd)) return breakOff("cannot map");
     if (!syncFolder(path)) return breakOff("cannot flush the folder of");
     return true;
@@ -464,6 +490,8 @@ std::unique_ptr<LibraryFile::Impl> LibraryFile::Impl::open(const std::string& pa
       if (stat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev) continue;
     }
     m->file = std::move(f);
+    m->dev = st.st_dev;
+    m->ino = st.st_ino;
     break;
   }
   if (!m->refresh()) return *error = m->error, nullptr;
@@ -545,7 +573,8 @@ bool LibraryFile::saveMany(const std::vector<LibObject>& objects) {
     if (!kindFits(m.type, kindOf(obj)) || !ObjectCodec::storable(obj))
       return m.fail("object " + name + " cannot be stored in " + m.path);
   }
-  // A rewrite costs about as much as saving a fiftieth of the library one by one.
+  // Rewriting the library costs less than saving a sixty-fourth of it one by
+  // one (each save waits for the disk three times); small batches go one by one.
   if (objects.size() < 64 || objects.size() * 64 < m.hdr.count) {
     for (const auto& obj : objects)
       if (!save(nameOf(obj), obj)) return false;
@@ -574,36 +603,70 @@ bool LibraryFile::remove(std::string_view name) {
 std::optional<std::vector<LibEntryInfo>> LibraryFile::list() const {
   Impl& m = *impl_;
   return m.readOp([&]() -> std::optional<std::vector<LibEntryInfo>> {
-    struct Found {
-      std::string_view name, description;
-      ObjectKind kind;
+    // The live slots first (a sequential pass over the table) ...
+    struct Live {
+      uint64_t offset;
+      uint32_t hash;
     };
-    std::vector<Found> found;
-    found.reserve(m.hdr.count);
+    std::vector<Live> live;
+    live.reserve(m.hdr.count);  // count < capacity, and the table lies inside the file
     for (uint64_t i = 0; i < m.hdr.capacity; ++i) {
       Impl::Slot s = m.slotAt(i);
       if (s.value == kSlotEmpty || s.value == kSlotDeleted) continue;
-      auto h = m.head(s.value);
-      if (!h || !kindFits(m.type, h->kind) || LibName::hash(h->name) != s.hash)
-        return m.fail("library is damaged (slot " + std::to_string(i) + "): " + m.path), std::nullopt;
-      if (found.size() == m.hdr.count)
+      if (live.size() == m.hdr.count)
         return m.fail("library holds more objects than its count: " + m.path), std::nullopt;
-      found.push_back({h->name, h->description, h->kind});
+      live.push_back({s.value, s.hash});
     }
-    if (found.size() != m.hdr.count)
+    if (live.size() != m.hdr.count)
       return m.fail("library holds fewer objects than its count: " + m.path), std::nullopt;
-    // Sorting small keys (folded prefix, index) is much faster than sorting the entries.
-    std::vector<std::pair<uint64_t, uint32_t>> order(found.size());
-    for (size_t i = 0; i < found.size(); ++i) order[i] = {LibName::sortPrefix(found[i].name), uint32_t(i)};
-    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-      if (a.first != b.first) return a.first < b.first;
-      return LibName::compare(found[a.second].name, found[b.second].name) < 0;
+
+    // ... then their heads, each visited once while it is in the cache: hash
+    // order is random order in the file, so records are fetched a few ahead.
+    m.file.prefault(m.hdr.logEnd);
+    constexpr size_t kAhead = 16;
+    // Sorting small keys (16 folded bytes, index) is much faster than sorting
+    // the entries; full names are compared only when the keys tie.
+    struct Key {
+      uint64_t k0, k1;
+      uint32_t index;
+    };
+    std::vector<Key> order;
+    order.reserve(live.size());
+    std::vector<LibEntryInfo> entries;
+    entries.reserve(live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+      if (i + kAhead < live.size() && live[i + kAhead].offset + 256 <= m.file.mapped())
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(m.file.data() + live[i + kAhead].offset + 64 * line);
+      auto h = m.head(live[i].offset);
+      if (!h || !kindFits(m.type, h->kind) || LibName::hash(h->name) != live[i].hash)
+        return m.fail("library is damaged (record at " + std::to_string(live[i].offset) + "): " + m.path),
+               std::nullopt;
+      order.push_back({LibName::sortPrefix(h->name), LibName::sortPrefix(h->name, 8), uint32_t(i)});
+      entries.push_back({std::string(h->name), std::string(h->description), h->kind});
+    }
+    std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
+      if (a.k0 != b.k0) return a.k0 < b.k0;
+      if (a.k1 != b.k1) return a.k1 < b.k1;
+      return LibName::compare(entries[a.index].name, entries[b.index].name) < 0;
     });
-    std::vector<LibEntryInfo> out;
-    out.reserve(found.size());
-    for (const auto& [key, i] : order)
-      out.push_back({std::string(found[i].name), std::string(found[i].description), found[i].kind});
-    return out;
+    // Entries into sorted order in place, following the cycles of the
+    // permutation: a second vector of 100,000 entries costs more than the moves.
+    constexpr uint32_t kPlaced = UINT32_MAX;
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (order[i].index == kPlaced) continue;
+      LibEntryInfo held = std::move(entries[i]);
+      for (size_t j = i;;) {
+        size_t from = order[j].index;
+        order[j].index = kPlaced;
+        if (from == i) {
+          entries[j] = std::move(held);
+          break;
+        }
+        entries[j] = std::move(entries[from]);
+        j = from;
+      }
+    }
+    return entries;
   });
 }
 
@@ -616,7 +679,8 @@ std::string LibraryFile::check(const std::string& path) {
     uint32_t seen = m->hdr.sequence;
     problems = m->verify();
     if (problems.empty()) return problems;
-    if (!m->refresh() || m->hdr.sequence == seen) return problems;  // not a writer passing by
+    bool moved = false;
+    if (!m->refresh(&moved) || (!moved && m->hdr.sequence == seen)) return problems;  // not a writer passing by
   }
   return problems;
 }

@@ -48,6 +48,14 @@ bool MappedFile::mapUpTo(uint64_t end) {
   return true;
 }
 
+void MappedFile::prefault(uint64_t end) const {
+#ifdef MADV_POPULATE_READ
+  if (map_) madvise(map_, end < mapLen_ ? end : mapLen_, MADV_POPULATE_READ);  // older kernels: EINVAL, no harm
+#else
+  (void)end;
+#endif
+}
+
 bool MappedFile::readAt(uint64_t off, void* buf, size_t n) const {
   auto* p = static_cast<char*>(buf);
   while (n > 0) {

@@ -28,6 +28,10 @@ class MappedFile {
   const unsigned char* data() const { return map_; }
   uint64_t mapped() const { return mapLen_; }
 
+  // Asks the kernel to map the first `end` bytes in one go (a hint: listing
+  // touches every page of the log, one fault per page would cost more).
+  void prefault(uint64_t end) const;
+
   bool readAt(uint64_t off, void* buf, size_t n) const;
   bool writeAt(uint64_t off, const void* buf, size_t n);
   bool syncData();  // fdatasync: a commit point
