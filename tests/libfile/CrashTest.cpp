@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <algorithm>
 #include <set>
 
 #include "LibTestUtil.h"
@@ -51,6 +52,7 @@ constexpr int kLibs = 3;
 constexpr uint32_t kPool = 300;  // names per library
 constexpr int kBatch = 70;       // a batch this large is written as one rewrite
 constexpr int kRounds = 150;
+constexpr int kMaxRounds = 1500;
 constexpr uint32_t kHuge = 1000000;  // versions from here on carry more than 1 MiB
 
 enum class Op : uint32_t { Save = 1, Remove = 2, Batch = 3 };
@@ -317,7 +319,13 @@ TEST_F(CrashTest, RandomlyKilledWriterLeavesEveryObjectOldOrNew) {
   int completedOps = 0, inFlightApplied = 0, compactions = 0;
   std::array<uint32_t, kLibs> maxCapacity{}, capacity{};
   std::array<uint64_t, kLibs> size{};
-  for (int round = 0; round < kRounds; ++round) {
+  // A slow build (sanitizers, a loaded machine) gets through fewer operations
+  // per round: it runs further rounds until growth and compaction were seen.
+  auto covered = [&] {
+    bool grew = std::all_of(maxCapacity.begin(), maxCapacity.end(), [](uint32_t c) { return c >= 512u; });
+    return completedOps > 1000 && compactions > 0 && grew;
+  };
+  for (int round = 0; round < kRounds || (round < kMaxRounds && !covered()); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     uint32_t seed = 1000 + uint32_t(round);
     std::mt19937 rng(seed ^ 0xA5A5A5A5u);
