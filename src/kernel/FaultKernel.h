@@ -99,6 +99,8 @@ class FaultKernel final : public Kernel {
   KOV_FAULT_FORWARD(int32_t, C_SearchSymbol, (const std::string& symbol), (symbol))
   KOV_FAULT_FORWARD(int32_t, L_SearchDevice, (const std::string& element), (element))
   KOV_FAULT_FORWARD(int32_t, L_SearchSymbol, (const std::string& package), (package))
+  KOV_FAULT_FORWARD(int32_t, H_DispTopic, (int32_t window, const std::string& helpFile, int32_t topic),
+                    (window, helpFile, topic))
 
 #undef KOV_FAULT_FORWARD
 

@@ -138,6 +138,9 @@ class Kernel {
   virtual int32_t C_SearchSymbol(const std::string& symbol) = 0;   // current sheet
   virtual int32_t L_SearchDevice(const std::string& element) = 0;
   virtual int32_t L_SearchSymbol(const std::string& package) = 0;
+
+  // --- help: shows a topic of a help file for a window; > 0 when it was shown
+  virtual int32_t H_DispTopic(int32_t window, const std::string& helpFile, int32_t topic) = 0;
 };
 
 }  // namespace kov

@@ -125,6 +125,7 @@ struct RealKernel::Impl {
   // shared strings and tables
   std::map<std::string, std::string, NoCaseLess> strings;
   std::array<unsigned char, kHelpTableSize> helpTable{};
+  HelpDisplay helpDisplay;
 
   // library handles
   std::map<int32_t, LibHandle> handles;
@@ -917,6 +918,18 @@ int32_t RealKernel::L_SearchDevice(const std::string& element) {
 int32_t RealKernel::L_SearchSymbol(const std::string& package) {
   return guarded<int32_t>(0, [&] {
     return anyIn(*d_, d_->layCompMap, [&](const Obj& c) { return sameName(c.lay.package, package); });
+  });
+}
+
+// --- help
+
+void RealKernel::setHelpDisplay(HelpDisplay display) { d_->helpDisplay = std::move(display); }
+
+int32_t RealKernel::H_DispTopic(int32_t window, const std::string& helpFile, int32_t topic) {
+  if (!d_->helpDisplay) return 0;
+  return guarded<int32_t>(0, [&] {
+    d_->helpDisplay(window, helpFile, topic);
+    return 1;
   });
 }
 

@@ -2,6 +2,7 @@
 // The kernel stand-in: shared strings, system tables, library files through
 // LibraryFile, and the open design as numbered objects in ordered maps.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,10 @@ class RealKernel final : public Kernel {
   int32_t openLibraryCount() const;
   // Makes `page` (1-based) the current page of the current sheet; false when out of range.
   bool setCurrentPage(int32_t page);
+  // The host's help window: H_DispTopic hands its arguments on; without one
+  // H_DispTopic shows nothing and returns 0.
+  using HelpDisplay = std::function<void(int32_t window, const std::string& helpFile, int32_t topic)>;
+  void setHelpDisplay(HelpDisplay display);
 
   // --- shared strings (keys matched without case)
   const char* E_GetString(const std::string& key) override;
@@ -103,6 +108,9 @@ class RealKernel final : public Kernel {
   int32_t C_SearchSymbol(const std::string& symbol) override;
   int32_t L_SearchDevice(const std::string& element) override;
   int32_t L_SearchSymbol(const std::string& package) override;
+
+  // --- help
+  int32_t H_DispTopic(int32_t window, const std::string& helpFile, int32_t topic) override;
 
   struct Impl;
 

@@ -1,0 +1,56 @@
+#pragma once
+// The host's relay between suite modules. Besides the explorer, the main
+// application ("KOVWINXP"), the schematic editor ("KOVSCHED") and the layout
+// editor ("KOVLAYED") are simulated: each has a state record that the host
+// publishes in the kernel's shared strings while the module runs, and keeps
+// the commands delivered to it. A command is addressed by its first field:
+// "All," goes to every running module and back to the explorer.
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kernel/Kernel.h"
+
+namespace kovhost {
+
+struct SimulatedModule {
+  std::string name;
+  std::string caption;
+  bool running = false;
+  std::vector<std::string> received;  // commands delivered, oldest first
+};
+
+class ModuleRelay {
+ public:
+  explicit ModuleRelay(kov::Kernel& kernel);
+
+  // Starts or stops a simulated module: its state record is published or emptied.
+  bool setRunning(const std::string& name, bool running);
+  const std::vector<SimulatedModule>& modules() const { return modules_; }
+  const SimulatedModule* module(const std::string& name) const;
+
+  // Handles a command the explorer sent under a module name (NotifyServer).
+  void route(const std::string& module, const std::string& command);
+
+  // What the relay asks of the host.
+  std::function<void()> onShutdown;     // "KOVEXPLR", "SHUTDOWN"
+  std::function<void()> onDropRequest;  // "KOVWINXP,DROP,KOVEXPLR"
+
+  // Commands for the explorer that wait until the current call into it returns.
+  bool hasPending() const { return !pending_.empty(); }
+  std::string takePending();
+
+ private:
+  SimulatedModule* find(const std::string& name);
+  void deliver(SimulatedModule& module, const std::string& command);
+
+  kov::Kernel& kernel_;
+  std::vector<SimulatedModule> modules_;
+  std::deque<std::string> pending_;
+};
+
+// The first comma-separated field of a command.
+std::string firstField(const std::string& command);
+
+}  // namespace kovhost

@@ -1,0 +1,231 @@
+#include "ScriptRunner.h"
+
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QWidget>
+#include <cctype>
+#include <sstream>
+
+#include "Host.h"
+#include "ScriptDesktop.h"
+#include "host/ExplorerComponent.h"
+#include "ui/FormView.h"
+#include "ui/QtDesktop.h"
+
+namespace kovhost {
+
+namespace {
+
+std::string trim(const std::string& text) {
+  const auto begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return {};
+  const auto end = text.find_last_not_of(" \t\r");
+  return text.substr(begin, end - begin + 1);
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> result;
+  for (std::string word; in >> word;) result.push_back(word);
+  return result;
+}
+
+bool parseInt(const std::string& text, int& value) {
+  if (text.empty()) return false;
+  std::size_t used = 0;
+  try {
+    value = std::stoi(text, &used);
+  } catch (...) {
+    return false;
+  }
+  return used == text.size();
+}
+
+// Key codes by number or by a few names.
+bool parseKey(std::string text, int& code) {
+  if (parseInt(text, code)) return code > 0;
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const std::pair<const char*, int> kNames[] = {{"ENTER", 13}, {"ESC", 27},  {"END", 35}, {"HOME", 36},
+                                                       {"DEL", 46},   {"DELETE", 46}};
+  for (const auto& [name, value] : kNames) {
+    if (text == name) {
+      code = value;
+      return true;
+    }
+  }
+  if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0]))) {
+    code = text[0];
+    return true;
+  }
+  if (text.size() >= 2 && text[0] == 'F' && parseInt(text.substr(1), code) && code >= 1 && code <= 24) {
+    code += 111;
+    return true;
+  }
+  return false;
+}
+
+void appendNode(const kov::ui::TreeNode& node, int depth, std::vector<std::string>& lines) {
+  std::string line(static_cast<std::size_t>(2 + 2 * depth), ' ');
+  line += node.key() + " | " + node.text();
+  if (node.selected()) line += " *";
+  lines.push_back(line);
+  for (const kov::ui::TreeNode* child : node.children()) appendNode(*child, depth + 1, lines);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Host& host) : host_(host) { addActions(); }
+
+void ScriptRunner::addActions() {
+  actions_["send"] = {"send <command>: the command reaches the explorer through NotifyMe", [this](const std::string& a) {
+                        if (a.empty()) return false;
+                        host_.send(a);
+                        return true;
+                      }};
+  actions_["answer"] = {"answer <button>: answer of the next message box or question (yes, no, yestoall, cancel, "
+                        "ok or a number)",
+                        [this](const std::string& a) { return host_.scriptDesktop()->queueAnswer(a); }};
+  actions_["folder"] = {"folder <path>: answer of the next folder dialog", [this](const std::string& a) {
+                          host_.scriptDesktop()->queueFolder(a);
+                          return true;
+                        }};
+  actions_["key"] = {"key <code> [shift]: key down and up on the explorer window", [this](const std::string& a) {
+                       const auto args = words(a);
+                       int code = 0;
+                       int shift = 0;
+                       if (args.empty() || args.size() > 2 || !parseKey(args[0], code)) return false;
+                       if (args.size() == 2 && !parseInt(args[1], shift)) return false;
+                       kov::frmLibexplr& form = host_.component().explorer();
+                       form.userKeyDown(code, shift);
+                       form.userKeyUp(code, shift);
+                       return true;
+                     }};
+  actions_["close"] = {"close: the user closes the explorer window", [this](const std::string& a) {
+                         if (!a.empty()) return false;
+                         kov::frmLibexplr& form = host_.component().explorer();
+                         if (kov::qtui::FormView* view = host_.qtDesktop().viewFor(form)) view->requestClose();
+                         else if (form.userRequestClose()) form.setVisible(false);
+                         return true;
+                       }};
+  actions_["load"] = {"load <mode>: Load(mode); prints Load true or Load false", [this](const std::string& a) {
+                        int mode = 0;
+                        if (!parseInt(a, mode)) return false;
+                        host_.load(static_cast<int16_t>(mode));
+                        return true;
+                      }};
+  actions_["dump"] = {"dump: the explorer window, its status text, tree and list", [this](const std::string& a) {
+                        return a.empty() && dump();
+                      }};
+  actions_["screenshot"] = {"screenshot <png>: a picture of the explorer window",
+                            [this](const std::string& a) { return !a.empty() && screenshot(a); }};
+  actions_["module"] = {"module <name> on|off: a simulated module starts or stops", [this](const std::string& a) {
+                          const auto args = words(a);
+                          if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return false;
+                          return host_.modules().setRunning(args[0], args[1] == "on");
+                        }};
+  actions_["modules"] = {"modules: each simulated module and the commands it received", [this](const std::string& a) {
+                           if (!a.empty()) return false;
+                           for (const SimulatedModule& module : host_.modules().modules()) {
+                             std::string line = "Module " + module.name + (module.running ? " running" : " stopped");
+                             for (const std::string& command : module.received) line += " | " + command;
+                             host_.print(line);
+                           }
+                           return true;
+                         }};
+  actions_["drops"] = {"drops: the drop records the host keeps", [this](const std::string& a) {
+                         if (!a.empty()) return false;
+                         host_.print("DropRecords " + std::to_string(host_.dropRecords().size()));
+                         for (const EXP_SEARCHRESULT& record : host_.dropRecords())
+                           host_.print("  " + std::to_string(record.Status) + " | " + record.Name + " | " + record.Library);
+                         return true;
+                       }};
+  actions_["tool"] = {"tool <name>: the user chooses a menu or toolbar command", [this](const std::string& a) {
+                        kov::ui::Bands& bands = host_.component().explorer().atvExplorer;
+                        kov::ui::Tool* tool = bands.tool(a);
+                        if (tool == nullptr) return false;
+                        if (!bands.userClickTool(*tool)) host_.print("Tool " + a + " not enabled");
+                        return true;
+                      }};
+  actions_["node"] = {"node <key>: the user clicks a tree node", [this](const std::string& a) {
+                        kov::ui::TreeModel& tree = host_.component().explorer().treLibTree;
+                        kov::ui::TreeNode* node = tree.find(a);
+                        if (node == nullptr) return false;
+                        tree.userClickNode(*node);
+                        return true;
+                      }};
+  actions_["item"] = {"item <key>: the user clicks a list item", [this](const std::string& a) {
+                        kov::ui::ListModel& list = host_.component().explorer().lvwLibList;
+                        kov::ui::ListItem* item = list.find(a);
+                        if (item == nullptr) return false;
+                        list.userClickItem(*item);
+                        return true;
+                      }};
+}
+
+bool ScriptRunner::dump() {
+  kov::frmLibexplr& form = host_.component().explorer();
+  host_.print("Window " + oneLine(form.caption()) + " | state " + std::to_string(static_cast<int>(form.windowState())) +
+              " | visible " + (form.visible() ? "1" : "0") + " | loaded " + (form.loaded() ? "1" : "0"));
+  host_.print("Status " + oneLine(form.staMessage.panelText("MSG1")));
+  std::vector<std::string> lines;
+  for (const kov::ui::TreeNode* root : form.treLibTree.roots()) appendNode(*root, 0, lines);
+  host_.print("Tree " + std::to_string(form.treLibTree.count()));
+  for (const std::string& line : lines) host_.print(line);
+  const kov::ui::ListModel& list = form.lvwLibList;
+  host_.print("List " + std::to_string(list.count()) + " | style " + std::to_string(static_cast<int>(list.viewStyle())));
+  for (const auto& item : list.items()) {
+    std::string line = "  " + item->key() + " | " + item->text();
+    for (int column = 1; column < list.columnCount(); ++column) line += " | " + item->columnText(column);
+    if (item->selected()) line += " *";
+    host_.print(line);
+  }
+  return true;
+}
+
+bool ScriptRunner::screenshot(const std::string& path) {
+  kov::qtui::FormView* view = host_.qtDesktop().viewFor(host_.component().explorer());
+  if (view == nullptr) {
+    host_.print("Screenshot " + path + " | no window");
+    return false;
+  }
+  const QPixmap picture = view->window().grab();
+  if (!picture.save(QString::fromStdString(path), "PNG")) {
+    host_.print("Screenshot " + path + " | not written");
+    return false;
+  }
+  host_.print("Screenshot " + path);
+  return true;
+}
+
+bool ScriptRunner::runLine(const std::string& raw) {
+  const std::string line = trim(raw);
+  if (line.empty() || line[0] == '#') return true;
+  const auto space = line.find_first_of(" \t");
+  const std::string name = line.substr(0, space);
+  const std::string arguments = space == std::string::npos ? std::string() : trim(line.substr(space));
+  auto it = actions_.find(name);
+  bool ok = false;
+  if (it == actions_.end()) {
+    host_.print("Error line " + std::to_string(lineNumber_) + ": unknown action " + name);
+    return false;
+  }
+  ok = it->second.run(arguments);
+  if (!ok) host_.print("Error line " + std::to_string(lineNumber_) + ": " + it->second.usage);
+  // Let the windows catch up, then drop those of unloaded forms.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  host_.flush();
+  return ok;
+}
+
+int ScriptRunner::run(std::istream& script) {
+  int failures = 0;
+  lineNumber_ = 0;
+  for (std::string line; !host_.shutdownReceived() && std::getline(script, line);) {
+    ++lineNumber_;
+    if (!runLine(line)) ++failures;
+  }
+  return failures;
+}
+
+}  // namespace kovhost

@@ -1,0 +1,43 @@
+#pragma once
+// Replays a script against the real forms: one action per line, the action's
+// name first, then its arguments; blank lines and lines starting with "#" are
+// skipped. Every action prints what it found in a fixed format, so that the
+// same script gives the same output every run. New actions are one entry in
+// the action table.
+#include <functional>
+#include <istream>
+#include <map>
+#include <string>
+
+namespace kovhost {
+
+class Host;
+
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(Host& host);
+
+  // Runs every line; stops early once the explorer sent "SHUTDOWN". Returns
+  // the number of lines that failed (unknown action, bad arguments).
+  int run(std::istream& script);
+  // Runs one line (without its line break); false when it failed.
+  bool runLine(const std::string& line);
+
+  // The actions by name, with a one-line description of their arguments.
+  struct Action {
+    std::string usage;
+    std::function<bool(const std::string& arguments)> run;
+  };
+  const std::map<std::string, Action>& actions() const { return actions_; }
+
+ private:
+  void addActions();
+  bool dump();
+  bool screenshot(const std::string& path);
+
+  Host& host_;
+  std::map<std::string, Action> actions_;
+  int lineNumber_ = 0;
+};
+
+}  // namespace kovhost

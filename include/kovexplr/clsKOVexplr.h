@@ -1,0 +1,55 @@
+#pragma once
+// Public face of the Library Explorer component (libkovexplr). A host creates
+// clsKOVexplr over its kernel, sets SeverPath, may hand over drop records, and
+// calls Load; the explorer talks back through the two event callbacks.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kovexplr/SearchResult.h"
+
+namespace kov {
+class Kernel;
+class Desktop;
+class ExplorerComponent;  // the explorer's inside: forms and shared state
+}  // namespace kov
+
+class clsKOVexplr {
+ public:
+  // With the component's own Qt desktop and windows (a QApplication must exist).
+  explicit clsKOVexplr(kov::Kernel& kernel);
+  // Over a given desktop (headless use, scripted hosts, tests).
+  clsKOVexplr(kov::Kernel& kernel, kov::Desktop& desktop);
+  // Over a desktop the class owns (the Qt constructor delegates here).
+  clsKOVexplr(kov::Kernel& kernel, std::unique_ptr<kov::Desktop> ownDesktop);
+  // Asks the explorer window to close (it only hides unless "EX" came first).
+  ~clsKOVexplr();
+  clsKOVexplr(const clsKOVexplr&) = delete;
+  clsKOVexplr& operator=(const clsKOVexplr&) = delete;
+
+  // Copies the drop records the explorer asked for ("DROP,").
+  void SetDropData(const std::vector<EXP_SEARCHRESULT>& m_DropData);
+  // Opens the explorer window: 0 normal, 1 minimised, other values keep the
+  // window state. True when the window is loaded and visible at the end.
+  bool Load(int16_t iMode);
+  std::string SeverPath() const;
+  void SeverPath(const std::string& path);
+  // Runs a command string of another module ("KOVEXPLR,EX"); "" does nothing.
+  void NotifyMe(const std::string& name, const std::string& sCommand);
+
+  // Events. NotifyServer passes module name and command by reference.
+  std::function<void(std::string& module, std::string& command)> NotifyServer;
+  std::function<void(const std::vector<EXP_SEARCHRESULT>& m_DropResults)> LoadDropData;
+
+  // The explorer's inside, for hosts that drive the forms directly (scripts, tests).
+  kov::ExplorerComponent& component();
+
+ private:
+  // Routes the explorer form's events to NotifyServer and LoadDropData.
+  void bindEvents();
+
+  std::unique_ptr<kov::Desktop> ownDesktop_;
+  std::unique_ptr<kov::ExplorerComponent> component_;
+};

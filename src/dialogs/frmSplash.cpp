@@ -1,0 +1,108 @@
+#include "dialogs/frmSplash.h"
+
+#include "host/core/ExplorerContext.h"
+#include "host/core/Help.h"
+#include "host/core/Localise.h"
+
+namespace kov {
+
+frmSplash::frmSplash()
+    : ui::Form("frmSplash"),
+      imgPicture("imgPicture"),
+      lblSystemName("lblSystemName"),
+      lblMsg("lblMsg"),
+      cmdOk("cmdOk") {
+  addControl(imgPicture);
+  addControl(lblSystemName);
+  addControl(lblMsg);
+  addControl(cmdOk);
+  setDesign();
+  wireEvents();
+}
+
+frmSplash::frmSplash(ExplorerContext& ctx) : frmSplash() { ctx_ = &ctx; }
+
+frmSplash::~frmSplash() = default;
+
+void frmSplash::setDesign() {
+  setCaption("");
+  setTopmost(false);
+  setVisible(false);
+  move(0, 0, kDesignWidth, kDesignHeight);
+  imgPicture.move(0, 0, kDesignWidth, 2400);
+  lblSystemName.setCaption("");
+  lblSystemName.setVisible(false);
+  lblSystemName.move(120, 2480, 5760, 300);
+  lblMsg.setCaption("Loading application...");
+  lblMsg.setTag("10301");
+  lblMsg.setVisible(true);
+  lblMsg.move(120, 2860, 5760, 300);
+  cmdOk.setCaption("OK");
+  cmdOk.setTag("991451");
+  cmdOk.setVisible(true);
+  cmdOk.move(4680, 3300, 1200, 420);
+}
+
+void frmSplash::wireEvents() {
+  onResize = [this] { Form_Resize(); };
+  onQueryUnload = [this](bool& cancel) {
+    Form_QueryUnload(cancel);
+    if (!cancel) Unload();
+  };
+  onKeyUp = [this](ui::KeyEvent& event) { Form_KeyUp(event); };
+  cmdOk.onClick = [this] { Unload(); };
+}
+
+void frmSplash::Load() {
+  if (loaded_ || ctx_ == nullptr) return;
+  setDesign();
+  loaded_ = true;
+  ExplorerContext& ctx = *ctx_;
+  ctx.desktop.formLoaded(*this);
+
+  ChooseDialogFont(ctx);
+  LocaliseForm(ctx, *this);
+  imgPicture.move(0, 0, imgPicture.width(), imgPicture.height());
+  lblSystemName.setVisible(true);
+  lblSystemName.setCaption(ctx.kernelString("MAKER_NAME") + " " + ctx.kernelString("PRODUCT_NAME"));
+
+  const PixelRect screen = ctx.desktop.screen();
+  const double screenWidth = (screen.right - screen.left) * ctx.desktop.twipsPerPixelX();
+  const double screenHeight = (screen.bottom - screen.top) * ctx.desktop.twipsPerPixelY();
+  move((screenWidth - width()) / 2, (screenHeight - height()) / 2, width(), height());
+  setTopmost(true);
+}
+
+void frmSplash::Unload() {
+  if (!loaded_) return;
+  setVisible(false);
+  loaded_ = false;
+  if (ctx_ != nullptr) ctx_->desktop.formUnloaded(*this);
+}
+
+void frmSplash::ShowAsSplash(bool showMessage) {
+  Load();
+  if (!loaded_) return;
+  lblMsg.setVisible(showMessage);
+  cmdOk.setVisible(false);
+  setVisible(true);
+}
+
+void frmSplash::SetMessage(const std::string& text) {
+  lblMsg.setCaption(text);
+  Repaint();
+}
+
+void frmSplash::Repaint() {
+  if (loaded_ && ctx_ != nullptr) ctx_->desktop.processEvents();
+}
+
+void frmSplash::Form_Resize() { imgPicture.move(0, 0, imgPicture.width(), imgPicture.height()); }
+
+void frmSplash::Form_QueryUnload(bool& /*cancel*/) { cmdOk.setVisible(false); }
+
+void frmSplash::Form_KeyUp(ui::KeyEvent& event) {
+  if (event.keyCode == ui::kKeyF1 && event.shift == ui::kCtrlMask && ctx_ != nullptr) ContextHelp(*ctx_);
+}
+
+}  // namespace kov

@@ -1,0 +1,525 @@
+#include "host/frmLibexplr.h"
+
+#include <exception>
+#include <utility>
+
+#include "dialogs/frmSplash.h"
+#include "host/ExplorerComponent.h"
+#include "host/core/Commands.h"
+#include "host/core/Conversions.h"
+#include "host/core/DesignContext.h"
+#include "host/core/Help.h"
+#include "host/core/Localise.h"
+#include "host/core/MessageBox.h"
+#include "host/core/Settings.h"
+#include "support/FieldParser.h"
+
+namespace kov {
+
+namespace {
+
+constexpr int kKeyA = 65;
+constexpr int kKeyC = 67;
+constexpr int kKeyF = 70;
+constexpr int kKeyV = 86;
+constexpr int kKeyX = 88;
+constexpr int kKeyF5 = 116;
+
+// Start-up errors: no design open, another instance running, anything else.
+constexpr int kErrorNoDesign = 100;
+constexpr int kErrorSecondInstance = 9999;
+constexpr int kErrorUnexpected = 1000;  // not a library error: shown as "Unknown Error"
+
+// The component's file name without extension: base of the help file name.
+constexpr const char* kComponentName = "KOVexplr";
+
+// Per-user keys of the view state: "Preview" and a suffix.
+const std::string kViewPrefix = "Preview";
+constexpr std::array<const char*, 4> kToggleSuffixes = {"_TrueSize", "_Padframes", "_AlwaysTop", "_PreviewOn"};
+
+std::string toggleKey(std::size_t toggle) { return kViewPrefix + kToggleSuffixes[toggle]; }
+
+}  // namespace
+
+class frmLibexplr::StartupError {
+ public:
+  explicit StartupError(int number) : number(number) {}
+  int number;
+};
+
+ExplorerKeyAction KeyTableAction(int keyCode, int shift) {
+  const bool ctrl = (shift & ui::kCtrlMask) != 0;
+  const bool shiftKey = (shift & ui::kShiftMask) != 0;
+  switch (keyCode) {
+    case ui::kKeyEscape: return ExplorerKeyAction::ClearGhosts;
+    case kKeyA: return ctrl ? ExplorerKeyAction::SelectAll : ExplorerKeyAction::None;
+    case kKeyF: return ctrl ? ExplorerKeyAction::Find : ExplorerKeyAction::None;
+    case kKeyX: return ctrl ? ExplorerKeyAction::Cut : ExplorerKeyAction::None;
+    case kKeyC: return ctrl ? ExplorerKeyAction::Copy : ExplorerKeyAction::None;
+    case kKeyV: return ctrl ? ExplorerKeyAction::Paste : ExplorerKeyAction::None;
+    case ui::kKeyDelete: return shiftKey ? ExplorerKeyAction::Delete : ExplorerKeyAction::None;
+    case kKeyF5: return ExplorerKeyAction::Refresh;
+    default: return ExplorerKeyAction::None;
+  }
+}
+
+// --- construction
+
+frmLibexplr::frmLibexplr()
+    : ui::Form("frmLibexplr"),
+      treLibTree("treLibTree"),
+      lvwLibList("lvwLibList"),
+      picSep("picSep"),
+      picBrwse("picBrwse"),
+      cmdBrwse{{ui::Button("cmdBrwse", 0), ui::Button("cmdBrwse", 1), ui::Button("cmdBrwse", 2),
+                ui::Button("cmdBrwse", 3), ui::Button("cmdBrwse", 4)}},
+      txtBrwse("txtBrwse"),
+      txtPage("txtPage"),
+      staMessage("staMessage"),
+      atvExplorer("atvExplorer") {
+  createControls();
+  wireEvents();
+  resetDesign();
+}
+
+frmLibexplr::frmLibexplr(ExplorerComponent& component) : frmLibexplr() { component_ = &component; }
+
+frmLibexplr::~frmLibexplr() = default;
+
+void frmLibexplr::createControls() {
+  addControl(treLibTree);
+  addControl(lvwLibList);
+  addControl(picSep);
+  addControl(picBrwse);
+  for (ui::Button& button : cmdBrwse) addControl(button);
+  addControl(txtBrwse);
+  addControl(txtPage);
+  addControl(staMessage);
+  addControl(atvExplorer);
+  staMessage.addPanel("MSG1");
+}
+
+void frmLibexplr::wireEvents() {
+  onActivate = [this] { Form_Activate(); };
+  onResize = [this] { Form_Resize(); };
+  onKeyDown = [this](ui::KeyEvent& event) { Form_KeyDown(event); };
+  onKeyUp = [this](ui::KeyEvent& event) { Form_KeyUp(event); };
+  onQueryUnload = [this](bool& cancel) { closeRequest(cancel); };
+  treLibTree.onNodeClick = [this](ui::TreeNode& node) { treLibTree_NodeClick(node); };
+}
+
+// The window as designed: what every load starts from.
+void frmLibexplr::resetDesign() {
+  setVisible(false);
+  setCaption(kDesignCaption);
+  setWindowState(ui::WindowState::Normal);
+  setMousePointer(ui::MousePointer::Default);
+  move(0, 0, kDesignWidth, kDesignHeight);
+  treLibTree.clear();
+  lvwLibList.clear();
+  staMessage.setPanelText("MSG1", "");
+  picBrwse.setMousePointer(ui::MousePointer::Default);
+  toggles_.fill(false);
+  listFilled_ = false;
+  systemLibrary_ = false;
+}
+
+// --- lifecycle
+
+void frmLibexplr::Show() {
+  if (component_ == nullptr) return;
+  if (!loaded_) {
+    Form_Load();
+    if (!loaded_) return;  // the start-up ended it
+  }
+  setVisible(true);
+}
+
+void frmLibexplr::Form_Load() {
+  resetDesign();
+  loaded_ = true;
+  component_->desktop.formLoaded(*this);
+  try {
+    startupSequence();
+  } catch (const StartupError& error) {
+    startupFailed(error.number);
+  } catch (const std::exception&) {
+    startupFailed(kErrorUnexpected);
+  }
+}
+
+void frmLibexplr::startupSequence() {
+  ExplorerComponent& ctx = *component_;
+  Kernel& kernel = ctx.kernel;
+
+  ResetWorkingState();
+  ctx.desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  ctx.explorerTitle = ctx.message("Library Explorer", "5076");
+  if (kernel.DB_DataBase() <= 0) throw StartupError(kErrorNoDesign);
+  ctx.mainForm = this;
+
+  ctx.clipboardFormats.part = StringToInt32(ctx.kernelString("OLEPARTLIBFORMAT"));
+  ctx.clipboardFormats.symbol = StringToInt32(ctx.kernelString("OLESYMLIBFORMAT"));
+  ctx.clipboardFormats.package = StringToInt32(ctx.kernelString("OLEPKGLIBFORMAT"));
+  ctx.clipboardFormats.padstack = StringToInt32(ctx.kernelString("OLEPADLIBFORMAT"));
+
+  placeDefault();
+
+  if (!instanceLock_.tryAcquire(ctx.userSettings.folder())) throw StartupError(kErrorSecondInstance);
+  ctx.CanQuit = false;
+  SetProfileFile(ctx);
+  ctx.trimmedServerPath = TrimBlanks(ctx.serverPath);
+  ctx.helpFilePath = TrimBlanks(ctx.trimmedServerPath + "/" + kComponentName + ".HLP");
+  PublishExplorerState(ctx, true, true);
+
+  ChooseDialogFont(ctx);
+  LocaliseForm(ctx, *this);
+  ReadInHouseFlag();
+
+  FormUpdate();
+  if (!loaded_) {  // the rebuild shut the explorer down
+    ctx.desktop.setScreenPointer(ui::MousePointer::Default);
+    return;
+  }
+  FillSyslibs();
+  PublishExplorerState(ctx, true, false);
+  ctx.desktop.setScreenPointer(ui::MousePointer::Default);
+
+  ApplyPendingSearchSequence();
+
+  if (ui::TreeNode* first = treLibTree.firstNode(); first != nullptr) treLibTree_NodeClick(*first);
+  picBrwse.setMousePointer(ui::MousePointer::Arrow);
+  ctx.helpTopic = 0;
+}
+
+void frmLibexplr::startupFailed(int number) {
+  ExplorerComponent& ctx = *component_;
+  picBrwse.setMousePointer(ui::MousePointer::Arrow);
+  ctx.desktop.setScreenPointer(ui::MousePointer::Default);
+  // A second instance closes silently.
+  if (number < kErrorSecondInstance) ShowLibraryError(ctx, number, "");
+  ShutDown();
+}
+
+// At the top of the work area, right of the host's main window unless that
+// is wider than half the work area.
+void frmLibexplr::placeDefault() {
+  ExplorerComponent& ctx = *component_;
+  const PixelRect work = ctx.desktop.workArea();
+  const double workWidth = (work.right - work.left) * ctx.desktop.twipsPerPixelX();
+  const double leftEdge = work.left * ctx.desktop.twipsPerPixelX();
+  const double topEdge = work.top * ctx.desktop.twipsPerPixelY();
+  int32_t mainWidth = StringToInt32(ctx.kernelString("MAINWIDTH"));
+  if (workWidth / 2 < mainWidth) mainWidth = 0;
+  move(leftEdge + mainWidth, topEdge, kDesignWidth, kDesignHeight);
+}
+
+bool frmLibexplr::Unload() {
+  if (!loaded_ || unloading_) return true;
+  bool cancel = false;
+  closeRequest(cancel);
+  return !cancel;
+}
+
+void frmLibexplr::closeRequest(bool& cancel) {
+  if (component_ == nullptr || !loaded_ || unloading_) return;
+  Form_QueryUnload(cancel);
+  if (cancel) return;
+  unloading_ = true;
+  Form_Unload();
+  finishUnload();
+  unloading_ = false;
+}
+
+void frmLibexplr::Form_QueryUnload(bool& cancel) {
+  ExplorerComponent& ctx = *component_;
+  PublishExplorerState(ctx, true, false);
+  QuitHelp(ctx);
+  cancel = !ctx.CanQuit;
+  setVisible(false);
+  HidePreview();
+  ReleaseSymbolViewer();
+}
+
+void frmLibexplr::Form_Unload() {
+  ExplorerComponent& ctx = *component_;
+  SaveUserSetting(ctx, kViewPrefix + "_ViewMode", std::to_string(static_cast<int>(lvwLibList.viewStyle())));
+  for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
+    SaveUserSetting(ctx, toggleKey(t), toggles_[t] ? "1" : "0");
+  }
+  UnloadPreview();
+  SaveUserSetting(ctx, "LOCK_TB", toggleCommand(ViewToggle::LockToolbar) ? "1" : "0");
+  ReleaseSymbolViewer();
+  DeletePreviewObjects();
+  AP_SendCmd(kModuleExplorer, "SHUTDOWN");
+}
+
+void frmLibexplr::finishUnload() {
+  loaded_ = false;
+  setVisible(false);
+  instanceLock_.release();
+  component_->desktop.formUnloaded(*this);
+}
+
+void frmLibexplr::DropWindow() {
+  if (!loaded_ || component_ == nullptr) return;
+  loaded_ = false;
+  setVisible(false);
+  instanceLock_.release();
+  component_->desktop.formUnloaded(*this);
+}
+
+void frmLibexplr::ShutDown() {
+  if (component_ == nullptr) return;
+  component_->CanQuit = true;
+  // The main form reference is this window.
+  Unload();
+}
+
+// The kernel's temporary preview objects: each reserved symbol and the object
+// kept beside it go when the symbol was there.
+void frmLibexplr::DeletePreviewObjects() {
+  Kernel& kernel = component_->kernel;
+  constexpr std::array<std::pair<int32_t, int32_t>, 3> kTemporaries = {
+      {{kTempSymbol0, kTempObject0}, {kTempSymbol1, kTempObject1}, {kTempSymbol2, kTempObject2}}};
+  std::array<bool, 3> existed{};
+  for (std::size_t i = 0; i < kTemporaries.size(); ++i) {
+    existed[i] = kernel.S_Symbol(kTemporaries[i].first) != 0;
+    if (existed[i]) kernel.OM_Delete(kernel.DB_SymbMap(), kTemporaries[i].first);
+  }
+  for (std::size_t i = 0; i < kTemporaries.size(); ++i) {
+    if (existed[i]) kernel.OM_Delete(kernel.DB_SymbMap(), kTemporaries[i].second);
+  }
+}
+
+// --- rebuild
+
+void frmLibexplr::FormUpdate() {
+  if (component_ == nullptr || !loaded_) return;
+  try {
+    formUpdateSteps();
+  } catch (const std::exception&) {
+    setMousePointer(ui::MousePointer::Default);
+    component_->splash().Unload();
+    ShutDown();
+  }
+}
+
+void frmLibexplr::formUpdateSteps() {
+  ExplorerComponent& ctx = *component_;
+  frmSplash& splash = ctx.splash();
+
+  ClearLibraryTables();
+  splash.ShowAsSplash(true);
+  splash.Repaint();
+
+  if (!UpdateDesignContext()) {
+    setMousePointer(ui::MousePointer::Default);
+    splash.Unload();
+    return;
+  }
+  ReadDirectories(ctx);
+  ReadLibraryLists(ctx);
+  LoadExplorerOptions();
+
+  listFilled_ = false;
+  InitExplorer();
+  BuildMenusAndToolbar();
+
+  if (GetUserSetting(ctx, "LOCK_TB", "") == "1") {
+    LockToolbarBands(true);
+    setToggleCommand(ViewToggle::LockToolbar, true);
+  }
+  SetListStyle(StringToInt32(GetUserSetting(ctx, kViewPrefix + "_ViewMode", "")));
+  for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
+    setToggleCommand(static_cast<ViewToggle>(t), CommandFieldValue(GetUserSetting(ctx, toggleKey(t), "0")) != 0.0);
+  }
+  if (toggleCommand(ViewToggle::PreviewOn)) ShowPrevw();
+
+  setCaption(ctx.message("Library Explorer :", "5092") + " ( " + ctx.dirs.LibDir + " )");
+  splash.Unload();
+  setMousePointer(ui::MousePointer::Default);
+}
+
+bool frmLibexplr::UpdateDesignContext() {
+  if (RefreshDesignContext(*component_)) return true;
+  ShutDown();
+  return false;
+}
+
+void frmLibexplr::ApplyPendingSearchSequence() {
+  ExplorerComponent& ctx = *component_;
+  if (StringToInt32(ctx.kernelString("SSQ")) == 0) return;
+  // Without its cancel button the dialog can only be left by accepting a sequence.
+  SetSearchSeqCancelEnabled(false);
+  SearchSeqFormFill();
+  ShowSearchSeq();
+  SetSearchSeqCancelEnabled(true);
+  ctx.kernel.E_SetString("SSQ", "0");
+}
+
+void frmLibexplr::ReadInHouseFlag() {
+  component_->inHouse = StringToBoolean(component_->profile.read("INHOUSE", "Enabled", "0"));
+}
+
+void frmLibexplr::Relocalise() {
+  ChooseDialogFont(*component_);
+  LocaliseForm(*component_, *this);
+  BuildMenusAndToolbar();
+}
+
+void frmLibexplr::setToggleCommand(ViewToggle toggle, bool on) {
+  toggles_[static_cast<std::size_t>(toggle)] = on;
+  ShowToggleInTools(toggle, on);
+}
+
+// --- commands
+
+void frmLibexplr::AP_ExeCmd(const std::string& cmd) {
+  if (cmd.empty() || component_ == nullptr) return;
+  ExplorerComponent& ctx = *component_;
+  ctx.parsedCommand = ParseCommandFields(cmd);
+  const ParsedCommand parsed = ctx.parsedCommand;
+  const std::string module = parsed.field(1);
+  if (module != kModuleAll && module != kModuleExplorer) return;
+  if (parsed.count() < 2) return;  // no verb
+  // An explorer that is not loaded has no window to act on.
+  if (!loaded_) return;
+
+  const std::string verb = parsed.field(2);
+  Desktop& desktop = ctx.desktop;
+  if (verb == "MN") {
+    setWindowState(ui::WindowState::Minimized);
+  } else if (verb == "DF") {
+    setWindowState(ui::WindowState::Normal);
+  } else if (verb == "UP") {
+    if (!UpdateDesignContext()) return;
+    RefreshSymbolViewer();
+    RelistLocalNode();
+  } else if (verb == "SSQ") {
+    FormUpdate();
+  } else if (verb == "RF") {
+    desktop.setScreenPointer(ui::MousePointer::Hourglass);
+    FormUpdate();
+    if (loaded_) ReadInHouseFlag();
+    desktop.setScreenPointer(ui::MousePointer::Default);
+    if (!loaded_) return;
+    ApplyPendingSearchSequence();
+    RefreshSymbolViewer();
+    RelistLocalNode();
+  } else if (verb == "CHGLIB") {
+    desktop.setScreenPointer(ui::MousePointer::Hourglass);
+    if (UpdateDesignContext()) {
+      ReadLibraryLists(ctx);
+      FormUpdate();
+    }
+    desktop.setScreenPointer(ui::MousePointer::Default);
+  } else if (verb == "LZ") {
+    Relocalise();
+  } else if (verb == "EX") {
+    ctx.CanQuit = true;
+    Unload();
+  }
+}
+
+void frmLibexplr::AP_SendCmd(const std::string& name, const std::string& cmd) {
+  if (component_ != nullptr) kov::AP_SendCmd(*component_, name, cmd);
+}
+
+void frmLibexplr::AP_SendCmdAll(const std::string& cmd) {
+  if (component_ != nullptr) kov::AP_SendCmdAll(*component_, cmd);
+}
+
+void frmLibexplr::RelistLocalNode() {
+  ui::TreeNode* node = treLibTree.selectedNode();
+  if (node != nullptr && node->tag() == "LOCAL") treLibTree_NodeClick(*node);
+}
+
+// --- window events
+
+void frmLibexplr::Form_Activate() {
+  if (component_ == nullptr || !loaded_) return;
+  SetCommandEnabled(ExplorerKeyAction::Paste, PasteAvailable() && !systemLibrary_);
+}
+
+void frmLibexplr::Form_Resize() {
+  if (component_ == nullptr || !loaded_) return;
+  ShowPrevw();
+  ArrangePanes();
+}
+
+ExplorerKeyAction frmLibexplr::Form_KeyDown(ui::KeyEvent& event) {
+  if (component_ == nullptr || !loaded_) return ExplorerKeyAction::None;
+  if (IsModuleBusy(*component_, kModuleExplorer)) return ExplorerKeyAction::None;
+  if (ToolbarHandlesKey(event)) {
+    event.keyCode = 0;
+    event.shift = 0;
+  }
+  const ExplorerKeyAction action = KeyTableAction(event.keyCode, event.shift);
+  RunKeyCommand(action);
+  return action;
+}
+
+void frmLibexplr::RunKeyCommand(ExplorerKeyAction action) {
+  switch (action) {
+    case ExplorerKeyAction::None:
+      return;
+    case ExplorerKeyAction::ClearGhosts:
+      for (const auto& item : lvwLibList.items()) item->setGhosted(false);
+      return;
+    default:
+      if (CommandEnabled(action)) RunCommand(action);
+      return;
+  }
+}
+
+void frmLibexplr::Form_KeyUp(ui::KeyEvent& event) {
+  if (component_ == nullptr || !loaded_) return;
+  if (event.keyCode == ui::kKeyF1 && event.shift == ui::kCtrlMask) ContextHelp(*component_);
+}
+
+// ---------------------------------------------------------------------------
+// Operations of the explorer's other subsystems (tree and library kinds,
+// listing and paging, menus and command routing, transfer, options, search
+// sequence, preview). They are called at their places in the lifecycle and
+// do nothing until those subsystems are built.
+// ---------------------------------------------------------------------------
+
+// Form-wide working state of the command routing (strings, counters, objects).
+void frmLibexplr::ResetWorkingState() {}
+// The four per-kind library tables.
+void frmLibexplr::ClearLibraryTables() {}
+void frmLibexplr::InitExplorer() {}
+void frmLibexplr::FillSyslibs() {}
+void frmLibexplr::LoadExplorerOptions() {}
+void frmLibexplr::BuildMenusAndToolbar() {}
+void frmLibexplr::LockToolbarBands(bool /*locked*/) {}
+// The toggle's tool shows it checked or not.
+void frmLibexplr::ShowToggleInTools(ViewToggle /*toggle*/, bool /*on*/) {}
+void frmLibexplr::ShowPrevw() {}
+void frmLibexplr::HidePreview() {}
+void frmLibexplr::UnloadPreview() {}
+void frmLibexplr::RefreshSymbolViewer() {}
+void frmLibexplr::ReleaseSymbolViewer() {}
+void frmLibexplr::treLibTree_NodeClick(ui::TreeNode& /*node*/) {}
+void frmLibexplr::ArrangePanes() {}
+// The toolbar's own accelerators; true when it consumed the key.
+bool frmLibexplr::ToolbarHandlesKey(ui::KeyEvent& /*event*/) { return false; }
+// Enabled state of the Select All, Find, Cut, Copy, Paste, Delete and Refresh commands.
+bool frmLibexplr::CommandEnabled(ExplorerKeyAction /*command*/) { return false; }
+void frmLibexplr::SetCommandEnabled(ExplorerKeyAction /*command*/, bool /*enabled*/) {}
+// Runs a command exactly as if the user had chosen it.
+void frmLibexplr::RunCommand(ExplorerKeyAction /*command*/) {}
+// Whether the clipboard offers a compatible transfer.
+bool frmLibexplr::PasteAvailable() { return false; }
+void frmLibexplr::SetSearchSeqCancelEnabled(bool /*enabled*/) {}
+void frmLibexplr::SearchSeqFormFill() {}
+void frmLibexplr::ShowSearchSeq() {}
+
+// The list view style; the list's columns and tools follow it once the list
+// subsystem exists.
+void frmLibexplr::SetListStyle(int style) {
+  if (style >= 0 && style <= 3) lvwLibList.setViewStyle(static_cast<ui::ListViewStyle>(style));
+}
+
+}  // namespace kov

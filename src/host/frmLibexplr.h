@@ -1,0 +1,152 @@
+#pragma once
+// The explorer window: tree of libraries on the left, list on the right, the
+// paging bar under the list, the status bar, and the menu/toolbar control.
+// Its public controls are what the Qt view draws; every user action is a call
+// on the form or on one of these controls' user... methods.
+//
+// Lifecycle: Show() loads the window on first use (the start-up sequence runs
+// before it becomes visible); a user close (userRequestClose) only hides it;
+// Unload()/ShutDown()/"EX" unload it with "SHUTDOWN" sent to the host.
+#include <array>
+#include <string>
+
+#include "controls/Bands.h"
+#include "controls/Button.h"
+#include "controls/Form.h"
+#include "controls/ListModel.h"
+#include "controls/PictureBox.h"
+#include "controls/StatusBar.h"
+#include "controls/TextBox.h"
+#include "controls/TreeModel.h"
+#include "host/core/InstanceLock.h"
+
+namespace kov {
+
+class ExplorerComponent;
+
+// What a key of the explorer's key table asks for.
+enum class ExplorerKeyAction { None, ClearGhosts, SelectAll, Find, Cut, Copy, Paste, Delete, Refresh };
+
+// The key table: key code and shift state to the action (None for other keys).
+ExplorerKeyAction KeyTableAction(int keyCode, int shift);
+
+// The toggle commands kept in the per-user view state.
+enum class ViewToggle { TrueSize = 0, Padframes, AlwaysTop, PreviewOn, LockToolbar };
+
+class frmLibexplr : public ui::Form {
+ public:
+  // Design placement, in twips.
+  static constexpr double kDesignHeight = 4100;
+  static constexpr double kDesignWidth = 7300;
+  static constexpr const char* kDesignCaption = "Library Explorer";
+
+  // Only the controls: loading needs the explorer component.
+  frmLibexplr();
+  explicit frmLibexplr(ExplorerComponent& component);
+  ~frmLibexplr() override;
+
+  ui::TreeModel treLibTree;          // libraries by kind
+  ui::ListModel lvwLibList;          // library files or objects of one library
+  ui::PictureBox picSep;             // the vertical splitter bar between tree and list
+  ui::PictureBox picBrwse;           // paging bar container
+  std::array<ui::Button, 5> cmdBrwse;  // first, previous, next, last, all/page toggle
+  ui::TextBox txtBrwse;              // page number box
+  ui::TextBox txtPage;               // page caption box
+  ui::StatusBar staMessage;          // panel "MSG1" holds the status text
+  ui::Bands atvExplorer;             // menu bar, toolbar, popups
+
+  // --- lifecycle
+  bool loaded() const { return loaded_; }
+  // Shows the window modelessly; the first show loads it and runs the
+  // start-up sequence, which may unload it again (then it stays hidden).
+  void Show();
+  // A close request followed, unless cancelled, by the unload sequence.
+  // Returns whether the window was unloaded (true when it was not loaded).
+  bool Unload();
+  // Rebuilds the window from the stored settings.
+  void FormUpdate();
+  // CanQuit and unload: the end after a failed start-up.
+  void ShutDown();
+  // Drops the window without the unload sequence (the component goes away).
+  void DropWindow();
+
+  // --- commands between suite modules
+  void AP_ExeCmd(const std::string& cmd);
+  void AP_SendCmd(const std::string& name, const std::string& cmd);
+  void AP_SendCmdAll(const std::string& cmd);
+
+  // --- window events (the view raises them through the ui::Form user... calls)
+  void Form_Activate();
+  void Form_Resize();
+  // Returns what the key table chose (None while busy or for other keys).
+  ExplorerKeyAction Form_KeyDown(ui::KeyEvent& event);
+  void Form_KeyUp(ui::KeyEvent& event);
+  void Form_QueryUnload(bool& cancel);
+
+  // --- toggle commands of the view state
+  bool toggleCommand(ViewToggle toggle) const { return toggles_[static_cast<std::size_t>(toggle)]; }
+  void setToggleCommand(ViewToggle toggle, bool on);
+
+  // --- operations the window offers other parts of the explorer
+  void ShowPrevw();
+  void InitExplorer();
+  void FillSyslibs();
+  void SetListStyle(int style);
+  void ArrangePanes();
+  void treLibTree_NodeClick(ui::TreeNode& node);
+
+ private:
+  class StartupError;
+
+  void createControls();
+  void wireEvents();
+  void resetDesign();
+
+  void Form_Load();
+  void startupSequence();
+  void startupFailed(int number);
+  // The close request and, unless cancelled, the unload sequence.
+  void closeRequest(bool& cancel);
+  void Form_Unload();
+  void finishUnload();
+  void placeDefault();
+  void formUpdateSteps();
+  // The design context refresh; ShutDown when no design is open.
+  bool UpdateDesignContext();
+  void ApplyPendingSearchSequence();
+  void ReadInHouseFlag();
+  void Relocalise();
+  void DeletePreviewObjects();
+  void RunKeyCommand(ExplorerKeyAction action);
+  void RelistLocalNode();
+
+  // --- operations of the explorer's other subsystems (empty until they exist)
+  void ResetWorkingState();
+  void ClearLibraryTables();
+  void LoadExplorerOptions();
+  void BuildMenusAndToolbar();
+  void LockToolbarBands(bool locked);
+  void ShowToggleInTools(ViewToggle toggle, bool on);
+  void HidePreview();
+  void UnloadPreview();
+  void RefreshSymbolViewer();
+  void ReleaseSymbolViewer();
+  bool ToolbarHandlesKey(ui::KeyEvent& event);
+  bool CommandEnabled(ExplorerKeyAction command);
+  void SetCommandEnabled(ExplorerKeyAction command, bool enabled);
+  void RunCommand(ExplorerKeyAction command);
+  bool PasteAvailable();
+  void SetSearchSeqCancelEnabled(bool enabled);
+  void SearchSeqFormFill();
+  void ShowSearchSeq();
+
+  ExplorerComponent* component_ = nullptr;
+  bool loaded_ = false;
+  bool unloading_ = false;
+  bool listFilled_ = false;       // the list holds the current node's items
+  bool systemLibrary_ = false;    // the current library may not be changed
+  std::array<bool, 5> toggles_{};
+  InstanceLock instanceLock_;
+};
+
+}  // namespace kov

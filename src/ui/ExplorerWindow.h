@@ -1,0 +1,88 @@
+#pragma once
+// The explorer window (frmLibexplr): the menu bar and toolbars of the menu and
+// toolbar control, and in the client area the library tree on the left, the
+// splitter bar, the list on the right with the paging bar under it, and the
+// status bar along the bottom. Panes go where the form's models place them;
+// while the form leaves them unplaced the window lays them out the same way
+// itself. The splitter is a bar the user drags; its drop goes to the control
+// it lands on.
+#include <QRubberBand>
+#include <array>
+#include <memory>
+
+#include "ui/BoundControls.h"
+#include "ui/FormView.h"
+
+class QLineEdit;
+class QMainWindow;
+class QPushButton;
+class QStatusBar;
+class QTreeWidget;
+
+namespace kov {
+class frmLibexplr;
+}
+
+namespace kov::qtui {
+
+class BandsBinder;
+class ListViewWidget;
+class PictureWidget;
+
+class ExplorerWindow : public FormView {
+  Q_OBJECT
+ public:
+  ExplorerWindow(frmLibexplr& form, TwipsScale scale);
+  ~ExplorerWindow() override;
+
+  QMainWindow& mainWindow() const;
+  QWidget& paneArea() const { return *paneArea_; }
+  QTreeWidget& tree() const { return *tree_; }
+  ListViewWidget& list() const { return *list_; }
+  PictureWidget& splitter() const { return *splitter_; }
+  PictureWidget& pagingBar() const { return *pagingBar_; }
+  QPushButton& pagingButton(int index) const { return *pagingButtons_[static_cast<std::size_t>(index)]; }
+  QLineEdit& pageNumber() const { return *pageNumber_; }
+  QLineEdit& pageCaption() const { return *pageCaption_; }
+  QStatusBar& statusBar() const { return *statusBar_; }
+  BandsBinder& bands() const { return *bands_; }
+
+  // Drops the splitter bar at a point of the client area (pixels): the
+  // control under the point hears of it, as when the user drags the bar there.
+  void dropSplitterAt(const QPoint& clientPos);
+
+  void detach() override;
+
+ protected:
+  void clientResized() override;
+  void clientArranged() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void layoutPanes();
+  void layoutPagingBar();
+  // Places a control's model where the window's own layout puts it (pixels of
+  // its container).
+  void placeModel(ui::Control& control, const QRect& rect);
+
+  frmLibexplr& explorer_;
+  std::unique_ptr<BoundControls> controls_;
+  std::unique_ptr<BandsBinder> bands_;
+  QWidget* paneArea_ = nullptr;
+  QTreeWidget* tree_ = nullptr;
+  ListViewWidget* list_ = nullptr;
+  PictureWidget* splitter_ = nullptr;
+  PictureWidget* pagingBar_ = nullptr;
+  std::array<QPushButton*, 5> pagingButtons_{};
+  QLineEdit* pageNumber_ = nullptr;
+  QLineEdit* pageCaption_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
+  QRubberBand* dragLine_ = nullptr;
+  bool draggingSplitter_ = false;
+  // The window lays the panes out until the form does it.
+  bool formLaysOut_ = false;
+  QRect lastTreeModel_;
+  int splitterX_ = -1;  // pixels, own layout
+};
+
+}  // namespace kov::qtui

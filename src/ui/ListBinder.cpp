@@ -1,0 +1,368 @@
+#include "ui/ListBinder.h"
+
+#include <QAbstractItemDelegate>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include "ui/ControlSync.h"
+#include "ui/DragMime.h"
+#include "ui/KeyMapping.h"
+
+namespace kov::qtui {
+
+namespace {
+
+struct SyncGuard {
+  explicit SyncGuard(int& depth) : depth_(depth) { ++depth_; }
+  ~SyncGuard() { --depth_; }
+  int& depth_;
+};
+
+void prepareView(QAbstractItemView& view) {
+  view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  view.setDragEnabled(false);
+  view.setAcceptDrops(true);
+  view.viewport()->setAcceptDrops(true);
+}
+
+}  // namespace
+
+ListViewWidget::ListViewWidget(QWidget* parent)
+    : QStackedWidget(parent), list_(new QListView(this)), report_(new QTreeView(this)) {
+  prepareView(*list_);
+  prepareView(*report_);
+  list_->setUniformItemSizes(true);
+  list_->setLayoutMode(QListView::Batched);
+  list_->setBatchSize(2000);
+  list_->setResizeMode(QListView::Adjust);
+  list_->setMovement(QListView::Static);
+  report_->setRootIsDecorated(false);
+  report_->setItemsExpandable(false);
+  report_->setUniformRowHeights(true);
+  report_->setAllColumnsShowFocus(true);
+  report_->header()->setSectionsClickable(true);
+  report_->header()->setSortIndicatorShown(false);
+  report_->header()->setStretchLastSection(false);
+  addWidget(list_);
+  addWidget(report_);
+}
+
+QAbstractItemView& ListViewWidget::currentView() const {
+  return currentWidget() == report_ ? static_cast<QAbstractItemView&>(*report_) : *list_;
+}
+
+ListBinder::ListBinder(ui::ListModel& model, ListViewWidget& widget, TwipsScale scale, bool placeByModel)
+    : QObject(nullptr),
+      model_(model),
+      widget_(&widget),
+      scale_(scale),
+      placeByModel_(placeByModel),
+      itemModel_(new ListItemModel(model, this)) {
+  widget.listView().setModel(itemModel_);
+  // Both views share one selection.
+  QItemSelectionModel* selection = widget.listView().selectionModel();
+  widget.reportView().setModel(itemModel_);
+  QItemSelectionModel* unused = widget.reportView().selectionModel();
+  widget.reportView().setSelectionModel(selection);
+  delete unused;
+
+  itemModel_->onLabelEdited = [this](const ui::ListItem& item, const QString& text) { onLabelEdited(item, text); };
+  connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { onQtSelectionChanged(); });
+  connect(selection, &QItemSelectionModel::currentChanged, this, [this] { onQtSelectionChanged(); });
+  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&widget.listView()),
+                                  static_cast<QAbstractItemView*>(&widget.reportView())}) {
+    connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { onClicked(index); });
+    connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { onEditorClosed(); });
+    view->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
+  }
+  connect(widget.reportView().header(), &QHeaderView::sectionClicked, this, [this](int section) {
+    if (!detached_) model_.userColumnClick(section + 1);
+  });
+
+  model_.setObserver(this);
+  applyControlState(widget, model_, placeByModel_ ? &scale_ : nullptr);
+  applyStyle();
+  applyColumns();
+  applySelection();
+}
+
+ListBinder::~ListBinder() { detach(); }
+
+void ListBinder::detach() {
+  if (detached_) return;
+  detached_ = true;
+  model_.setObserver(nullptr);
+  // The table must not read the model's items any more.
+  itemModel_->onLabelEdited = nullptr;
+  itemModel_->detachFromList();
+}
+
+void ListBinder::controlChanged(const ui::Control& control, ui::ControlChange change) {
+  if (widget_) applyControlChange(*widget_, control, change, placeByModel_ ? &scale_ : nullptr);
+}
+
+// ---- model to widget ----
+
+void ListBinder::listReset() {
+  SyncGuard guard(syncing_);
+  itemModel_->resetFromList();
+  applyColumns();
+  applySelection();
+}
+
+void ListBinder::columnsChanged() {
+  SyncGuard guard(syncing_);
+  itemModel_->resetFromList();
+  applyColumns();
+  applySelection();
+}
+
+void ListBinder::itemAdded(const ui::ListItem& item) {
+  SyncGuard guard(syncing_);
+  itemModel_->itemAdded(item);
+  if (item.selected()) applySelection();
+}
+
+void ListBinder::itemAboutToBeRemoved(const ui::ListItem& item) {
+  SyncGuard guard(syncing_);
+  itemModel_->itemAboutToBeRemoved(item);
+}
+
+void ListBinder::itemChanged(const ui::ListItem& item) { itemModel_->itemChanged(item); }
+
+void ListBinder::itemsReordered() {
+  SyncGuard guard(syncing_);
+  itemModel_->resetFromList();
+  applySelection();
+}
+
+void ListBinder::selectionChanged() { applySelection(); }
+
+void ListBinder::viewStyleChanged(ui::ListViewStyle) { applyStyle(); }
+
+void ListBinder::applyStyle() {
+  if (!widget_) return;
+  SyncGuard guard(syncing_);
+  QListView& list = widget_->listView();
+  switch (model_.viewStyle()) {
+    case ui::ListViewStyle::Icon:
+      list.setViewMode(QListView::IconMode);
+      list.setFlow(QListView::LeftToRight);
+      list.setWrapping(true);
+      list.setIconSize(QSize(32, 32));
+      list.setGridSize(QSize(96, 64));
+      itemModel_->setLargeIcons(true);
+      widget_->setCurrentWidget(&list);
+      break;
+    case ui::ListViewStyle::SmallIcon:
+      list.setViewMode(QListView::ListMode);
+      list.setFlow(QListView::LeftToRight);
+      list.setWrapping(true);
+      list.setIconSize(QSize(16, 16));
+      list.setGridSize(QSize());
+      itemModel_->setLargeIcons(false);
+      widget_->setCurrentWidget(&list);
+      break;
+    case ui::ListViewStyle::List:
+      list.setViewMode(QListView::ListMode);
+      list.setFlow(QListView::TopToBottom);
+      list.setWrapping(true);
+      list.setIconSize(QSize(16, 16));
+      list.setGridSize(QSize());
+      itemModel_->setLargeIcons(false);
+      widget_->setCurrentWidget(&list);
+      break;
+    case ui::ListViewStyle::Report:
+      itemModel_->setLargeIcons(false);
+      widget_->setCurrentWidget(&widget_->reportView());
+      break;
+  }
+}
+
+void ListBinder::applyColumns() {
+  if (!widget_) return;
+  QHeaderView* header = widget_->reportView().header();
+  const auto& columns = model_.columns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const int section = static_cast<int>(i);
+    if (columns[i].width >= 0) header->resizeSection(section, std::max(0, scale_.toPixelsX(columns[i].width)));
+    else header->resizeSection(section, header->defaultSectionSize());
+  }
+}
+
+void ListBinder::applySelection() {
+  if (!widget_) return;
+  SyncGuard guard(syncing_);
+  QItemSelectionModel* selection = widget_->listView().selectionModel();
+  QItemSelection ranges;
+  const int last = itemModel_->columnCount() - 1;
+  int start = -1;
+  const int rows = itemModel_->rowCount();
+  for (int row = 0; row <= rows; ++row) {
+    const ui::ListItem* item = row < rows ? itemModel_->itemAt(row) : nullptr;
+    const bool selected = item != nullptr && item->selected();
+    if (selected && start < 0) start = row;
+    if (!selected && start >= 0) {
+      ranges.select(itemModel_->index(start, 0), itemModel_->index(row - 1, last));
+      start = -1;
+    }
+  }
+  selection->select(ranges, QItemSelectionModel::ClearAndSelect);
+  const ui::ListItem* focused = model_.focusedItem();
+  const QModelIndex current = focused != nullptr ? itemModel_->indexOf(*focused) : QModelIndex();
+  selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+}
+
+void ListBinder::ensureVisibleRequested(const ui::ListItem& item) {
+  if (!widget_) return;
+  const QModelIndex index = itemModel_->indexOf(item);
+  if (index.isValid()) widget_->currentView().scrollTo(index);
+}
+
+void ListBinder::labelEditStarted(const ui::ListItem& item) {
+  if (!widget_) return;
+  const QModelIndex index = itemModel_->indexOf(item);
+  if (!index.isValid()) return;
+  QAbstractItemView& view = widget_->currentView();
+  view.setCurrentIndex(index);
+  view.edit(index);
+}
+
+void ListBinder::labelEditEnded(const ui::ListItem& item) { itemModel_->itemChanged(item); }
+
+void ListBinder::dragRequested(const ui::DragData& data, int allowedEffects) {
+  if (!widget_) return;
+  auto* drag = new QDrag(&widget_->currentView());
+  drag->setMimeData(toMimeData(data));
+  const Qt::DropAction done = drag->exec(dropActionsFor(allowedEffects), Qt::CopyAction);
+  if (!detached_) model_.userOLECompleteDrag(dropEffectFor(done));
+}
+
+// ---- widget to model ----
+
+void ListBinder::onQtSelectionChanged() {
+  if (syncing_ > 0 || !widget_ || detached_) return;
+  QItemSelectionModel* selection = widget_->listView().selectionModel();
+  std::vector<ui::ListItem*> selected;
+  for (const QModelIndex& index : selection->selectedRows(0)) {
+    if (const ui::ListItem* item = itemModel_->itemAt(index.row())) selected.push_back(&model_.item(item->index()));
+  }
+  std::sort(selected.begin(), selected.end(),
+            [](const ui::ListItem* a, const ui::ListItem* b) { return a->index() < b->index(); });
+  const ui::ListItem* current = itemModel_->itemAt(selection->currentIndex().row());
+  SyncGuard guard(syncing_);
+  model_.setSelection(selected, current != nullptr ? &model_.item(current->index()) : nullptr);
+}
+
+void ListBinder::onClicked(const QModelIndex& index) {
+  if (detached_) return;
+  const ui::ListItem* item = itemModel_->itemAt(index.row());
+  if (item == nullptr) return;
+  model_.userClickItem(model_.item(item->index()));
+}
+
+void ListBinder::onLabelEdited(const ui::ListItem& item, const QString& text) {
+  if (model_.editingItem() != &item) return;
+  model_.userFinishLabelEdit(text.toStdString());
+}
+
+void ListBinder::onEditorClosed() {
+  if (!detached_ && model_.editingItem() != nullptr) model_.cancelLabelEdit();
+}
+
+bool ListBinder::handleDrag(QDragMoveEvent& event, bool drop) {
+  const ui::DragData data = event.mimeData() != nullptr ? fromMimeData(*event.mimeData()) : ui::DragData();
+  ui::DragEvent drag;
+  drag.data = &data;
+  drag.effect = dropEffectFor(event.proposedAction());
+  drag.button = formButtons(event.buttons());
+  drag.shift = formShiftState(event.modifiers());
+  const QPoint pos = event.position().toPoint();
+  drag.x = scale_.toTwipsX(pos.x());
+  drag.y = scale_.toTwipsY(pos.y());
+  drag.state = event.type() == QEvent::DragEnter ? 0 : 2;
+  const int effect = drop ? model_.userOLEDragDrop(drag) : model_.userOLEDragOver(drag);
+  const Qt::DropAction action = dropActionFor(effect);
+  if (action == Qt::IgnoreAction) {
+    event.ignore();
+  } else {
+    event.setDropAction(action);
+    event.accept();
+  }
+  return true;
+}
+
+bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
+  if (!widget_ || detached_) return false;
+  QAbstractItemView* views[] = {&widget_->listView(), &widget_->reportView()};
+  for (QAbstractItemView* view : views) {
+    if (watched == view) {
+      if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+      auto* key = static_cast<QKeyEvent*>(event);
+      const int code = formKeyCode(key->key());
+      if (code == 0) return false;
+      const int shift = formShiftState(key->modifiers());
+      if (event->type() == QEvent::KeyRelease) return model_.userKeyUp(code, shift) == 0;
+      if (model_.userKeyDown(code, shift) == 0) return true;
+      if (key->key() == Qt::Key_F2 && shift == 0) {
+        model_.startLabelEdit();
+        return true;
+      }
+      return false;
+    }
+    if (watched != view->viewport()) continue;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        model_.userMouseDown(mouseEventFor(*static_cast<QMouseEvent*>(event), scale_));
+        return false;
+      case QEvent::MouseButtonRelease:
+        model_.userMouseUp(mouseEventFor(*static_cast<QMouseEvent*>(event), scale_));
+        return false;
+      case QEvent::MouseMove:
+        model_.userMouseMove(mouseEventFor(*static_cast<QMouseEvent*>(event), scale_));
+        return false;
+      case QEvent::MouseButtonDblClick:
+        model_.userDoubleClick();
+        return false;
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+        return handleDrag(*static_cast<QDragMoveEvent*>(event), false);
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        QDragMoveEvent move(drop->position().toPoint(), drop->possibleActions(), drop->mimeData(), drop->buttons(),
+                            drop->modifiers(), QEvent::DragMove);
+        move.setDropAction(drop->proposedAction());
+        handleDrag(move, true);
+        if (move.isAccepted()) {
+          drop->setDropAction(move.dropAction());
+          drop->accept();
+        } else {
+          drop->ignore();
+        }
+        return true;
+      }
+      case QEvent::DragLeave: {
+        const ui::DragData none;
+        ui::DragEvent leave;
+        leave.data = &none;
+        leave.state = 1;
+        model_.userOLEDragOver(leave);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace kov::qtui

@@ -1,0 +1,87 @@
+#pragma once
+// Mirrors a list model into one Qt widget with its four view styles (icons,
+// small icons, list, report with columns and sub-items) and forwards what the
+// user does (clicks, selection, double click, column clicks, label edits,
+// mouse, keys, drag over and drop) to the model's user... methods. A drag that
+// the form starts runs as a QDrag.
+#include <QListView>
+#include <QObject>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTreeView>
+
+#include "controls/ListModel.h"
+#include "ui/ListItemModel.h"
+#include "ui/Twips.h"
+
+class QDragMoveEvent;
+class QItemSelection;
+
+namespace kov::qtui {
+
+// The list control's widget: a list view for styles 0 to 2 and a tree view with
+// a header for the report style, over one item model and one selection.
+class ListViewWidget : public QStackedWidget {
+  Q_OBJECT
+ public:
+  explicit ListViewWidget(QWidget* parent = nullptr);
+  QListView& listView() const { return *list_; }
+  QTreeView& reportView() const { return *report_; }
+  // The view of the current style.
+  QAbstractItemView& currentView() const;
+
+ private:
+  QListView* list_;
+  QTreeView* report_;
+};
+
+class ListBinder : public QObject, public ui::ListObserver {
+  Q_OBJECT
+ public:
+  ListBinder(ui::ListModel& model, ListViewWidget& widget, TwipsScale scale, bool placeByModel = false);
+  ~ListBinder() override;
+
+  ui::ListModel& model() const { return model_; }
+  ListViewWidget& widget() const { return *widget_; }
+  ListItemModel& itemModel() const { return *itemModel_; }
+  // Stops mirroring and forwarding at once; the binder may be deleted later.
+  void detach();
+  bool detached() const { return detached_; }
+
+  void controlChanged(const ui::Control& control, ui::ControlChange change) override;
+  void listReset() override;
+  void columnsChanged() override;
+  void itemAdded(const ui::ListItem& item) override;
+  void itemAboutToBeRemoved(const ui::ListItem& item) override;
+  void itemChanged(const ui::ListItem& item) override;
+  void itemsReordered() override;
+  void selectionChanged() override;
+  void viewStyleChanged(ui::ListViewStyle style) override;
+  void ensureVisibleRequested(const ui::ListItem& item) override;
+  void labelEditStarted(const ui::ListItem& item) override;
+  void labelEditEnded(const ui::ListItem& item) override;
+  void dragRequested(const ui::DragData& data, int allowedEffects) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void applyStyle();
+  void applyColumns();
+  void applySelection();
+  void onQtSelectionChanged();
+  void onClicked(const QModelIndex& index);
+  void onLabelEdited(const ui::ListItem& item, const QString& text);
+  void onEditorClosed();
+  bool handleDrag(QDragMoveEvent& event, bool drop);
+
+  ui::ListModel& model_;
+  QPointer<ListViewWidget> widget_;
+  TwipsScale scale_;
+  bool placeByModel_;
+  ListItemModel* itemModel_;
+  int syncing_ = 0;
+  bool detached_ = false;
+};
+
+}  // namespace kov::qtui

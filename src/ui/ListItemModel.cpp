@@ -1,0 +1,140 @@
+#include "ui/ListItemModel.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <algorithm>
+
+namespace kov::qtui {
+
+ListItemModel::ListItemModel(const ui::ListModel& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
+  resetFromList();
+}
+
+void ListItemModel::detachFromList() {
+  beginResetModel();
+  rows_.clear();
+  detached_ = true;
+  endResetModel();
+}
+
+void ListItemModel::resetFromList() {
+  if (detached_) return;
+  beginResetModel();
+  rows_.clear();
+  rows_.reserve(list_.count());
+  for (const auto& item : list_.items()) rows_.push_back(item.get());
+  columns_ = std::max(1, list_.columnCount());
+  endResetModel();
+}
+
+void ListItemModel::itemAdded(const ui::ListItem& item) {
+  const int row = static_cast<int>(std::min(item.index(), rows_.size()));
+  beginInsertRows(QModelIndex(), row, row);
+  rows_.insert(rows_.begin() + row, &item);
+  endInsertRows();
+}
+
+void ListItemModel::itemAboutToBeRemoved(const ui::ListItem& item) {
+  const int row = rowOf(item);
+  if (row < 0) return;
+  beginRemoveRows(QModelIndex(), row, row);
+  rows_.erase(rows_.begin() + row);
+  endRemoveRows();
+}
+
+void ListItemModel::itemChanged(const ui::ListItem& item) {
+  const int row = rowOf(item);
+  if (row < 0) return;
+  emit dataChanged(index(row, 0), index(row, columns_ - 1));
+}
+
+void ListItemModel::setLargeIcons(bool large) {
+  if (large == largeIcons_) return;
+  largeIcons_ = large;
+  if (!rows_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(rows_.size()) - 1, 0), {Qt::DecorationRole});
+}
+
+const ui::ListItem* ListItemModel::itemAt(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
+  return rows_[static_cast<std::size_t>(row)];
+}
+
+int ListItemModel::rowOf(const ui::ListItem& item) const {
+  // The list model numbers its items; the table agrees except while an item is
+  // on its way in or out.
+  const std::size_t guess = item.index();
+  if (guess < rows_.size() && rows_[guess] == &item) return static_cast<int>(guess);
+  auto it = std::find(rows_.begin(), rows_.end(), &item);
+  return it == rows_.end() ? -1 : static_cast<int>(it - rows_.begin());
+}
+
+QModelIndex ListItemModel::indexOf(const ui::ListItem& item, int column) const {
+  const int row = rowOf(item);
+  return row < 0 ? QModelIndex() : index(row, column);
+}
+
+int ListItemModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ListItemModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+
+QVariant ListItemModel::data(const QModelIndex& index, int role) const {
+  const ui::ListItem* item = itemAt(index.row());
+  if (item == nullptr) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return QString::fromStdString(item->columnText(index.column()));
+    case Qt::DecorationRole: {
+      if (index.column() != 0) return {};
+      const std::string& preferred = largeIcons_ ? item->icon() : item->smallIcon();
+      const std::string& other = largeIcons_ ? item->smallIcon() : item->icon();
+      QIcon icon = icons_.icon(preferred);
+      if (icon.isNull()) icon = icons_.icon(other);
+      if (icon.isNull()) return {};
+      return icon;
+    }
+    case Qt::ForegroundRole:
+      // A ghosted item (cut pending) is drawn dimmed.
+      if (item->ghosted()) return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+      return {};
+    case Qt::TextAlignmentRole: {
+      if (detached_) return {};
+      const auto& columns = list_.columns();
+      if (index.column() <= 0 || static_cast<std::size_t>(index.column()) >= columns.size()) return {};
+      switch (columns[static_cast<std::size_t>(index.column())].alignment) {
+        case ui::ColumnAlignment::Right: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        case ui::ColumnAlignment::Center: return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+        default: return {};
+      }
+    }
+    default:
+      return {};
+  }
+}
+
+QVariant ListItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (detached_) return QString();
+  const auto& columns = list_.columns();
+  if (section < 0 || static_cast<std::size_t>(section) >= columns.size()) return QString();
+  return QString::fromStdString(columns[static_cast<std::size_t>(section)].caption);
+}
+
+Qt::ItemFlags ListItemModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::ItemIsDropEnabled;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+  if (index.column() == 0) flags |= Qt::ItemIsEditable;
+  return flags;
+}
+
+bool ListItemModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || index.column() != 0) return false;
+  const ui::ListItem* item = itemAt(index.row());
+  if (item == nullptr) return false;
+  if (onLabelEdited) onLabelEdited(*item, value.toString());
+  return true;
+}
+
+}  // namespace kov::qtui

@@ -1,0 +1,55 @@
+#pragma once
+// A Qt item model over a list model: one row per item, one column per list
+// column (column 0 the item's text, then its sub-items). It keeps its own row
+// table of item pointers, so that it stays consistent while the list model
+// changes item by item, and a bulk fill costs one reset.
+#include <QAbstractTableModel>
+#include <functional>
+#include <vector>
+
+#include "controls/ListModel.h"
+#include "ui/Icons.h"
+#include "ui/Twips.h"
+
+namespace kov::qtui {
+
+class ListItemModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit ListItemModel(const ui::ListModel& list, QObject* parent = nullptr);
+
+  // The row table follows the list model through these calls.
+  void resetFromList();
+  void itemAdded(const ui::ListItem& item);
+  void itemAboutToBeRemoved(const ui::ListItem& item);
+  void itemChanged(const ui::ListItem& item);
+  // Empties the table for good (the list model is going away).
+  void detachFromList();
+
+  // Large icons (icon view) or small ones.
+  void setLargeIcons(bool large);
+
+  const ui::ListItem* itemAt(int row) const;
+  int rowOf(const ui::ListItem& item) const;
+  QModelIndex indexOf(const ui::ListItem& item, int column = 0) const;
+
+  // Called with the text the user typed into the label editor.
+  std::function<void(const ui::ListItem& item, const QString& text)> onLabelEdited;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+ private:
+  const ui::ListModel& list_;
+  std::vector<const ui::ListItem*> rows_;
+  int columns_ = 1;
+  bool largeIcons_ = false;
+  bool detached_ = false;
+  mutable IconCache icons_;
+};
+
+}  // namespace kov::qtui

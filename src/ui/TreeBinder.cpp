@@ -1,0 +1,411 @@
+#include "ui/TreeBinder.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QTreeWidget>
+#include <functional>
+
+#include "ui/ControlSync.h"
+#include "ui/DragMime.h"
+#include "ui/KeyMapping.h"
+
+namespace kov::qtui {
+
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole + 1;
+
+// The image a node shows: its selected image while selected, its expanded
+// image while expanded, else its image.
+const std::string& shownImage(const ui::TreeNode& node) {
+  if (node.selected() && !node.selectedImage().empty()) return node.selectedImage();
+  if (node.expanded() && !node.expandedImage().empty()) return node.expandedImage();
+  return node.image();
+}
+
+struct SyncGuard {
+  explicit SyncGuard(int& depth) : depth_(depth) { ++depth_; }
+  ~SyncGuard() { --depth_; }
+  int& depth_;
+};
+
+}  // namespace
+
+TreeBinder::TreeBinder(ui::TreeModel& model, QTreeWidget& widget, TwipsScale scale, bool placeByModel)
+    : QObject(nullptr), model_(model), widget_(&widget), scale_(scale), placeByModel_(placeByModel) {
+  widget.setColumnCount(1);
+  widget.setHeaderHidden(true);
+  widget.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  widget.setSelectionMode(QAbstractItemView::SingleSelection);
+  widget.setAcceptDrops(true);
+  widget.viewport()->setAcceptDrops(true);
+  widget.setDragDropMode(QAbstractItemView::DropOnly);
+  widget.viewport()->installEventFilter(this);
+  widget.installEventFilter(this);
+
+  connect(&widget, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* current, QTreeWidgetItem*) { onCurrentItemChanged(current); });
+  connect(&widget, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { onItemExpanded(item); });
+  connect(&widget, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { onItemCollapsed(item); });
+  connect(&widget, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem* item, int column) { onItemChanged(item, column); });
+  connect(widget.itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { onEditorClosed(); });
+
+  model_.setHitTester([this](double x, double y) {
+    return nodeAt(QPoint(scale_.toPixelsX(x), scale_.toPixelsY(y)));
+  });
+  model_.setObserver(this);
+  applyControlState(widget, model_, placeByModel_ ? &scale_ : nullptr);
+  rebuild();
+}
+
+TreeBinder::~TreeBinder() { detach(); }
+
+void TreeBinder::detach() {
+  if (detached_) return;
+  detached_ = true;
+  model_.setObserver(nullptr);
+  model_.setHitTester(nullptr);
+}
+
+QTreeWidgetItem* TreeBinder::itemFor(const ui::TreeNode& node) const {
+  auto it = items_.find(&node);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+ui::TreeNode* TreeBinder::nodeFor(const QTreeWidgetItem* item) const {
+  if (item == nullptr) return nullptr;
+  auto* node = reinterpret_cast<ui::TreeNode*>(item->data(0, kNodeRole).value<quintptr>());
+  return items_.count(node) != 0 ? node : nullptr;
+}
+
+ui::TreeNode* TreeBinder::nodeAt(const QPoint& viewportPos) const {
+  if (!widget_) return nullptr;
+  return nodeFor(widget_->itemAt(viewportPos));
+}
+
+void TreeBinder::controlChanged(const ui::Control& control, ui::ControlChange change) {
+  if (widget_) applyControlChange(*widget_, control, change, placeByModel_ ? &scale_ : nullptr);
+}
+
+// ---- model to widget ----
+
+QTreeWidgetItem* TreeBinder::createItem(const ui::TreeNode& node) {
+  auto* item = new QTreeWidgetItem;
+  item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDropEnabled);
+  item->setText(0, QString::fromStdString(node.text()));
+  item->setIcon(0, icons_.icon(shownImage(node)));
+  items_[&node] = item;
+  return item;
+}
+
+void TreeBinder::addSubtree(const ui::TreeNode& node) {
+  QTreeWidgetItem* item = createItem(node);
+  const int row = node.indexInParent();
+  if (node.parent() == nullptr) {
+    widget_->insertTopLevelItem(row, item);
+  } else if (QTreeWidgetItem* parent = itemFor(*node.parent())) {
+    parent->insertChild(row, item);
+  }
+  for (const ui::TreeNode* child : node.children()) addSubtree(*child);
+}
+
+void TreeBinder::applyExpansion(const ui::TreeNode& node) {
+  if (QTreeWidgetItem* item = itemFor(node)) {
+    item->setExpanded(node.expanded());
+    item->setIcon(0, icons_.icon(shownImage(node)));
+  }
+  for (const ui::TreeNode* child : node.children()) applyExpansion(*child);
+}
+
+void TreeBinder::rebuild() {
+  if (!widget_) return;
+  SyncGuard guard(syncing_);
+  widget_->clear();
+  items_.clear();
+  shownSelected_ = nullptr;
+  shownHighlight_ = nullptr;
+  for (const ui::TreeNode* root : model_.roots()) addSubtree(*root);
+  for (const ui::TreeNode* root : model_.roots()) applyExpansion(*root);
+  applySelection();
+  if (model_.dropHighlight() != nullptr) dropHighlightChanged(model_.dropHighlight());
+}
+
+void TreeBinder::treeReset() { rebuild(); }
+
+void TreeBinder::nodeAdded(const ui::TreeNode& node) {
+  if (!widget_) return;
+  SyncGuard guard(syncing_);
+  if (node.parent() != nullptr && itemFor(*node.parent()) == nullptr) {
+    rebuild();
+    return;
+  }
+  addSubtree(node);
+  applyExpansion(node);
+  if (node.parent() != nullptr) applyExpansion(*node.parent());
+}
+
+void TreeBinder::forgetSubtree(const ui::TreeNode& node) {
+  for (const ui::TreeNode* child : node.children()) forgetSubtree(*child);
+  items_.erase(&node);
+  if (shownSelected_ == &node) shownSelected_ = nullptr;
+  if (shownHighlight_ == &node) shownHighlight_ = nullptr;
+  if (pressedNode_ == &node) pressedNode_ = nullptr;
+}
+
+void TreeBinder::nodeAboutToBeRemoved(const ui::TreeNode& node) {
+  if (!widget_) return;
+  SyncGuard guard(syncing_);
+  QTreeWidgetItem* item = itemFor(node);
+  forgetSubtree(node);
+  delete item;  // takes its child items along
+}
+
+void TreeBinder::updateItem(const ui::TreeNode& node) {
+  QTreeWidgetItem* item = itemFor(node);
+  if (item == nullptr) return;
+  SyncGuard guard(syncing_);
+  const QString text = QString::fromStdString(node.text());
+  if (item->text(0) != text) item->setText(0, text);
+  item->setIcon(0, icons_.icon(shownImage(node)));
+}
+
+void TreeBinder::nodeChanged(const ui::TreeNode& node) {
+  if (widget_) updateItem(node);
+}
+
+void TreeBinder::nodeExpandedChanged(const ui::TreeNode& node) {
+  if (!widget_) return;
+  SyncGuard guard(syncing_);
+  if (QTreeWidgetItem* item = itemFor(node)) {
+    item->setExpanded(node.expanded());
+    item->setIcon(0, icons_.icon(shownImage(node)));
+  }
+}
+
+void TreeBinder::reorderChildren(const ui::TreeNode* parent) {
+  QList<QTreeWidgetItem*> taken;
+  if (parent == nullptr) {
+    while (widget_->topLevelItemCount() > 0) taken.append(widget_->takeTopLevelItem(0));
+    for (const ui::TreeNode* node : model_.roots()) {
+      if (QTreeWidgetItem* item = itemFor(*node)) widget_->addTopLevelItem(item);
+    }
+    for (const ui::TreeNode* node : model_.roots()) applyExpansion(*node);
+  } else if (QTreeWidgetItem* parentItem = itemFor(*parent)) {
+    taken = parentItem->takeChildren();
+    for (const ui::TreeNode* node : parent->children()) {
+      if (QTreeWidgetItem* item = itemFor(*node)) parentItem->addChild(item);
+    }
+    applyExpansion(*parent);
+  }
+}
+
+void TreeBinder::childrenReordered(const ui::TreeNode* parent) {
+  if (!widget_) return;
+  SyncGuard guard(syncing_);
+  reorderChildren(parent);
+  applySelection();
+}
+
+void TreeBinder::applySelection() {
+  if (!widget_) return;
+  SyncGuard guard(syncing_);
+  const ui::TreeNode* selected = model_.selectedNode();
+  const ui::TreeNode* before = shownSelected_;
+  shownSelected_ = selected;
+  if (before != nullptr && before != selected) updateItem(*before);
+  if (selected != nullptr) {
+    if (QTreeWidgetItem* item = itemFor(*selected)) {
+      widget_->setCurrentItem(item);
+      item->setSelected(true);
+    }
+    updateItem(*selected);
+  } else {
+    widget_->clearSelection();
+    widget_->setCurrentItem(nullptr);
+  }
+}
+
+void TreeBinder::selectionChanged(const ui::TreeNode*) { applySelection(); }
+
+void TreeBinder::dropHighlightChanged(const ui::TreeNode* node) {
+  if (!widget_) return;
+  SyncGuard guard(syncing_);
+  if (shownHighlight_ != nullptr) {
+    if (QTreeWidgetItem* item = itemFor(*shownHighlight_)) item->setBackground(0, QBrush());
+  }
+  shownHighlight_ = node;
+  if (node != nullptr) {
+    if (QTreeWidgetItem* item = itemFor(*node)) {
+      QColor colour = widget_->palette().color(QPalette::Highlight);
+      colour.setAlpha(110);
+      item->setBackground(0, colour);
+    }
+  }
+}
+
+void TreeBinder::ensureVisibleRequested(const ui::TreeNode& node) {
+  if (!widget_) return;
+  SyncGuard guard(syncing_);
+  for (const ui::TreeNode* p = node.parent(); p != nullptr; p = p->parent()) {
+    if (QTreeWidgetItem* item = itemFor(*p)) item->setExpanded(p->expanded());
+  }
+  if (QTreeWidgetItem* item = itemFor(node)) widget_->scrollToItem(item);
+}
+
+void TreeBinder::labelEditStarted(const ui::TreeNode& node) {
+  if (!widget_) return;
+  if (QTreeWidgetItem* item = itemFor(node)) widget_->editItem(item, 0);
+}
+
+void TreeBinder::labelEditEnded(const ui::TreeNode& node) {
+  if (widget_) updateItem(node);
+}
+
+// ---- widget to model ----
+
+void TreeBinder::onCurrentItemChanged(QTreeWidgetItem* current) {
+  if (syncing_ > 0 || pressing_ || detached_) return;
+  // Keyboard navigation: the node under the new current item is clicked.
+  if (ui::TreeNode* node = nodeFor(current)) model_.userClickNode(*node);
+}
+
+void TreeBinder::onItemExpanded(QTreeWidgetItem* item) {
+  if (syncing_ > 0 || detached_) return;
+  if (ui::TreeNode* node = nodeFor(item)) {
+    model_.userExpand(*node);
+    if (!detached_ && itemFor(*node) != nullptr) updateItem(*node);
+  }
+}
+
+void TreeBinder::onItemCollapsed(QTreeWidgetItem* item) {
+  if (syncing_ > 0 || detached_) return;
+  if (ui::TreeNode* node = nodeFor(item)) {
+    model_.userCollapse(*node);
+    if (!detached_ && itemFor(*node) != nullptr) updateItem(*node);
+  }
+}
+
+void TreeBinder::onItemChanged(QTreeWidgetItem* item, int column) {
+  if (syncing_ > 0 || column != 0 || detached_) return;
+  ui::TreeNode* node = nodeFor(item);
+  if (node == nullptr || model_.editingNode() != node) return;
+  model_.userFinishLabelEdit(item->text(0).toStdString());
+  if (detached_) return;
+  if (ui::TreeNode* still = nodeFor(item)) updateItem(*still);
+}
+
+void TreeBinder::onEditorClosed() {
+  // Closed without a commit (Esc): the edit ends without a change.
+  if (detached_) return;
+  if (ui::TreeNode* node = model_.editingNode()) {
+    model_.cancelLabelEdit();
+    if (itemFor(*node) != nullptr) updateItem(*node);
+  }
+}
+
+bool TreeBinder::handleDrag(QDragMoveEvent& event, bool drop) {
+  const ui::DragData data = event.mimeData() != nullptr ? fromMimeData(*event.mimeData()) : ui::DragData();
+  ui::DragEvent drag;
+  drag.data = &data;
+  drag.effect = dropEffectFor(event.proposedAction());
+  drag.button = formButtons(event.buttons());
+  drag.shift = formShiftState(event.modifiers());
+  const QPoint pos = event.position().toPoint();
+  drag.x = scale_.toTwipsX(pos.x());
+  drag.y = scale_.toTwipsY(pos.y());
+  drag.state = event.type() == QEvent::DragEnter ? 0 : 2;
+  const int effect = drop ? model_.userOLEDragDrop(drag) : model_.userOLEDragOver(drag);
+  const Qt::DropAction action = dropActionFor(effect);
+  if (action == Qt::IgnoreAction) {
+    event.ignore();
+  } else {
+    event.setDropAction(action);
+    event.accept();
+  }
+  return true;
+}
+
+bool TreeBinder::eventFilter(QObject* watched, QEvent* event) {
+  if (!widget_ || detached_) return false;
+  if (watched == widget_.data()) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const int code = formKeyCode(key->key());
+      if (code == 0) return false;
+      const int shift = formShiftState(key->modifiers());
+      if (event->type() == QEvent::KeyRelease) return model_.userKeyUp(code, shift) == 0;
+      if (model_.userKeyDown(code, shift) == 0) return true;
+      if (key->key() == Qt::Key_F2 && shift == 0) {
+        model_.startLabelEdit();
+        return true;
+      }
+    }
+    return false;
+  }
+  if (watched != widget_->viewport()) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      pressing_ = true;
+      pressedNode_ = nodeAt(mouse->position().toPoint());
+      model_.userMouseDown(mouseEventFor(*mouse, scale_));
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      pressing_ = false;
+      ui::TreeNode* pressedNode = pressedNode_;
+      ui::TreeNode* node = nodeAt(mouse->position().toPoint());
+      QTreeWidgetItem* item = node != nullptr ? itemFor(*node) : nullptr;
+      // A press on the expand sign is no click on the node.
+      const bool onText = item != nullptr && mouse->position().x() >= widget_->visualItemRect(item).left();
+      const ui::MouseEvent up = mouseEventFor(*mouse, scale_);
+      pressedNode_ = nullptr;
+      if (node != nullptr && node == pressedNode && onText) model_.userClickNode(*node);
+      if (!detached_) model_.userMouseUp(up);
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      model_.userMouseMove(mouseEventFor(*mouse, scale_));
+      return false;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+      return handleDrag(*static_cast<QDragMoveEvent*>(event), false);
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      QDragMoveEvent move(drop->position().toPoint(), drop->possibleActions(), drop->mimeData(), drop->buttons(),
+                          drop->modifiers(), QEvent::DragMove);
+      move.setDropAction(drop->proposedAction());
+      handleDrag(move, true);
+      if (move.isAccepted()) {
+        drop->setDropAction(move.dropAction());
+        drop->accept();
+      } else {
+        drop->ignore();
+      }
+      return true;
+    }
+    case QEvent::DragLeave: {
+      const ui::DragData none;
+      ui::DragEvent leave;
+      leave.data = &none;
+      leave.state = 1;
+      model_.userOLEDragOver(leave);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace kov::qtui

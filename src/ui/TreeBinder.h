@@ -1,0 +1,88 @@
+#pragma once
+// Mirrors a tree model into a QTreeWidget, change by change, and forwards what
+// the user does in the widget (clicks, expand and collapse, label edits, mouse,
+// keys, drag over and drop) to the model's user... methods.
+#include <QObject>
+#include <QPointer>
+#include <unordered_map>
+
+#include "controls/TreeModel.h"
+#include "ui/Icons.h"
+#include "ui/Twips.h"
+
+#include <QTreeWidget>
+
+class QDropEvent;
+class QDragMoveEvent;
+
+namespace kov::qtui {
+
+class TreeBinder : public QObject, public ui::TreeObserver {
+  Q_OBJECT
+ public:
+  // With a placement scale the widget also follows the control's place.
+  TreeBinder(ui::TreeModel& model, QTreeWidget& widget, TwipsScale scale, bool placeByModel = false);
+  ~TreeBinder() override;
+
+  ui::TreeModel& model() const { return model_; }
+  // Stops mirroring and forwarding at once (the form is going away); the
+  // binder itself may be deleted later.
+  void detach();
+  bool detached() const { return detached_; }
+  QTreeWidget& widget() const { return *widget_; }
+  QTreeWidgetItem* itemFor(const ui::TreeNode& node) const;
+  ui::TreeNode* nodeFor(const QTreeWidgetItem* item) const;
+
+  // ControlObserver and TreeObserver.
+  void controlChanged(const ui::Control& control, ui::ControlChange change) override;
+  void treeReset() override;
+  void nodeAdded(const ui::TreeNode& node) override;
+  void nodeAboutToBeRemoved(const ui::TreeNode& node) override;
+  void nodeChanged(const ui::TreeNode& node) override;
+  void nodeExpandedChanged(const ui::TreeNode& node) override;
+  void childrenReordered(const ui::TreeNode* parent) override;
+  void selectionChanged(const ui::TreeNode* selected) override;
+  void dropHighlightChanged(const ui::TreeNode* node) override;
+  void ensureVisibleRequested(const ui::TreeNode& node) override;
+  void labelEditStarted(const ui::TreeNode& node) override;
+  void labelEditEnded(const ui::TreeNode& node) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void rebuild();
+  QTreeWidgetItem* createItem(const ui::TreeNode& node);
+  void addSubtree(const ui::TreeNode& node);
+  void forgetSubtree(const ui::TreeNode& node);
+  void updateItem(const ui::TreeNode& node);
+  void reorderChildren(const ui::TreeNode* parent);
+  void applyExpansion(const ui::TreeNode& node);
+  void applySelection();
+  ui::TreeNode* nodeAt(const QPoint& viewportPos) const;
+  bool handleDrag(QDragMoveEvent& event, bool drop);
+
+  void onCurrentItemChanged(QTreeWidgetItem* current);
+  void onItemExpanded(QTreeWidgetItem* item);
+  void onItemCollapsed(QTreeWidgetItem* item);
+  void onItemChanged(QTreeWidgetItem* item, int column);
+  void onEditorClosed();
+
+  ui::TreeModel& model_;
+  QPointer<QTreeWidget> widget_;
+  TwipsScale scale_;
+  bool placeByModel_;
+  IconCache icons_;
+  std::unordered_map<const ui::TreeNode*, QTreeWidgetItem*> items_;
+  const ui::TreeNode* shownSelected_ = nullptr;
+  const ui::TreeNode* shownHighlight_ = nullptr;
+  // Set while the binder itself changes the widget, so that its signals are not
+  // taken for the user's.
+  int syncing_ = 0;
+  // A mouse press is being handled: the click is reported on release.
+  bool pressing_ = false;
+  bool detached_ = false;
+  ui::TreeNode* pressedNode_ = nullptr;
+};
+
+}  // namespace kov::qtui

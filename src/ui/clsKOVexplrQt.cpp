@@ -1,0 +1,7 @@
+// The public class over the component's own Qt desktop and windows.
+#include <memory>
+
+#include "kovexplr/clsKOVexplr.h"
+#include "ui/QtDesktop.h"
+
+clsKOVexplr::clsKOVexplr(kov::Kernel& kernel) : clsKOVexplr(kernel, std::make_unique<kov::qtui::QtDesktop>()) {}

@@ -1,0 +1,441 @@
+// The host entry object and the explorer window's life: start-up, Load modes,
+// hiding on a user close, the exit command, drop records, keys.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "host/ExplorerComponent.h"
+#include "host/HostTestSupport.h"
+#include "host/core/Commands.h"
+#include "host/core/InstanceLock.h"
+#include "support/UserSettings.h"
+
+namespace kov::test {
+namespace {
+
+using ui::MousePointer;
+using ui::WindowState;
+
+class LifecycleTest : public HostTest {
+ protected:
+  frmLibexplr& form() { return explorer->component().explorer(); }
+  std::string expectedCaption() const { return "Library Explorer : ( " + libDir.string() + " )"; }
+};
+
+TEST_F(LifecycleTest, StartUpShowsTheRebuiltWindowAndPublishesIdle) {
+  clsKOVexplr& host = makeExplorer();
+  std::string recordDuringRebuild;
+  bool visibleDuringRebuild = true;
+  std::string splashText;
+  desktop.onProcessEvents = [&] {
+    recordDuringRebuild = kernelString("KOVEXPLR");
+    visibleDuringRebuild = form().visible();
+    splashText = host.component().splash().lblMsg.caption();
+  };
+
+  ASSERT_TRUE(host.Load(0));
+
+  EXPECT_TRUE(form().loaded());
+  EXPECT_TRUE(form().visible());
+  EXPECT_EQ(form().caption(), expectedCaption());
+  EXPECT_EQ(host.component().explorerTitle, "Library Explorer");
+  EXPECT_EQ(host.component().mainForm, &form());
+  EXPECT_EQ(kernelString("KOVEXPLR"), expectedCaption() + ",0,0,0,0");
+  EXPECT_EQ(recordDuringRebuild, "Library Explorer,0,0,-1,0");
+  EXPECT_FALSE(visibleDuringRebuild);
+  EXPECT_EQ(splashText, "Loading application...");
+  EXPECT_EQ(desktop.screenPointer(), MousePointer::Default);
+  EXPECT_EQ(form().picBrwse.mousePointer(), MousePointer::Arrow);
+  EXPECT_EQ(desktop.activatedWindows, std::vector<std::string>{expectedCaption()});
+  EXPECT_TRUE(desktop.messageBoxes.empty());
+  EXPECT_EQ(shutdowns(), 0);
+
+  // Hourglass first, the splash inside the rebuild, the default pointer last.
+  const std::vector<std::string> expected = {"pointer 11", "load frmSplash", "unload frmSplash", "pointer 0"};
+  std::vector<std::string> seen;
+  for (const std::string& entry : desktop.log) {
+    if (std::find(expected.begin(), expected.end(), entry) != expected.end()) seen.push_back(entry);
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(desktop.log.front(), "load frmLibexplr");
+}
+
+TEST_F(LifecycleTest, StartUpReadsClipboardFormatsAndInHouseFlag) {
+  real.E_SetString("OLEPARTLIBFORMAT", "49321");
+  real.E_SetString("OLESYMLIBFORMAT", "49322,6");
+  real.E_SetString("OLEPKGLIBFORMAT", "abc");
+  real.E_SetString("OLEPADLIBFORMAT", " 12x");
+  writeFile(iniPath, "[Tavro2K]\nLibDir=" + libDir.string() + "\n[INHOUSE]\nEnabled=1\n");
+  clsKOVexplr& host = makeExplorer();
+  ASSERT_TRUE(host.Load(0));
+  const ClipboardFormats& formats = host.component().clipboardFormats;
+  EXPECT_EQ(formats.part, 49321);
+  EXPECT_EQ(formats.symbol, 49323);
+  EXPECT_EQ(formats.package, 0);
+  EXPECT_EQ(formats.padstack, 12);
+  EXPECT_TRUE(host.component().inHouse);
+  EXPECT_EQ(host.component().profile.IniFile(), iniPath.string());
+}
+
+struct StartupFailureCase {
+  const char* name;
+  std::function<void(LifecycleTest&)> arrange;
+  std::vector<std::string> messages;  // prompt and title of each box shown
+  int32_t flags;
+};
+
+void PrintTo(const StartupFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupFailureTest : public LifecycleTest, public ::testing::WithParamInterface<StartupFailureCase> {
+ public:
+  void closeDesign() { real.closeDesign(); }
+  void failDatabase(int nth) { kernel.failOn("DB_DataBase", nth); }
+  void holdLock() {
+    fs::create_directories(userDir);
+    lockFd_ = ::open((userDir / InstanceLock::kFileName).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lockFd_, 0);
+    ASSERT_EQ(::flock(lockFd_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~StartupFailureTest() override {
+    if (lockFd_ >= 0) ::close(lockFd_);
+  }
+
+ private:
+  int lockFd_ = -1;
+};
+
+TEST_P(StartupFailureTest, LoadFailsAndTheExplorerShutsDown) {
+  const StartupFailureCase& c = GetParam();
+  c.arrange(*this);
+  clsKOVexplr& host = makeExplorer();
+
+  EXPECT_FALSE(host.Load(0));
+
+  EXPECT_FALSE(form().loaded());
+  EXPECT_FALSE(form().visible());
+  EXPECT_EQ(shutdowns(), 1);
+  EXPECT_EQ(desktop.logCount("unload frmLibexplr"), 1);
+  EXPECT_FALSE(host.component().splash().loaded());
+  EXPECT_EQ(desktop.screenPointer(), MousePointer::Default);
+  std::vector<std::string> shown;
+  for (const auto& box : desktop.messageBoxes) {
+    shown.push_back(box.prompt);
+    shown.push_back(box.title);
+    EXPECT_EQ(box.flags, c.flags);
+  }
+  EXPECT_EQ(shown, c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StartupFailureTest,
+    ::testing::Values(
+        StartupFailureCase{"NoDesign", [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).closeDesign(); },
+                           {"Unknown Error", "TavroCAD - Library Explorer ()"}, 16 | 0x1000},
+        StartupFailureCase{"DesignQueryFails",
+                           [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).failDatabase(1); },
+                           {"Unknown Error", "TavroCAD - Library Explorer ()"}, 16 | 0x1000},
+        StartupFailureCase{"DesignGoneAtRebuild",
+                           [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).failDatabase(2); },
+                           {"Start Main Application", "TavroCAD - Library Search Engine"}, 16},
+        StartupFailureCase{"SecondInstance", [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).holdLock(); },
+                           {}, 0}),
+    [](const ::testing::TestParamInfo<StartupFailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, SecondComponentOfTheSameUserIsRefusedUntilTheFirstUnloads) {
+  clsKOVexplr& first = makeExplorer();
+  ASSERT_TRUE(first.Load(0));
+  clsKOVexplr second(kernel, desktop);
+  EXPECT_FALSE(second.Load(0));
+  EXPECT_TRUE(desktop.messageBoxes.empty());
+
+  first.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
+  EXPECT_TRUE(second.Load(0));
+}
+
+struct LoadModeCase {
+  int16_t mode;
+  WindowState before;
+  WindowState after;
+};
+
+class LoadModeTest : public LifecycleTest, public ::testing::WithParamInterface<LoadModeCase> {};
+
+TEST_P(LoadModeTest, ModeSetsOrKeepsTheWindowState) {
+  clsKOVexplr& host = makeExplorer();
+  ASSERT_TRUE(host.Load(0));
+  form().userChangeWindowState(GetParam().before);
+  EXPECT_TRUE(host.Load(GetParam().mode));
+  EXPECT_EQ(form().windowState(), GetParam().after);
+  EXPECT_TRUE(form().visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LoadModeTest,
+                         ::testing::Values(LoadModeCase{0, WindowState::Maximized, WindowState::Normal},
+                                           LoadModeCase{1, WindowState::Maximized, WindowState::Minimized},
+                                           LoadModeCase{2, WindowState::Maximized, WindowState::Maximized},
+                                           LoadModeCase{2, WindowState::Minimized, WindowState::Minimized},
+                                           LoadModeCase{-1, WindowState::Maximized, WindowState::Maximized}));
+
+TEST_F(LifecycleTest, UserCloseHidesAndLoadShowsTheSameWindowWithoutReReading) {
+  clsKOVexplr& host = makeExplorer();
+  host.SeverPath("/opt/tavro");
+  ASSERT_TRUE(host.Load(0));
+  const std::string caption = form().caption();
+
+  EXPECT_FALSE(form().userRequestClose());
+  EXPECT_TRUE(form().loaded());
+  EXPECT_FALSE(form().visible());
+  EXPECT_EQ(shutdowns(), 0);
+  EXPECT_EQ(kernelString("KOVEXPLR"), caption + ",0,0,0,0");
+  ASSERT_FALSE(desktop.helpCalls.empty());
+  EXPECT_EQ(desktop.helpCalls.back().helpFile, "/opt/tavro/KOVexplr.HLP");
+  EXPECT_EQ(desktop.helpCalls.back().command, "");  // the help engine quits
+
+  writeFile(iniPath, "[Tavro2K]\nLibDir=/elsewhere\n");
+  EXPECT_TRUE(host.Load(0));
+  EXPECT_TRUE(form().visible());
+  EXPECT_EQ(form().caption(), caption);
+  EXPECT_EQ(desktop.logCount("load frmLibexplr"), 1);
+  EXPECT_EQ(shutdowns(), 0);
+}
+
+TEST_F(LifecycleTest, ExitSendsExactlyOneShutdownAndALaterLoadStartsAgain) {
+  clsKOVexplr& host = makeExplorer();
+  ASSERT_TRUE(host.Load(0));
+  form().userRequestClose();
+  EXPECT_EQ(shutdowns(), 0);
+
+  host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
+  EXPECT_FALSE(form().loaded());
+  EXPECT_EQ(shutdowns(), 1);
+  EXPECT_TRUE(host.component().CanQuit);
+  host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
+  EXPECT_EQ(shutdowns(), 1);
+  EXPECT_EQ(desktop.logCount("unload frmLibexplr"), 1);
+
+  EXPECT_TRUE(host.Load(0));
+  EXPECT_FALSE(host.component().CanQuit);
+  EXPECT_EQ(desktop.logCount("load frmLibexplr"), 2);
+  explorer.reset();  // destruction only hides
+  EXPECT_EQ(shutdowns(), 1);
+}
+
+TEST_F(LifecycleTest, CommandsBeforeTheFirstLoadAndEmptyCommandsDoNothing) {
+  clsKOVexplr& host = makeExplorer();
+  host.NotifyMe("KOVWINXP", "KOVEXPLR,MN");
+  host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
+  EXPECT_FALSE(form().loaded());
+  EXPECT_TRUE(desktop.log.empty());
+  ASSERT_TRUE(host.Load(0));
+  host.NotifyMe("KOVWINXP", "");
+  EXPECT_EQ(form().windowState(), WindowState::Normal);
+  EXPECT_EQ(shutdowns(), 0);
+}
+
+struct ChkPathCase {
+  const char* value;
+  bool refreshes;
+};
+
+class ChkPathTest : public LifecycleTest, public ::testing::WithParamInterface<ChkPathCase> {};
+
+TEST_P(ChkPathTest, OnlyExactlyOneRefreshesTheLibraryLocation) {
+  clsKOVexplr& host = makeExplorer();
+  ASSERT_TRUE(host.Load(0));
+  form().userRequestClose();
+  ASSERT_EQ(host.component().design.pageName, "Page1");
+
+  ASSERT_TRUE(real.setCurrentPage(2));
+  real.E_SetString("ChkPathExplr", GetParam().value);
+  EXPECT_TRUE(host.Load(0));
+  EXPECT_EQ(host.component().design.pageName, GetParam().refreshes ? "Page2" : "Page1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ChkPathTest,
+                         ::testing::Values(ChkPathCase{"1", true}, ChkPathCase{"01", false},
+                                           ChkPathCase{"true", false}, ChkPathCase{"", false},
+                                           ChkPathCase{"1 ", false}));
+
+struct PlacementCase {
+  PixelRect work;
+  const char* mainWidth;
+  double left;
+};
+
+class PlacementTest : public LifecycleTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PlacementTest, ExplorerOpensRightOfTheMainWindowUnlessItIsWide) {
+  desktop.work = GetParam().work;
+  real.E_SetString("MAINWIDTH", GetParam().mainWidth);
+  clsKOVexplr& host = makeExplorer();
+  ASSERT_TRUE(host.Load(0));
+  EXPECT_DOUBLE_EQ(form().left(), GetParam().left);
+  EXPECT_DOUBLE_EQ(form().top(), GetParam().work.top * 15.0);
+  EXPECT_DOUBLE_EQ(form().width(), 7300);
+  EXPECT_DOUBLE_EQ(form().height(), 4100);
+}
+
+// 933 pixels are 13995 twips: the work area of about 14000 twips.
+INSTANTIATE_TEST_SUITE_P(MainWidths, PlacementTest,
+                         ::testing::Values(PlacementCase{{100, 20, 1033, 700}, "8000", 1500},
+                                           PlacementCase{{100, 20, 1033, 700}, "6000", 7500},
+                                           PlacementCase{{0, 0, 1000, 700}, "7500", 7500},
+                                           PlacementCase{{0, 0, 1000, 700}, "7501", 0},
+                                           PlacementCase{{0, 0, 1000, 700}, "6000,4", 6000},
+                                           PlacementCase{{0, 0, 1000, 700}, "", 0}));
+
+TEST_F(LifecycleTest, DropRecordsPassInAndOutAsCopies) {
+  const std::vector<std::vector<EXP_SEARCHRESULT>> inputs = {
+      {}, {{0, "R1K", "/lib/A.PART"}, {3, "C100N", "/lib/B.PART"}, {-1, "", ""}}};
+  clsKOVexplr& host = makeExplorer();
+  for (const auto& input : inputs) {
+    desktop.pointerChanges.clear();
+    host.SetDropData(input);
+    EXPECT_EQ(host.component().dropData, input);
+    EXPECT_EQ(desktop.pointerChanges, (std::vector<MousePointer>{MousePointer::Hourglass, MousePointer::Default}));
+
+    host.component().dropResults = input;
+    RaiseUploadDropData(host.component());
+    ASSERT_FALSE(drops.empty());
+    EXPECT_EQ(drops.back(), input);
+  }
+}
+
+TEST_F(LifecycleTest, ServerPathWithBlanksGivesTheHelpFileWithoutThem) {
+  std::vector<std::pair<std::string, int32_t>> shownTopics;
+  real.setHelpDisplay([&](int32_t, const std::string& file, int32_t topic) { shownTopics.emplace_back(file, topic); });
+  clsKOVexplr& host = makeExplorer();
+  host.SeverPath("  /opt/tavro suite  ");
+  EXPECT_EQ(host.SeverPath(), "  /opt/tavro suite  ");
+  ASSERT_TRUE(host.Load(0));
+  EXPECT_EQ(host.component().trimmedServerPath, "/opt/tavro suite");
+  EXPECT_EQ(host.component().helpFilePath, "/opt/tavro suite/KOVexplr.HLP");
+
+  host.component().helpTopic = 160;
+  form().userKeyUp(ui::kKeyF1, ui::kCtrlMask | ui::kShiftMask);
+  EXPECT_TRUE(shownTopics.empty());
+  form().userKeyUp(ui::kKeyF1, ui::kCtrlMask);
+  ASSERT_EQ(shownTopics.size(), 1u);
+  EXPECT_EQ(shownTopics[0], std::make_pair(std::string("/opt/tavro suite/KOVexplr.HLP"), 160));
+  EXPECT_EQ(desktop.helpCalls.back().command, "PositionWindow(600, 150, 400, 800, 1, \"main\")");
+}
+
+TEST(KeyTable, KeysAndModifiersChooseTheirCommands) {
+  using A = ExplorerKeyAction;
+  constexpr int kShift = ui::kShiftMask;
+  constexpr int kCtrl = ui::kCtrlMask;
+  constexpr int kAlt = ui::kAltMask;
+  struct Row {
+    int key;
+    int shift;
+    A action;
+  };
+  const std::vector<Row> rows = {
+      {27, 0, A::ClearGhosts},   {27, kCtrl | kAlt, A::ClearGhosts},
+      {65, kCtrl, A::SelectAll}, {65, kCtrl | kShift, A::SelectAll}, {65, 0, A::None}, {65, kShift, A::None},
+      {70, kCtrl, A::Find},      {70, kAlt, A::None},
+      {88, kCtrl, A::Cut},       {67, kCtrl, A::Copy},             {86, kCtrl, A::Paste},
+      {46, kShift, A::Delete},   {46, kShift | kCtrl, A::Delete},  {46, 0, A::None}, {46, kCtrl, A::None},
+      {66, kCtrl, A::None},      {112, kCtrl, A::None},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(KeyTableAction(row.key, row.shift), row.action) << row.key << " shift " << row.shift;
+  }
+  for (int shift = 0; shift < 8; ++shift) EXPECT_EQ(KeyTableAction(116, shift), A::Refresh) << shift;
+}
+
+TEST_F(LifecycleTest, KeysAreIgnoredWhileTheExplorerIsBusy) {
+  clsKOVexplr& host = makeExplorer();
+  ASSERT_TRUE(host.Load(0));
+  ui::ListItem* item = form().lvwLibList.add("PART|3|A.PART|1", "R1K");
+  ASSERT_NE(item, nullptr);
+
+  struct Row {
+    bool busy;
+    int key;
+    int shift;
+    ExplorerKeyAction action;
+    bool ghostStays;
+  };
+  const std::vector<Row> rows = {
+      {true, 65, ui::kCtrlMask, ExplorerKeyAction::None, true},
+      {true, 116, 0, ExplorerKeyAction::None, true},
+      {true, 27, 0, ExplorerKeyAction::None, true},
+      {false, 65, ui::kCtrlMask, ExplorerKeyAction::SelectAll, true},
+      {false, 116, ui::kShiftMask, ExplorerKeyAction::Refresh, true},
+      {false, 27, 0, ExplorerKeyAction::ClearGhosts, false},
+  };
+  for (const Row& row : rows) {
+    item->setGhosted(true);
+    PublishExplorerState(host.component(), true, row.busy);
+    ui::KeyEvent event{row.key, row.shift};
+    EXPECT_EQ(form().Form_KeyDown(event), row.action) << row.key << " busy " << row.busy;
+    EXPECT_EQ(item->ghosted(), row.ghostStays) << row.key << " busy " << row.busy;
+  }
+}
+
+TEST_F(LifecycleTest, ViewStateIsReadAtStartUpAndSavedAtUnload) {
+  UserSettings store(userDir);
+  store.save("Preview_ViewMode", "3");
+  store.save("Preview_PreviewOn", "1");
+  store.save("Preview_Padframes", "-1");
+  store.save("Preview_TrueSize", "0");
+  store.save("LOCK_TB", "1");
+  clsKOVexplr& host = makeExplorer();
+  ASSERT_TRUE(host.Load(0));
+  EXPECT_EQ(form().lvwLibList.viewStyle(), ui::ListViewStyle::Report);
+  EXPECT_TRUE(form().toggleCommand(ViewToggle::PreviewOn));
+  EXPECT_TRUE(form().toggleCommand(ViewToggle::Padframes));
+  EXPECT_FALSE(form().toggleCommand(ViewToggle::TrueSize));
+  EXPECT_FALSE(form().toggleCommand(ViewToggle::AlwaysTop));
+  EXPECT_TRUE(form().toggleCommand(ViewToggle::LockToolbar));
+
+  form().setToggleCommand(ViewToggle::TrueSize, true);
+  form().setToggleCommand(ViewToggle::LockToolbar, false);
+  form().lvwLibList.setViewStyle(ui::ListViewStyle::List);
+  host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
+
+  EXPECT_EQ(store.get("Preview_ViewMode", ""), "2");
+  EXPECT_EQ(store.get("Preview_TrueSize", ""), "1");
+  EXPECT_EQ(store.get("Preview_Padframes", ""), "1");
+  EXPECT_EQ(store.get("Preview_AlwaysTop", ""), "0");
+  EXPECT_EQ(store.get("Preview_PreviewOn", ""), "1");
+  EXPECT_EQ(store.get("LOCK_TB", ""), "0");
+}
+
+TEST_F(LifecycleTest, PendingSearchSequenceRequestIsClearedAtStartUp) {
+  struct Row {
+    const char* value;
+    const char* after;
+  };
+  const std::vector<Row> rows = {{"1", "0"}, {"0,6", "0"}, {"-2", "0"}, {"0,4", "0,4"}, {"abc", "abc"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    real.E_SetString("SSQ", row.value);
+    clsKOVexplr& host = makeExplorer();
+    ASSERT_TRUE(host.Load(0));
+    EXPECT_EQ(kernelString("SSQ"), row.after);
+    host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
+  }
+}
+
+TEST_F(LifecycleTest, UnloadDeletesThePreviewObjectsOfTheKernel) {
+  clsKOVexplr& host = makeExplorer();
+  ASSERT_TRUE(host.Load(0));
+  ASSERT_NE(real.S_CreateSymbol(kTempSymbol0, "TMP0"), 0);
+  ASSERT_NE(real.S_CreateSymbol(kTempObject0, "TMP0B"), 0);
+  ASSERT_NE(real.S_CreateSymbol(kTempSymbol1, "TMP1"), 0);
+  ASSERT_NE(real.S_CreateSymbol(kTempObject2, "TMP2B"), 0);  // its symbol is not there
+
+  host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
+
+  EXPECT_EQ(real.S_Symbol(kTempSymbol0), 0);
+  EXPECT_EQ(real.S_Symbol(kTempObject0), 0);
+  EXPECT_EQ(real.S_Symbol(kTempSymbol1), 0);
+  EXPECT_NE(real.S_Symbol(kTempObject2), 0);
+}
+
+}  // namespace
+}  // namespace kov::test
