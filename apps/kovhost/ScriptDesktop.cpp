@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "dialogs/frmOptions.h"
 #include "host/frmTVRMsgBox.h"
 
 namespace kovhost {
@@ -81,8 +82,20 @@ bool ScriptDesktop::question(const std::string& text, const std::string& title) 
   return answerNumber(takeAnswer()) == 6;
 }
 
+void ScriptDesktop::queueOptions(OptionsScript script) {
+  options_ = std::move(script);
+  optionsPending_ = true;
+  optionsFailures_ = 0;
+}
+
 void ScriptDesktop::showModal(kov::ui::Form& form) {
-  if (auto* box = dynamic_cast<kov::frmTVRMsgBox*>(&form)) {
+  auto* options = dynamic_cast<kov::frmOptions*>(&form);
+  if (options != nullptr && optionsPending_) {
+    print_("Modal " + form.name() + " | " + oneLine(form.caption()));
+    optionsPending_ = false;
+    if (!form.visible()) form.setVisible(true);
+    optionsFailures_ = options_.run(*options, print_);
+  } else if (auto* box = dynamic_cast<kov::frmTVRMsgBox*>(&form)) {
     print_("MessageBox " + std::to_string(box->flags) + " " + oneLine(box->caption()) + " | " +
            oneLine(box->lblPrompt.caption()));
     const int wanted = answerNumber(takeAnswer());

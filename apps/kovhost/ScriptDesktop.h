@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "OptionsScript.h"
 #include "host/core/Desktop.h"
 #include "ui/QtDesktop.h"
 
@@ -23,6 +24,11 @@ class ScriptDesktop : public kov::Desktop {
   bool queueAnswer(const std::string& answer);
   void queueFolder(const std::string& folder) { folders_.push_back(folder); }
   std::size_t pendingAnswers() const { return answers_.size(); }
+  // Commands for the next options dialog; it runs them when it is shown.
+  void queueOptions(OptionsScript script);
+  // Whether the queued options commands ran, and how many of them failed.
+  bool optionsPending() const { return optionsPending_; }
+  int optionsFailures() const { return optionsFailures_; }
 
   // The result number of an answer word or number; 0 when it is neither.
   static int answerNumber(const std::string& answer);
@@ -64,6 +70,9 @@ class ScriptDesktop : public kov::Desktop {
   Printer print_;
   std::deque<std::string> answers_;
   std::deque<std::string> folders_;
+  OptionsScript options_;
+  bool optionsPending_ = false;
+  int optionsFailures_ = 0;
 };
 
 // One line for the output: line breaks written as \n.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Host.h"
+#include "OptionsScript.h"
 #include "ScriptDesktop.h"
 #include "host/ExplorerComponent.h"
 #include "ui/FormView.h"
@@ -160,7 +161,108 @@ void ScriptRunner::addActions() {
                         list.userClickItem(*item);
                         return true;
                       }};
+  addCatalogueActions();
 }
+
+// The tree, the list and the paging bar as the user reaches them.
+void ScriptRunner::addCatalogueActions() {
+  actions_["click"] = {"click <node key>: the user clicks the tree node with that key", [this](const std::string& a) {
+                         kov::ui::TreeModel& tree = host_.component().explorer().treLibTree;
+                         kov::ui::TreeNode* node = tree.find(a);
+                         if (node == nullptr) return false;
+                         tree.userClickNode(*node);
+                         return true;
+                       }};
+  actions_["dblclick"] = {"dblclick <item key>: the user double-clicks the list item with that key",
+                          [this](const std::string& a) {
+                            kov::ui::ListModel& list = host_.component().explorer().lvwLibList;
+                            kov::ui::ListItem* item = list.find(a);
+                            if (item == nullptr) return false;
+                            // The first click of the two selects the item.
+                            list.userClickItem(*item);
+                            list.userDoubleClick();
+                            return true;
+                          }};
+  actions_["select"] = {"select <item key>[,<item key>...]: the user selects these list items, clicking the last",
+                        [this](const std::string& a) {
+                          kov::ui::ListModel& list = host_.component().explorer().lvwLibList;
+                          std::vector<kov::ui::ListItem*> items;
+                          std::istringstream in(a);
+                          for (std::string key; std::getline(in, key, ',');) {
+                            kov::ui::ListItem* item = list.find(trim(key));
+                            if (item == nullptr) return false;
+                            items.push_back(item);
+                          }
+                          if (items.empty()) return false;
+                          list.setSelection(items, items.back());
+                          list.userClickItem(*items.back());
+                          return true;
+                        }};
+  actions_["page"] = {"page <0-4>: the user clicks paging button cmdBrwse(index)", [this](const std::string& a) {
+                        int index = 0;
+                        kov::frmLibexplr& form = host_.component().explorer();
+                        if (!parseInt(a, index) || index < 0 || index >= static_cast<int>(form.cmdBrwse.size()))
+                          return false;
+                        // The bar disabled disables its buttons for the user too.
+                        if (!form.picBrwse.enabled() || !form.cmdBrwse[static_cast<std::size_t>(index)].userClick())
+                          host_.print("Button cmdBrwse(" + a + ") not enabled");
+                        return true;
+                      }};
+  actions_["goto"] = {"goto <page>: the user types into the page number box and presses Enter",
+                      [this](const std::string& a) {
+                        kov::frmLibexplr& form = host_.component().explorer();
+                        if (a.empty()) return false;
+                        if (!form.picBrwse.enabled() || !form.txtBrwse.enabled() || !form.txtBrwse.visible()) {
+                          host_.print("PageBox not enabled");
+                          return true;
+                        }
+                        form.userFocus(form.txtBrwse);
+                        form.txtBrwse.userEdit(a);
+                        keyThroughForm(form.txtBrwse, kov::ui::kKeyReturn, 0);
+                        return true;
+                      }};
+  actions_["style"] = {"style <0-3>: the list view style (0/1 small icons, 2 list, 3 report)",
+                       [this](const std::string& a) {
+                         int style = 0;
+                         if (!parseInt(a, style) || style < 0 || style > 3) return false;
+                         host_.component().explorer().SetListStyle(style);
+                         return true;
+                       }};
+  actions_["options"] = {"options <command>[; <command>...]: the options dialog, driven by tab, check, uncheck, "
+                         "selectall, unselectall, pagesize, mode, accept, cancel",
+                         [this](const std::string& a) { return options(a); }};
+}
+
+// A key typed into a control: the form sees it first (its key preview), the
+// control gets it unless the form took it.
+void ScriptRunner::keyThroughForm(kov::ui::Control& control, int code, int shift) {
+  kov::frmLibexplr& form = host_.component().explorer();
+  if (form.userKeyDown(code, shift) != 0) control.userKeyDown(code, shift);
+  if (form.userKeyUp(code, shift) != 0) control.userKeyUp(code, shift);
+}
+
+bool ScriptRunner::options(const std::string& commands) {
+  OptionsScript script;
+  std::string error;
+  if (!script.parse(commands, &error)) {
+    host_.print("Options cannot read: " + error);
+    return false;
+  }
+  ScriptDesktop* desktop = host_.scriptDesktop();
+  if (desktop == nullptr) return false;
+  desktop->queueOptions(std::move(script));
+  openOptionsDialog();
+  if (desktop->optionsPending()) {
+    // The explorer did not show the dialog (busy, or not loaded).
+    desktop->queueOptions(OptionsScript());
+    host_.print("Options not shown");
+    return false;
+  }
+  return desktop->optionsFailures() == 0;
+}
+
+// The explorer's options command, as the menu runs it.
+void ScriptRunner::openOptionsDialog() { host_.component().explorer().ShowExplorerOptions(); }
 
 bool ScriptRunner::dump() {
   kov::frmLibexplr& form = host_.component().explorer();
@@ -173,12 +275,22 @@ bool ScriptRunner::dump() {
   for (const std::string& line : lines) host_.print(line);
   const kov::ui::ListModel& list = form.lvwLibList;
   host_.print("List " + std::to_string(list.count()) + " | style " + std::to_string(static_cast<int>(list.viewStyle())));
+  std::string columns = "Columns " + std::to_string(list.columnCount());
+  for (const kov::ui::ListColumn& column : list.columns()) columns += " | " + column.caption;
+  host_.print(columns);
   for (const auto& item : list.items()) {
+    // The item's text, then the sub-items it holds.
     std::string line = "  " + item->key() + " | " + item->text();
-    for (int column = 1; column < list.columnCount(); ++column) line += " | " + item->columnText(column);
+    for (int column = 1; column <= item->subItemCount(); ++column) line += " | " + item->subItem(column);
     if (item->selected()) line += " *";
     host_.print(line);
   }
+  std::string buttons;
+  for (const kov::ui::Button& button : form.cmdBrwse) buttons += button.enabled() ? " 1" : " 0";
+  host_.print(std::string("Paging ") + (form.picBrwse.enabled() ? "1" : "0") + " | buttons" + buttons + " | toggle " +
+              form.cmdBrwse[4].caption());
+  host_.print(std::string("PageBox ") + (form.txtBrwse.enabled() ? "1" : "0") + " | " + form.txtBrwse.text());
+  host_.print("PageCaption " + oneLine(form.txtPage.text()));
   return true;
 }
 

@@ -9,6 +9,10 @@
 #include <map>
 #include <string>
 
+namespace kov::ui {
+class Control;
+}
+
 namespace kovhost {
 
 class Host;
@@ -32,6 +36,10 @@ class ScriptRunner {
 
  private:
   void addActions();
+  void addCatalogueActions();
+  void keyThroughForm(kov::ui::Control& control, int code, int shift);
+  bool options(const std::string& commands);
+  void openOptionsDialog();
   bool dump();
   bool screenshot(const std::string& path);
 

@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "SampleWorkspace.h"
+#include "WorkspaceList.h"
 
 namespace kovlib {
 
@@ -25,8 +26,18 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   cmdSample->add_flag("--force", sample.force, "Write into a folder that is not empty, replacing the sample's files");
 
   ListOptions list;
+  WorkspaceListOptions workspaceList;
   CLI::App* cmdList = app.add_subcommand("list", "List the objects of a library page by page");
-  cmdList->add_option("LIBFILE", list.file, "Library file")->required();
+  cmdList->add_option("LIBFILE", list.file,
+                      "Library file; with --workspace a library of the workspace by file name, "
+                      "\"(PROJECT LIBRARY)\" or node key")
+      ->required();
+  CLI::Option* workspace = cmdList->add_option(
+      "--workspace", workspaceList.workspace,
+      "Workspace folder (suite.ini, design.json): list as the explorer does, with its columns and page size");
+  CLI::Option* kind = cmdList->add_option("--kind", workspaceList.kind, "Kind of \"(PROJECT LIBRARY)\": PART, SYM, PKG or PAD")
+                          ->capture_default_str();
+  kind->needs(workspace);
   cmdList->add_option("--page", list.page, "Page to show (clamped to the last page)")->capture_default_str();
   CLI::Option* perPage =
       cmdList->add_option("--per-page", list.perPage, "Objects per page; 0 lists all")->check(CLI::NonNegativeNumber)->capture_default_str();
@@ -43,6 +54,13 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return app.exit(e, out, err) == 0 ? 0 : 2;
   }
   if (cmdSample->parsed()) return runSample(sample, out, err);
+  if (cmdList->parsed() && workspace->count() > 0) {
+    workspaceList.library = list.file;
+    workspaceList.page = list.page;
+    workspaceList.perPage = perPage->count() > 0 ? list.perPage : -1;
+    workspaceList.all = list.all;
+    return runWorkspaceList(workspaceList, out, err);
+  }
   if (cmdList->parsed()) return runList(list, out, err);
   if (cmdCheck->parsed()) return runCheck(files, out, err);
   return 2;

@@ -3,6 +3,9 @@
 #include <exception>
 #include <utility>
 
+#include "catalogue/ExplorerCatalogue.h"
+#include "catalogue/PagingBar.h"
+#include "catalogue/PaneLayout.h"
 #include "dialogs/frmSplash.h"
 #include "host/ExplorerComponent.h"
 #include "host/core/Commands.h"
@@ -82,7 +85,24 @@ frmLibexplr::frmLibexplr()
   resetDesign();
 }
 
-frmLibexplr::frmLibexplr(ExplorerComponent& component) : frmLibexplr() { component_ = &component; }
+frmLibexplr::frmLibexplr(ExplorerComponent& component) : frmLibexplr() {
+  component_ = &component;
+  catalogue_ = std::make_unique<catalogue::ExplorerCatalogue>(
+      component, catalogue::CatalogueControls{*this, treLibTree, lvwLibList, picSep, picBrwse, cmdBrwse, txtBrwse,
+                                              txtPage, staMessage});
+  catalogue_->WireEvents();
+  catalogue::CatalogueHooks& hooks = catalogue_->hooks;
+  hooks.ShowPrevw = [this] { ShowPrevw(); };
+  hooks.OpenTreeContextMenu = [this](const std::string& key, int32_t x, int32_t y) { OpenTreeContextMenu(key, x, y); };
+  hooks.RestrictLibraryTools = [this](bool systemLibrary) { RestrictLibraryTools(systemLibrary); };
+  hooks.ShowListStyleInTools = [this](int style) { ShowListStyleInTools(style); };
+  hooks.RenameLibraryFile = [this](std::string& key, const std::string& oldName, const std::string& newName) {
+    return RenameLibraryFile(key, oldName, newName);
+  };
+  hooks.RenameObject = [this](const std::string& key, const std::string& oldName, const std::string& newName) {
+    return RenameObject(key, oldName, newName);
+  };
+}
 
 frmLibexplr::~frmLibexplr() = default;
 
@@ -97,6 +117,7 @@ void frmLibexplr::createControls() {
   addControl(staMessage);
   addControl(atvExplorer);
   staMessage.addPanel("MSG1");
+  lvwLibList.setMultiSelect(true);
 }
 
 void frmLibexplr::wireEvents() {
@@ -119,9 +140,13 @@ void frmLibexplr::resetDesign() {
   lvwLibList.clear();
   staMessage.setPanelText("MSG1", "");
   picBrwse.setMousePointer(ui::MousePointer::Default);
+  // Panes as designed; ArrangePanes fits them to the window.
+  picSep.move(catalogue::kDesignSplitterLeft, 0, catalogue::kSplitterWidth, kDesignHeight);
+  picBrwse.move(0, 0, 0, catalogue::kPagingBarHeight);
+  txtBrwse.setText("");
+  txtPage.setText("");
   toggles_.fill(false);
   listFilled_ = false;
-  systemLibrary_ = false;
 }
 
 // --- lifecycle
@@ -439,7 +464,8 @@ void frmLibexplr::RelistLocalNode() {
 
 void frmLibexplr::Form_Activate() {
   if (component_ == nullptr || !loaded_) return;
-  SetCommandEnabled(ExplorerKeyAction::Paste, PasteAvailable() && !systemLibrary_);
+  const bool systemLibrary = catalogue_ != nullptr && catalogue_->view.systemLibrary;
+  SetCommandEnabled(ExplorerKeyAction::Paste, PasteAvailable() && !systemLibrary);
 }
 
 void frmLibexplr::Form_Resize() {
@@ -485,13 +511,18 @@ void frmLibexplr::Form_KeyUp(ui::KeyEvent& event) {
 // do nothing until those subsystems are built.
 // ---------------------------------------------------------------------------
 
-// Form-wide working state of the command routing (strings, counters, objects).
-void frmLibexplr::ResetWorkingState() {}
+// Form-wide working state: the command routing's fields (empty until the
+// command routing exists) and the catalogue's view state.
+void frmLibexplr::ResetWorkingState() {
+  if (catalogue_ != nullptr) catalogue_->ResetView();
+}
 // The four per-kind library tables.
-void frmLibexplr::ClearLibraryTables() {}
-void frmLibexplr::InitExplorer() {}
-void frmLibexplr::FillSyslibs() {}
-void frmLibexplr::LoadExplorerOptions() {}
+void frmLibexplr::ClearLibraryTables() {
+  if (catalogue_ != nullptr) catalogue_->ClearLibraryTables();
+}
+void frmLibexplr::LoadExplorerOptions() {
+  if (catalogue_ != nullptr) catalogue_->LoadExplorerOptions();
+}
 void frmLibexplr::BuildMenusAndToolbar() {}
 void frmLibexplr::LockToolbarBands(bool /*locked*/) {}
 // The toggle's tool shows it checked or not.
@@ -501,8 +532,22 @@ void frmLibexplr::HidePreview() {}
 void frmLibexplr::UnloadPreview() {}
 void frmLibexplr::RefreshSymbolViewer() {}
 void frmLibexplr::ReleaseSymbolViewer() {}
-void frmLibexplr::treLibTree_NodeClick(ui::TreeNode& /*node*/) {}
-void frmLibexplr::ArrangePanes() {}
+// The tree's context menu for the clicked node at the right-click point.
+void frmLibexplr::OpenTreeContextMenu(const std::string& /*nodeKey*/, int32_t /*x*/, int32_t /*y*/) {}
+// The tools that change libraries while the project or a system library is current.
+void frmLibexplr::RestrictLibraryTools(bool /*systemLibrary*/) {}
+// The view tools' check marks for the list style.
+void frmLibexplr::ShowListStyleInTools(int /*style*/) {}
+// Renames a library file; the key gets the new name. Nothing is renamed yet.
+bool frmLibexplr::RenameLibraryFile(std::string& /*key*/, const std::string& /*oldName*/,
+                                    const std::string& /*newName*/) {
+  return false;
+}
+// Renames an object of the listed library. Nothing is renamed yet.
+bool frmLibexplr::RenameObject(const std::string& /*key*/, const std::string& /*oldName*/,
+                               const std::string& /*newName*/) {
+  return false;
+}
 // The toolbar's own accelerators; true when it consumed the key.
 bool frmLibexplr::ToolbarHandlesKey(ui::KeyEvent& /*event*/) { return false; }
 // Enabled state of the Select All, Find, Cut, Copy, Paste, Delete and Refresh commands.
@@ -516,10 +561,63 @@ void frmLibexplr::SetSearchSeqCancelEnabled(bool /*enabled*/) {}
 void frmLibexplr::SearchSeqFormFill() {}
 void frmLibexplr::ShowSearchSeq() {}
 
-// The list view style; the list's columns and tools follow it once the list
-// subsystem exists.
+// ---------------------------------------------------------------------------
+// The catalogue: tree, listings, paging bar, list and panes.
+// ---------------------------------------------------------------------------
+
+void frmLibexplr::InitExplorer() {
+  bool force = false;
+  InitExplorer(force);
+}
+
+void frmLibexplr::InitExplorer(bool& force) {
+  if (catalogue_ != nullptr) catalogue_->InitExplorer(force);
+}
+
+void frmLibexplr::FillSyslibs() {
+  if (catalogue_ != nullptr) catalogue_->FillSyslibs();
+}
+
+void frmLibexplr::treLibTree_NodeClick(ui::TreeNode& node) {
+  if (catalogue_ != nullptr) catalogue_->treLibTree_NodeClick(node);
+}
+
+void frmLibexplr::FillExplorerList(int kind) {
+  if (catalogue_ != nullptr) catalogue_->FillExplorerList(kind);
+}
+
+void frmLibexplr::UpdatePageBar() {
+  if (catalogue_ != nullptr) catalogue_->UpdatePageBar();
+}
+
+void frmLibexplr::RefreshExplorer() {
+  if (catalogue_ != nullptr) catalogue_->RefreshExplorer();
+}
+
+void frmLibexplr::cmdBrwse_Click(int index) {
+  if (catalogue_ != nullptr) catalogue_->cmdBrwse_Click(index);
+}
+
+void frmLibexplr::txtBrwse_KeyDown(int keyCode) {
+  if (catalogue_ != nullptr) catalogue_->txtBrwse_KeyDown(keyCode);
+}
+
+void frmLibexplr::ShowExplorerOptions() {
+  if (catalogue_ == nullptr) return;
+  OptionsChanged = false;
+  OptionsChanged = catalogue_->ShowExplorerOptions();
+}
+
+void frmLibexplr::ArrangePanes() {
+  if (catalogue_ != nullptr) catalogue_->ArrangePanes();
+}
+
 void frmLibexplr::SetListStyle(int style) {
-  if (style >= 0 && style <= 3) lvwLibList.setViewStyle(static_cast<ui::ListViewStyle>(style));
+  if (catalogue_ != nullptr) {
+    catalogue_->SetListStyle(style);
+  } else if (style >= 0 && style <= 3) {
+    lvwLibList.setViewStyle(style == 0 ? ui::ListViewStyle::SmallIcon : static_cast<ui::ListViewStyle>(style));
+  }
 }
 
 }  // namespace kov

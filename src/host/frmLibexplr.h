@@ -8,6 +8,8 @@
 // before it becomes visible); a user close (userRequestClose) only hides it;
 // Unload()/ShutDown()/"EX" unload it with "SHUTDOWN" sent to the host.
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "controls/Bands.h"
@@ -23,6 +25,10 @@
 namespace kov {
 
 class ExplorerComponent;
+
+namespace catalogue {
+class ExplorerCatalogue;
+}
 
 // What a key of the explorer's key table asks for.
 enum class ExplorerKeyAction { None, ClearGhosts, SelectAll, Find, Cut, Copy, Paste, Delete, Refresh };
@@ -89,11 +95,36 @@ class frmLibexplr : public ui::Form {
 
   // --- operations the window offers other parts of the explorer
   void ShowPrevw();
+  // Builds or refreshes the tree; force clears it first (and is set when the
+  // library files changed since the last build).
   void InitExplorer();
+  void InitExplorer(bool& force);
   void FillSyslibs();
+  // 0 or 1 small icons, 2 list, 3 report (then the selected node is listed again).
   void SetListStyle(int style);
   void ArrangePanes();
+  // The node-click algorithm: lists what the node stands for (also reached
+  // through treLibTree.userClickNode).
   void treLibTree_NodeClick(ui::TreeNode& node);
+  // Lists the library files of a kind (0..3).
+  void FillExplorerList(int kind);
+  void UpdatePageBar();
+  // Rebuilds the tree and lists the selected node again (nothing while busy).
+  void RefreshExplorer();
+  // Paging button 0 first, 1 previous, 2 next, 3 last, 4 show all / pages;
+  // any other index re-lists (also reached through cmdBrwse[i].userClick).
+  void cmdBrwse_Click(int index);
+  // Key down in the page-number box (13 takes the typed page).
+  void txtBrwse_KeyDown(int keyCode);
+  // The options dialog; a change refreshes the explorer.
+  void ShowExplorerOptions();
+  // Set by the options dialog's Accept when anything changed.
+  bool OptionsChanged = false;
+
+  // The catalogue: view state, listing arrays, tree and listers (nullptr for
+  // a window made without the explorer component).
+  catalogue::ExplorerCatalogue* catalogue() { return catalogue_.get(); }
+  const catalogue::ExplorerCatalogue* catalogue() const { return catalogue_.get(); }
 
  private:
   class StartupError;
@@ -121,6 +152,11 @@ class frmLibexplr : public ui::Form {
   void RelistLocalNode();
 
   // --- operations of the explorer's other subsystems (empty until they exist)
+  void OpenTreeContextMenu(const std::string& nodeKey, int32_t x, int32_t y);
+  void RestrictLibraryTools(bool systemLibrary);
+  void ShowListStyleInTools(int style);
+  bool RenameLibraryFile(std::string& key, const std::string& oldName, const std::string& newName);
+  bool RenameObject(const std::string& key, const std::string& oldName, const std::string& newName);
   void ResetWorkingState();
   void ClearLibraryTables();
   void LoadExplorerOptions();
@@ -144,7 +180,7 @@ class frmLibexplr : public ui::Form {
   bool loaded_ = false;
   bool unloading_ = false;
   bool listFilled_ = false;       // the list holds the current node's items
-  bool systemLibrary_ = false;    // the current library may not be changed
+  std::unique_ptr<catalogue::ExplorerCatalogue> catalogue_;
   std::array<bool, 5> toggles_{};
   InstanceLock instanceLock_;
 };

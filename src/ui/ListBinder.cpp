@@ -4,11 +4,13 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "ui/ControlSync.h"
 #include "ui/DragMime.h"
@@ -39,6 +41,9 @@ ListViewWidget::ListViewWidget(QWidget* parent)
     : QStackedWidget(parent), list_(new QListView(this)), report_(new QTreeView(this)) {
   prepareView(*list_);
   prepareView(*report_);
+  // Every style draws its items in a grid of one cell size (the small-icon
+  // and list styles fit it to the widest name), so that a long listing is
+  // laid out without measuring each item.
   list_->setUniformItemSizes(true);
   list_->setLayoutMode(QListView::Batched);
   list_->setBatchSize(2000);
@@ -115,6 +120,7 @@ void ListBinder::controlChanged(const ui::Control& control, ui::ControlChange ch
 void ListBinder::listReset() {
   SyncGuard guard(syncing_);
   itemModel_->resetFromList();
+  fitGrid();
   applyColumns();
   applySelection();
 }
@@ -122,6 +128,7 @@ void ListBinder::listReset() {
 void ListBinder::columnsChanged() {
   SyncGuard guard(syncing_);
   itemModel_->resetFromList();
+  fitGrid();
   applyColumns();
   applySelection();
 }
@@ -129,6 +136,7 @@ void ListBinder::columnsChanged() {
 void ListBinder::itemAdded(const ui::ListItem& item) {
   SyncGuard guard(syncing_);
   itemModel_->itemAdded(item);
+  growGrid(item);
   if (item.selected()) applySelection();
 }
 
@@ -137,7 +145,10 @@ void ListBinder::itemAboutToBeRemoved(const ui::ListItem& item) {
   itemModel_->itemAboutToBeRemoved(item);
 }
 
-void ListBinder::itemChanged(const ui::ListItem& item) { itemModel_->itemChanged(item); }
+void ListBinder::itemChanged(const ui::ListItem& item) {
+  itemModel_->itemChanged(item);
+  growGrid(item);
+}
 
 void ListBinder::itemsReordered() {
   SyncGuard guard(syncing_);
@@ -168,7 +179,6 @@ void ListBinder::applyStyle() {
       list.setFlow(QListView::LeftToRight);
       list.setWrapping(true);
       list.setIconSize(QSize(16, 16));
-      list.setGridSize(QSize());
       itemModel_->setLargeIcons(false);
       widget_->setCurrentWidget(&list);
       break;
@@ -177,7 +187,6 @@ void ListBinder::applyStyle() {
       list.setFlow(QListView::TopToBottom);
       list.setWrapping(true);
       list.setIconSize(QSize(16, 16));
-      list.setGridSize(QSize());
       itemModel_->setLargeIcons(false);
       widget_->setCurrentWidget(&list);
       break;
@@ -186,6 +195,51 @@ void ListBinder::applyStyle() {
       widget_->setCurrentWidget(&widget_->reportView());
       break;
   }
+  fitGrid();
+  // A new flow lays the items out again at once, not on the next pass.
+  if (model_.viewStyle() != ui::ListViewStyle::Report) list.doItemsLayout();
+}
+
+int ListBinder::textWidth(const ui::ListItem& item) const {
+  return QFontMetrics(widget_->listView().font()).horizontalAdvance(QString::fromStdString(item.text()));
+}
+
+void ListBinder::fitGrid() {
+  if (!widget_) return;
+  const ui::ListViewStyle style = model_.viewStyle();
+  if (style != ui::ListViewStyle::SmallIcon && style != ui::ListViewStyle::List) {
+    itemModel_->setCellSize(QSize());
+    return;
+  }
+  widestText_ = 0;
+  const QFontMetrics metrics(widget_->listView().font());
+  for (int row = 0; row < itemModel_->rowCount(); ++row) {
+    const ui::ListItem* item = itemModel_->itemAt(row);
+    widestText_ = std::max(widestText_, metrics.horizontalAdvance(QString::fromStdString(item->text())));
+  }
+  applyGrid();
+}
+
+void ListBinder::growGrid(const ui::ListItem& item) {
+  const ui::ListViewStyle style = model_.viewStyle();
+  if (!widget_ || (style != ui::ListViewStyle::SmallIcon && style != ui::ListViewStyle::List)) return;
+  const int width = textWidth(item);
+  if (width <= widestText_) return;
+  widestText_ = width;
+  applyGrid();
+}
+
+void ListBinder::applyGrid() {
+  // Icon, gap, name and a margin; a very long name is cut short with "...".
+  constexpr int kIcon = 16;
+  constexpr int kMargins = 14;
+  constexpr int kLongest = 360;
+  QListView& list = widget_->listView();
+  const QFontMetrics metrics(list.font());
+  const QSize cell(std::min(kLongest, kIcon + kMargins + widestText_), std::max(kIcon, metrics.height()) + 4);
+  // Every item asks for the whole cell, so that none is cut shorter.
+  itemModel_->setCellSize(cell);
+  if (list.gridSize() != cell) list.setGridSize(cell);
 }
 
 void ListBinder::applyColumns() {
@@ -237,7 +291,10 @@ void ListBinder::labelEditStarted(const ui::ListItem& item) {
   view.edit(index);
 }
 
-void ListBinder::labelEditEnded(const ui::ListItem& item) { itemModel_->itemChanged(item); }
+void ListBinder::labelEditEnded(const ui::ListItem& item) {
+  itemModel_->itemChanged(item);
+  growGrid(item);
+}
 
 void ListBinder::dragRequested(const ui::DragData& data, int allowedEffects) {
   if (!widget_) return;

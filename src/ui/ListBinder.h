@@ -67,6 +67,11 @@ class ListBinder : public QObject, public ui::ListObserver {
 
  private:
   void applyStyle();
+  // The small-icon and list styles: one cell size, as wide as the widest name.
+  void fitGrid();
+  void growGrid(const ui::ListItem& item);
+  void applyGrid();
+  int textWidth(const ui::ListItem& item) const;
   void applyColumns();
   void applySelection();
   void onQtSelectionChanged();
@@ -82,6 +87,7 @@ class ListBinder : public QObject, public ui::ListObserver {
   ListItemModel* itemModel_;
   int syncing_ = 0;
   bool detached_ = false;
+  int widestText_ = 0;  // pixels, of the names the list shows
 };
 
 }  // namespace kov::qtui

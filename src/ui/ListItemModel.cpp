@@ -54,6 +54,12 @@ void ListItemModel::setLargeIcons(bool large) {
   if (!rows_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(rows_.size()) - 1, 0), {Qt::DecorationRole});
 }
 
+void ListItemModel::setCellSize(QSize size) {
+  if (size == cellSize_) return;
+  cellSize_ = size;
+  if (!rows_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(rows_.size()) - 1, 0), {Qt::SizeHintRole});
+}
+
 const ui::ListItem* ListItemModel::itemAt(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
   return rows_[static_cast<std::size_t>(row)];
@@ -95,6 +101,9 @@ QVariant ListItemModel::data(const QModelIndex& index, int role) const {
       if (icon.isNull()) return {};
       return icon;
     }
+    case Qt::SizeHintRole:
+      if (index.column() == 0 && cellSize_.isValid()) return cellSize_;
+      return {};
     case Qt::ForegroundRole:
       // A ghosted item (cut pending) is drawn dimmed.
       if (item->ghosted()) return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);

@@ -4,6 +4,7 @@
 // table of item pointers, so that it stays consistent while the list model
 // changes item by item, and a bulk fill costs one reset.
 #include <QAbstractTableModel>
+#include <QSize>
 #include <functional>
 #include <vector>
 
@@ -28,6 +29,8 @@ class ListItemModel : public QAbstractTableModel {
 
   // Large icons (icon view) or small ones.
   void setLargeIcons(bool large);
+  // One size for every item's cell (an invalid size: each item its own).
+  void setCellSize(QSize size);
 
   const ui::ListItem* itemAt(int row) const;
   int rowOf(const ui::ListItem& item) const;
@@ -48,6 +51,7 @@ class ListItemModel : public QAbstractTableModel {
   std::vector<const ui::ListItem*> rows_;
   int columns_ = 1;
   bool largeIcons_ = false;
+  QSize cellSize_;
   bool detached_ = false;
   mutable IconCache icons_;
 };

@@ -21,6 +21,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
 #include "ui/LocaleMapping.h"
+#include "ui/OptionsWindow.h"
 
 namespace kov::qtui {
 
@@ -192,6 +193,7 @@ std::unique_ptr<FormView> QtDesktop::createView(ui::Form& form) {
   }
   if (auto* splash = dynamic_cast<frmSplash*>(&form)) return std::make_unique<SplashWindow>(*splash, twips);
   if (auto* box = dynamic_cast<frmTVRMsgBox*>(&form)) return std::make_unique<MessageBoxWindow>(*box, twips);
+  if (auto options = CreateOptionsWindow(form, twips)) return options;
   return std::make_unique<GenericFormWindow>(form, twips);
 }
 

@@ -52,10 +52,13 @@ TEST_F(LifecycleTest, StartUpShowsTheRebuiltWindowAndPublishesIdle) {
   EXPECT_TRUE(desktop.messageBoxes.empty());
   EXPECT_EQ(shutdowns(), 0);
 
-  // Hourglass first, the splash inside the rebuild, the default pointer last.
+  // Hourglass first, the splash inside the rebuild, the default pointer when
+  // start-up proper ends (the first node click that follows lists under its own
+  // hourglass).
   const std::vector<std::string> expected = {"pointer 11", "load frmSplash", "unload frmSplash", "pointer 0"};
   std::vector<std::string> seen;
   for (const std::string& entry : desktop.log) {
+    if (seen.size() == expected.size()) break;
     if (std::find(expected.begin(), expected.end(), entry) != expected.end()) seen.push_back(entry);
   }
   EXPECT_EQ(seen, expected);

@@ -1,6 +1,7 @@
 // The tree and list binders mirror their models into Qt widgets and forward
 // what the user does in the widgets back to the models.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -179,6 +180,33 @@ TEST_F(ListBinderTest, ReportStyleShowsColumnsAndSubItems) {
   list_.setViewStyle(ListViewStyle::List);
   EXPECT_EQ(&widget_.currentView(), &widget_.listView());
   EXPECT_EQ(widget_.listView().flow(), QListView::TopToBottom);
+}
+
+// The small-icon and list styles give every item a cell as wide as the widest
+// name, whichever row holds it and however the list was filled.
+TEST_F(ListBinderTest, SmallIconAndListCellsFitTheWidestName) {
+  const std::string longName = "C0402_100N_25V_X7R_WIDE_NAME";
+  widget_.resize(600, 300);
+  widget_.show();
+  for (ListViewStyle style : {ListViewStyle::SmallIcon, ListViewStyle::List}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    list_.clear();
+    list_.setViewStyle(style);
+    list_.beginUpdate();
+    list_.add("k1", "R1");
+    list_.add("k2", longName);
+    list_.add("k3", "R3");
+    list_.endUpdate();
+    list_.add("k4", longName + "_LATER");  // one by one after the bulk fill
+    list_.add("k5", "R5");
+    QApplication::processEvents();
+    QListView& view = widget_.listView();
+    const QFontMetrics metrics(view.font());
+    for (int row = 0; row < 5; ++row) {
+      const QString text = table().data(table().index(row, 0)).toString();
+      EXPECT_GE(view.visualRect(table().index(row, 0)).width(), metrics.horizontalAdvance(text) + 16) << row;
+    }
+  }
 }
 
 TEST_F(ListBinderTest, BulkFillOfTenThousandItemsShowsEveryRow) {

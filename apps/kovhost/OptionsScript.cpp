@@ -1,0 +1,123 @@
+#include "OptionsScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "dialogs/frmOptions.h"
+
+namespace kovhost {
+
+namespace {
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> result;
+  for (std::string word; in >> word;) result.push_back(word);
+  return result;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::size_t from) {
+  std::string text;
+  for (std::size_t i = from; i < parts.size(); ++i) text += (i > from ? " " : "") + parts[i];
+  return text;
+}
+
+bool allDigits(const std::string& text) {
+  return !text.empty() && text.size() < 6 &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// Number of words a command takes after its name: minimum and maximum (-1 any).
+struct CommandShape {
+  const char* name;
+  std::size_t least;
+  int most;
+};
+constexpr CommandShape kShapes[] = {{"tab", 1, -1},         {"check", 2, -1},    {"uncheck", 2, -1},
+                                    {"selectall", 0, -1},   {"unselectall", 0, -1}, {"pagesize", 1, 1},
+                                    {"mode", 1, -1},        {"accept", 0, 0},    {"cancel", 0, 0}};
+
+// Shows a tab given by index or by caption or key.
+bool selectTab(kov::frmOptions& dialog, const std::string& tab) {
+  if (allDigits(tab)) return dialog.SelectTab(std::stoi(tab));
+  return dialog.SelectTab(tab);
+}
+
+// The shown tab's kind, -1 on the general tab.
+int shownKind(const kov::frmOptions& dialog) {
+  const int tab = dialog.tabOptions.selectedIndex();
+  return tab >= 0 && tab < kov::frmOptions::kGeneralTab ? tab : -1;
+}
+
+bool runCommand(kov::frmOptions& dialog, const std::vector<std::string>& command) {
+  const std::string& name = command[0];
+  if (name == "tab") return selectTab(dialog, joined(command, 1));
+  if (name == "check" || name == "uncheck") {
+    if (!selectTab(dialog, command[1])) return false;
+    const int kind = shownKind(dialog);
+    if (kind < 0) return false;
+    const std::string entry = joined(command, 2);
+    const bool checked = name == "check";
+    // A number is the entry's position from 1.
+    if (allDigits(entry)) return dialog.SetEntryChecked(kind, std::stoi(entry) - 1, checked);
+    return dialog.SetEntryChecked(kind, entry, checked);
+  }
+  if (name == "selectall" || name == "unselectall") {
+    if (command.size() > 1 && !selectTab(dialog, joined(command, 1))) return false;
+    if (shownKind(dialog) < 0) return false;
+    return name == "selectall" ? dialog.SelectAll() : dialog.UnSelectAll();
+  }
+  if (name == "pagesize") return dialog.SetPageSizeText(command[1]);
+  if (name == "mode") {
+    const std::string mode = lower(joined(command, 1));
+    if (mode == "pages" || mode == "0") return dialog.SetDisplayMode(0);
+    if (mode == "all" || mode == "1") return dialog.SetDisplayMode(1);
+    return dialog.SetDisplayModeText(mode);
+  }
+  if (name == "accept") return dialog.Accept();
+  if (name == "cancel") return dialog.Cancel();
+  return false;
+}
+
+}  // namespace
+
+bool OptionsScript::parse(const std::string& text, std::string* error) {
+  commands_.clear();
+  std::istringstream in(text);
+  for (std::string piece; std::getline(in, piece, ';');) {
+    std::vector<std::string> command = words(piece);
+    if (command.empty()) continue;
+    command[0] = lower(command[0]);
+    const CommandShape* shape = nullptr;
+    for (const CommandShape& s : kShapes) {
+      if (command[0] == s.name) shape = &s;
+    }
+    const std::size_t args = command.size() - 1;
+    if (shape == nullptr || args < shape->least || (shape->most >= 0 && args > static_cast<std::size_t>(shape->most))) {
+      if (error != nullptr) *error = joined(command, 0);
+      return false;
+    }
+    commands_.push_back(std::move(command));
+  }
+  if (commands_.empty() && error != nullptr) *error = "no command";
+  return !commands_.empty();
+}
+
+int OptionsScript::run(kov::frmOptions& dialog, const Printer& print) const {
+  int failures = 0;
+  for (const std::vector<std::string>& command : commands_) {
+    // Accept and Cancel close the dialog: what follows finds it gone.
+    const bool ok = dialog.loaded() && dialog.visible() && runCommand(dialog, command);
+    if (!ok) ++failures;
+    print("Options " + joined(command, 0) + (ok ? "" : " failed"));
+  }
+  return failures;
+}
+
+}  // namespace kovhost

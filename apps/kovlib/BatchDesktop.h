@@ -1,0 +1,59 @@
+#pragma once
+// The desktop of kovlib's explorer operations: nobody is there to answer, so
+// every message box and question is written to the error stream and answered
+// the safe way (No, Cancel or Abort; OK where it is the only button), folder
+// dialogs are cancelled and modal forms are closed without a choice.
+#include <iosfwd>
+#include <string>
+
+#include "host/core/Desktop.h"
+
+namespace kovlib {
+
+class BatchDesktop : public kov::Desktop {
+ public:
+  explicit BatchDesktop(std::ostream& err) : err_(err) {}
+
+  // The answer to a box with these flags: No for Yes/No, Cancel where the box
+  // has one, Abort for Abort/Retry/Ignore, OK for OK alone.
+  static int batchAnswer(int32_t flags);
+  // How many messages, questions and dialogs were answered so far.
+  int answered() const { return answered_; }
+
+  int messageBox(const std::string& prompt, int32_t flags, const std::string& title) override;
+  bool question(const std::string& text, const std::string& title) override;
+  void showModal(kov::ui::Form& form) override;
+  std::string browseForFolder(const std::string& prompt) override;
+
+  std::string clipboardText() override { return clipboard_; }
+  void setClipboardText(const std::string& text) override { clipboard_ = text; }
+  void clearClipboard() override { clipboard_.clear(); }
+
+  kov::ui::MousePointer screenPointer() const override { return pointer_; }
+  void setScreenPointer(kov::ui::MousePointer pointer) override { pointer_ = pointer; }
+  void processEvents() override {}
+
+  kov::PixelRect workArea() const override { return {0, 0, 1920, 1080}; }
+  kov::PixelRect screen() const override { return {0, 0, 1920, 1080}; }
+  double twipsPerPixelX() const override { return 15; }
+  double twipsPerPixelY() const override { return 15; }
+
+  uint32_t systemLocale() const override { return 1033; }
+  int defaultCharset() const override { return 0; }
+  bool fontInstalled(const std::string&) const override { return false; }
+  std::string iconTitleFontFace() const override { return {}; }
+
+  void activateWindow(const std::string&) override {}
+  void formLoaded(kov::ui::Form&) override {}
+  void formUnloaded(kov::ui::Form&) override {}
+  void helpCommand(const std::string&, const std::string&) override {}
+  void quitHelp(const std::string&) override {}
+
+ private:
+  std::ostream& err_;
+  int answered_ = 0;
+  std::string clipboard_;
+  kov::ui::MousePointer pointer_ = kov::ui::MousePointer::Default;
+};
+
+}  // namespace kovlib

@@ -1,0 +1,148 @@
+#include "WorkspaceList.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <ostream>
+
+#include "BatchDesktop.h"
+#include "catalogue/CatalogueControls.h"
+#include "catalogue/ExplorerCatalogue.h"
+#include "catalogue/LibraryKinds.h"
+#include "controls/TextNoCase.h"
+#include "host/core/Conversions.h"
+#include "host/core/ExplorerContext.h"
+#include "host/core/Settings.h"
+#include "kernel/RealKernel.h"
+
+namespace kovlib {
+
+namespace fs = std::filesystem;
+using namespace kov::catalogue;
+
+namespace {
+
+// Tabs and line breaks would break the line format.
+std::string field(std::string text) {
+  for (char& c : text) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+int32_t toInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// The node key the explorer would click for the request; "" with the reason.
+std::string nodeKeyFor(const WorkspaceListOptions& o, const std::string& libDir, std::string& why) {
+  if (o.library.find('|') != std::string::npos) {
+    const NodeKey key = NodeKey::Parse(o.library);
+    if (key.kind() < 0 || (key.level != kLibraryLevel && key.level != kProjectLevel)) {
+      why = o.library + " is not the key of a library or project library";
+      return {};
+    }
+    if (key.level == kProjectLevel) return ProjectLibraryKey(key.kind());
+    return LibraryKey(key.kind(), key.rest);
+  }
+  if (kov::ui::EqualsNoCase(o.library, kProjectLibraryText)) {
+    const int kind = KindIndexOfTag(o.kind);
+    if (kind < 0) {
+      why = "unknown kind " + o.kind + " (PART, SYM, PKG or PAD)";
+      return {};
+    }
+    return ProjectLibraryKey(kind);
+  }
+  const int kind = KindIndexOfFileName(o.library);
+  if (kind < 0) {
+    why = o.library + " is not a library file name (.PART, .SYMBOL, .PACKAGE or .PADSTACK)";
+    return {};
+  }
+  // The name as the library folder lists it, as the explorer's tree does.
+  FileListBox box(libDir, std::string(Kind(kind).pattern));
+  box.Refresh();
+  for (const std::string& entry : box.entries()) {
+    if (kov::ui::EqualsNoCase(entry, o.library)) return LibraryKey(kind, entry);
+  }
+  why = "no library " + o.library + " in " + libDir;
+  return {};
+}
+
+}  // namespace
+
+int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostream& err) {
+  const fs::path workspace(o.workspace);
+  const fs::path profile = workspace / "suite.ini";
+  std::error_code ec;
+  if (!fs::is_regular_file(profile, ec)) {
+    err << "kovlib list: no suite.ini in the workspace " << o.workspace << "\n";
+    return 1;
+  }
+
+  kov::RealKernel kernel;
+  kernel.E_SetString("IniFile", profile.string());
+  const fs::path design = workspace / "design.json";
+  if (fs::is_regular_file(design, ec)) {
+    std::string why;
+    if (kernel.loadDesignFile(design.string(), &why) <= 0) {
+      err << "kovlib list: cannot open the design " << design.string() << ": " << why << "\n";
+      return 1;
+    }
+  }
+  BatchDesktop desktop(err);
+  kov::ExplorerContext ctx(kernel, desktop);
+  ctx.fourButtonBox = [&desktop](const std::string& prompt, int32_t flags, const std::string& title) {
+    return desktop.messageBox(prompt, flags & 0xF, title);
+  };
+  kov::SetProfileFile(ctx);
+  kov::ReadDirectories(ctx);
+  ctx.inHouse = kov::StringToBoolean(ctx.profile.read("INHOUSE", "Enabled", "0"));
+
+  std::string why;
+  const std::string key = nodeKeyFor(o, ctx.dirs.LibDir, why);
+  if (key.empty()) {
+    err << "kovlib list: " << why << "\n";
+    return 2;
+  }
+
+  OwnedCatalogueControls controls;
+  ExplorerCatalogue catalogue(ctx, controls.refs());
+  catalogue.FillSyslibs();
+  catalogue.LoadExplorerOptions();
+  kov::OptionTable& general = catalogue.options.general;
+  if (o.all || o.perPage == 0) {
+    general.resize(std::max<std::size_t>(general.size(), 1));
+    general[0].value = kov::kDisplayModeAll;
+  } else if (o.perPage > 0) {
+    general.resize(std::max<std::size_t>(general.size(), 2));
+    general[0].value = kov::kDisplayModePages;
+    general[1].value = toInt32(o.perPage);
+  }
+  // The report view: every visible column gets its field.
+  catalogue.SetListStyle(3);
+  catalogue.view.currentPage = toInt32(o.page);
+  const int before = desktop.answered();
+  catalogue.NodeClick(key);
+  // The listers report what went wrong in a message and list nothing.
+  const int rc = desktop.answered() == before ? 0 : 1;
+
+  const NodeKey parsed = NodeKey::Parse(key);
+  const ExplorerView& view = catalogue.view;
+  const kov::ui::ListModel& list = controls.lvwLibList;
+  out << "Library " << field(parsed.rest) << "\n";
+  out << "Objects " << catalogue.lists.UpperBound(parsed.kind()) << "\n";
+  if (view.showAll) out << "Page all of " << view.pageCount << "\n";
+  else out << "Page " << view.currentPage << " of " << view.pageCount << "\n";
+  out << "Columns " << list.columnCount();
+  for (const kov::ui::ListColumn& column : list.columns()) out << "\t" << field(column.caption);
+  out << "\n";
+  for (const auto& item : list.items()) {
+    out << field(item->key()) << "\t" << field(item->text());
+    for (int column = 1; column < list.columnCount(); ++column) out << "\t" << field(item->columnText(column));
+    out << "\n";
+  }
+  return rc;
+}
+
+}  // namespace kovlib

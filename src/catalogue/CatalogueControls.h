@@ -1,0 +1,52 @@
+#pragma once
+// The controls of the explorer form that the catalogue fills and reads: the
+// tree, the list, the splitter, the paging bar and the status bar. The form
+// owns them; OwnedCatalogueControls holds a set of its own for programs and
+// tests that list without the explorer window.
+#include <array>
+
+#include "controls/Button.h"
+#include "controls/Form.h"
+#include "controls/ListModel.h"
+#include "controls/PictureBox.h"
+#include "controls/StatusBar.h"
+#include "controls/TextBox.h"
+#include "controls/TreeModel.h"
+
+namespace kov::catalogue {
+
+struct CatalogueControls {
+  ui::Form& form;
+  ui::TreeModel& treLibTree;
+  ui::ListModel& lvwLibList;
+  ui::PictureBox& picSep;
+  ui::PictureBox& picBrwse;
+  std::array<ui::Button, 5>& cmdBrwse;
+  ui::TextBox& txtBrwse;
+  ui::TextBox& txtPage;
+  ui::StatusBar& staMessage;
+};
+
+// Status bar panel of the status texts.
+inline constexpr const char* kStatusPanel = "MSG1";
+
+class OwnedCatalogueControls {
+ public:
+  OwnedCatalogueControls();
+  OwnedCatalogueControls(const OwnedCatalogueControls&) = delete;
+  OwnedCatalogueControls& operator=(const OwnedCatalogueControls&) = delete;
+
+  ui::Form form;
+  ui::TreeModel treLibTree;
+  ui::ListModel lvwLibList;
+  ui::PictureBox picSep;
+  ui::PictureBox picBrwse;
+  std::array<ui::Button, 5> cmdBrwse;
+  ui::TextBox txtBrwse;
+  ui::TextBox txtPage;
+  ui::StatusBar staMessage;
+
+  CatalogueControls refs();
+};
+
+}  // namespace kov::catalogue

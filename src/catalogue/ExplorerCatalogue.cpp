@@ -1,0 +1,364 @@
+#include "catalogue/ExplorerCatalogue.h"
+
+#include "catalogue/NameRules.h"
+#include "catalogue/PaneLayout.h"
+#include "host/core/Commands.h"
+#include "host/core/Conversions.h"
+#include "host/core/ExplorerContext.h"
+
+namespace kov::catalogue {
+
+ExplorerCatalogue::ExplorerCatalogue(ExplorerContext& ctx, CatalogueControls controls)
+    : options(ExplorerOptions::Defaults()),
+      ctx_(ctx),
+      controls_(controls),
+      pagingBar_(ctx, controls, view),
+      tree_(ctx, controls.treLibTree, view, filLibs),
+      listers_(ctx, controls, LibraryListers::State{view, lists, systemLibraries, options, filLibs, pagingBar_}) {}
+
+bool ExplorerCatalogue::Busy() const { return IsModuleBusy(ctx_, kModuleExplorer); }
+
+void ExplorerCatalogue::restorePointer() {
+  if (ctx_.desktop.screenPointer() != ui::MousePointer::Default) {
+    ctx_.desktop.setScreenPointer(ui::MousePointer::Default);
+  }
+}
+
+int32_t ExplorerCatalogue::transferFormat(int kind) const {
+  switch (kind) {
+    case kElementKind: return ctx_.clipboardFormats.part;
+    case kSymbolKind: return ctx_.clipboardFormats.symbol;
+    case kPackageKind: return ctx_.clipboardFormats.package;
+    case kPadstackKind: return ctx_.clipboardFormats.padstack;
+    default: return 0;
+  }
+}
+
+// --- start-up and rebuild
+
+void ExplorerCatalogue::ResetView() { view = ExplorerView{}; }
+
+void ExplorerCatalogue::ClearLibraryTables() {
+  lists.ResetAll();
+  listers_.ForgetListingSources();
+}
+
+void ExplorerCatalogue::FillSyslibs() { systemLibraries.Fill(ctx_.profile); }
+
+void ExplorerCatalogue::LoadExplorerOptions() { kov::LoadExplorerOptions(ctx_, options); }
+
+bool ExplorerCatalogue::ShowExplorerOptions() {
+  const bool changed = kov::ShowExplorerOptions(ctx_, options, SelectedKind());
+  if (changed) RefreshExplorer();
+  return changed;
+}
+
+// --- tree
+
+void ExplorerCatalogue::InitExplorer(bool& force) { tree_.InitExplorer(force); }
+
+bool ExplorerCatalogue::IsSystemLibrary(std::string_view name) const {
+  return systemLibraries.IsSystemLibrary(name, ctx_.inHouse);
+}
+
+void ExplorerCatalogue::NodeClick(const std::string& key) {
+  view.itemsPerPage = options.itemsPerPage();
+  if (view.rightClickPending) {
+    view.rightClickPending = false;
+    if (hooks.OpenTreeContextMenu) hooks.OpenTreeContextMenu(key, view.rightClickX, view.rightClickY);
+  }
+  if (Busy()) return;
+
+  view.currentNodeKey = key;
+  const NodeKey parsed = NodeKey::Parse(key);
+  if (parsed.fieldCount > 1) {
+    view.currentLibrary = parsed.rest;
+    view.systemLibrary = IsSystemLibrary(view.currentLibrary);
+    view.currentKindTag = parsed.kindTag;
+    if (view.currentPage < 1) view.currentPage = 1;
+    view.showAll = options.showAll();
+    pagingBar_.CaptionShowAllButton();
+    view.projectLibrary = parsed.level == kProjectLevel;
+    view.listedKind = 0;
+
+    const int kind = parsed.kind();
+    if (kind >= 0) {
+      switch (parsed.level) {
+        case kKindFolderLevel:
+          FillExplorerList(kind);
+          controls_.picBrwse.setEnabled(false);
+          break;
+        case kLibraryLevel: listers_.ListLibrary(kind, view.currentLibrary); break;
+        case kProjectLevel:
+          view.currentLibrary.clear();
+          listers_.ListProject(kind);
+          break;
+        default: break;
+      }
+      if (parsed.level == kLibraryLevel || parsed.level == kProjectLevel) {
+        if (kind == kElementKind) view.listedKind = 1;
+        if (kind == kPadstackKind) view.listedKind = 4;
+      }
+    }
+  }
+  if ((view.projectLibrary || view.systemLibrary) && hooks.RestrictLibraryTools) {
+    hooks.RestrictLibraryTools(view.systemLibrary);
+  }
+  if (hooks.ShowPrevw) hooks.ShowPrevw();
+}
+
+void ExplorerCatalogue::treLibTree_Collapse() {
+  if (ui::TreeNode* node = controls_.treLibTree.selectedNode()) NodeClick(node->key());
+}
+
+void ExplorerCatalogue::treLibTree_MouseDown(const ui::MouseEvent& event) {
+  view.rightClickPending = false;
+  if (event.button == ui::kRightButton) {
+    view.rightClickPending = true;
+    view.rightClickX = NearestInt32(event.x);
+    view.rightClickY = NearestInt32(event.y);
+  }
+}
+
+void ExplorerCatalogue::treLibTree_BeforeLabelEdit(bool& cancel) {
+  if (view.systemLibrary) cancel = true;
+}
+
+void ExplorerCatalogue::treLibTree_AfterLabelEdit(ui::TreeNode& node, const std::string& newText, bool& cancel) {
+  controls_.treLibTree.select(&node);
+  if (TrimBlanks(newText).empty()) {
+    cancel = true;
+    return;
+  }
+  if (newText == node.text() || NodeKey::Parse(node.key()).level != kLibraryLevel) return;
+  std::string key = node.key();
+  const bool renamed = hooks.RenameLibraryFile && hooks.RenameLibraryFile(key, node.text(), newText);
+  if (!renamed) {
+    cancel = true;
+    return;
+  }
+  node.setKey(key);
+  RefreshExplorer();
+}
+
+void ExplorerCatalogue::treLibTree_OLEDragOver(ui::DragEvent& event) {
+  ui::TreeModel& tree = controls_.treLibTree;
+  event.effect = ui::kDropEffectNone;
+  ui::TreeNode* node = tree.hitTest(event.x, event.y);
+  tree.setDropHighlight(node);
+  if (node == nullptr) return;
+  tree.ensureVisible(*node);
+  if (node->parent() != nullptr) {
+    if (ui::TreeNode* previous = node->previousSibling()) tree.ensureVisible(*previous);
+    if (ui::TreeNode* next = node->nextSibling()) tree.ensureVisible(*next);
+  }
+  const ui::TreeNode* selected = tree.selectedNode();
+  const int kind = KindIndexOfTag(node->tag());
+  if ((selected == nullptr || node->text() != selected->text()) && kind >= 0) {
+    if (event.data == nullptr || !event.data->hasFormat(transferFormat(kind))) {
+      event.effect = ui::kDropEffectNone;
+    } else if ((event.shift & ui::kShiftMask) == 0) {
+      event.effect = ui::kDropEffectCopy;
+    } else if (!view.systemLibrary) {
+      event.effect = ui::kDropEffectMove;
+    }
+  }
+  if (IsSystemLibrary(node->text())) event.effect = ui::kDropEffectNone;
+}
+
+void ExplorerCatalogue::treLibTree_OLECompleteDrag() {
+  restorePointer();
+  controls_.treLibTree.setDropHighlight(nullptr);
+}
+
+void ExplorerCatalogue::SplitterDrop(const ui::Control& dropControl, ui::Control& source, double x) {
+  if (&source != &controls_.picSep) return;
+  controls_.picSep.setLeft(dropControl.left() + x);
+  ArrangePanes();
+}
+
+// --- listings
+
+void ExplorerCatalogue::FillExplorerList(int kind) {
+  listers_.ListLibraryFiles(kind);
+  InitExplorer();
+  ctx_.desktop.setScreenPointer(ui::MousePointer::Default);
+}
+
+// --- paging bar
+
+void ExplorerCatalogue::cmdBrwse_Click(int index) {
+  // A listing in progress may let events through; it must not be entered twice.
+  if (Busy()) return;
+  pagingBar_.Click(index);
+  listers_.Relist(LibraryListers::Reread::WhenChanged);
+}
+
+void ExplorerCatalogue::txtBrwse_KeyDown(int keyCode) {
+  if (keyCode != ui::kKeyReturn) return;
+  if (pagingBar_.PageBoxEnter()) cmdBrwse_Click(kRelistButton);
+  controls_.txtBrwse.selectAll();
+}
+
+// --- list and layout
+
+void ExplorerCatalogue::SetListStyle(int style) {
+  ui::ListModel& list = controls_.lvwLibList;
+  switch (style) {
+    case 0:
+    case 1: list.setViewStyle(ui::ListViewStyle::SmallIcon); break;
+    case 2: list.setViewStyle(ui::ListViewStyle::List); break;
+    case 3: list.setViewStyle(ui::ListViewStyle::Report); break;
+    default: return;
+  }
+  if (hooks.ShowListStyleInTools) hooks.ShowListStyleInTools(style);
+  if (style == 3) {
+    if (ui::TreeNode* node = controls_.treLibTree.selectedNode()) NodeClick(node->key());
+  }
+}
+
+void ExplorerCatalogue::RefreshExplorer() {
+  if (Busy()) return;
+  ui::TreeModel& tree = controls_.treLibTree;
+  const ui::TreeNode* selected = tree.selectedNode();
+  const bool hadSelection = selected != nullptr;
+  const std::string key = hadSelection ? selected->key() : std::string();
+  InitExplorer();
+  if (!hadSelection) return;
+  if (ui::TreeNode* node = tree.find(key)) tree.select(node);
+  NodeClick(key);
+}
+
+void ExplorerCatalogue::ArrangePanes() {
+  catalogue::ArrangePanes(controls_);
+  pagingBar_.Layout();
+}
+
+void ExplorerCatalogue::lvwLibList_ColumnClick(int column) {
+  ui::ListModel& list = controls_.lvwLibList;
+  list.setSortKey(column - 1);
+  list.setSortOrder(list.sortOrder() == ui::SortOrder::Ascending ? ui::SortOrder::Descending
+                                                                 : ui::SortOrder::Ascending);
+  list.setSorted(true);
+}
+
+void ExplorerCatalogue::lvwLibList_ItemClick() {
+  if (hooks.ShowPrevw) hooks.ShowPrevw();
+}
+
+void ExplorerCatalogue::lvwLibList_DblClick() {
+  const ui::ListItem* item = controls_.lvwLibList.selectedItem();
+  if (item == nullptr || item->key().empty()) return;
+  const std::string key = item->key();
+  const int level = NodeKey::Parse(key).level;
+  if (level != kLibraryLevel && level != kProjectLevel) return;
+  NodeClick(key);
+  ui::TreeModel& tree = controls_.treLibTree;
+  if (ui::TreeNode* node = tree.find(key)) {
+    tree.select(node);
+    tree.ensureVisible(*node);
+  }
+  controls_.form.setFocus(&tree);
+}
+
+void ExplorerCatalogue::lvwLibList_KeyUp(int keyCode, int shift) {
+  if (Busy()) return;
+  if (keyCode == ui::kKeyEnd && shift == ui::kShiftMask) {
+    controls_.staMessage.setPanelText(kStatusPanel, FormatCount(static_cast<int64_t>(
+                                                        controls_.lvwLibList.selectedCount())) +
+                                                        " " + ctx_.message("Objects(s) Selected", "5081"));
+  }
+}
+
+void ExplorerCatalogue::lvwLibList_MouseMove(const ui::MouseEvent& event) {
+  restorePointer();
+  ui::ListModel& list = controls_.lvwLibList;
+  if ((event.button & ui::kLeftButton) != 0 && !list.empty() && list.selectedCount() > 0) list.startOLEDrag();
+}
+
+void ExplorerCatalogue::lvwLibList_BeforeLabelEdit(bool& cancel) {
+  // The project library keeps its names here; so do the objects of a system library.
+  if (view.projectLibrary) cancel = true;
+  if (view.systemLibrary && !view.currentLibrary.empty()) cancel = true;
+}
+
+void ExplorerCatalogue::lvwLibList_AfterLabelEdit(ui::ListItem& item, const std::string& newText, bool& cancel) {
+  if (newText.empty() || newText == item.text()) {
+    cancel = true;
+    return;
+  }
+  const NodeKey parsed = NodeKey::Parse(item.key());
+  if (parsed.level == kObjectLevel) {
+    const std::string name = TrimBlanks(newText);
+    if (!IsValidName(name)) {
+      cancel = true;
+      return;
+    }
+    const bool renamed = hooks.RenameObject && hooks.RenameObject(item.key(), item.text(), name);
+    if (!renamed) {
+      cancel = true;
+      return;
+    }
+    lists.SetNameAt(parsed.kind(), NearestInt32(LeadingNumber(parsed.rest)), name);
+    return;
+  }
+  if (parsed.level == kLibraryLevel) {
+    const std::string oldKey = item.key();
+    std::string key = oldKey;
+    const bool renamed = hooks.RenameLibraryFile && hooks.RenameLibraryFile(key, item.text(), newText);
+    if (!renamed) {
+      cancel = true;
+      return;
+    }
+    if (ui::TreeNode* node = controls_.treLibTree.find(oldKey)) {
+      node->setText(NodeKey::Parse(key).rest);
+      node->setKey(key);
+    }
+    item.setKey(key);
+    return;
+  }
+  cancel = true;
+}
+
+void ExplorerCatalogue::lvwLibList_OLEDragOver() { controls_.treLibTree.setDropHighlight(nullptr); }
+
+void ExplorerCatalogue::lvwLibList_OLECompleteDrag() { restorePointer(); }
+
+void ExplorerCatalogue::WireEvents() {
+  ui::TreeModel& tree = controls_.treLibTree;
+  ui::ListModel& list = controls_.lvwLibList;
+  tree.onNodeClick = [this](ui::TreeNode& node) { treLibTree_NodeClick(node); };
+  tree.onCollapse = [this](ui::TreeNode&) { treLibTree_Collapse(); };
+  tree.onMouseDown = [this](const ui::MouseEvent& event) { treLibTree_MouseDown(event); };
+  tree.onBeforeLabelEdit = [this](bool& cancel) { treLibTree_BeforeLabelEdit(cancel); };
+  tree.onAfterLabelEdit = [this](ui::TreeNode& node, const std::string& text, bool& cancel) {
+    treLibTree_AfterLabelEdit(node, text, cancel);
+  };
+  tree.onOLEDragOver = [this](ui::DragEvent& event) { treLibTree_OLEDragOver(event); };
+  tree.onOLECompleteDrag = [this](int) { treLibTree_OLECompleteDrag(); };
+  tree.onDragDrop = [this](ui::Control& source, double x, double) { SplitterDrop(controls_.treLibTree, source, x); };
+
+  list.onColumnClick = [this](int column) { lvwLibList_ColumnClick(column); };
+  list.onItemClick = [this](ui::ListItem&) { lvwLibList_ItemClick(); };
+  list.onDoubleClick = [this] { lvwLibList_DblClick(); };
+  list.onKeyUp = [this](ui::KeyEvent& event) { lvwLibList_KeyUp(event.keyCode, event.shift); };
+  list.onMouseMove = [this](const ui::MouseEvent& event) { lvwLibList_MouseMove(event); };
+  list.onBeforeLabelEdit = [this](bool& cancel) { lvwLibList_BeforeLabelEdit(cancel); };
+  list.onAfterLabelEdit = [this](ui::ListItem& item, const std::string& text, bool& cancel) {
+    lvwLibList_AfterLabelEdit(item, text, cancel);
+  };
+  list.onOLEDragOver = [this](ui::DragEvent&) { lvwLibList_OLEDragOver(); };
+  list.onOLECompleteDrag = [this](int) { lvwLibList_OLECompleteDrag(); };
+  list.onDragDrop = [this](ui::Control& source, double x, double) { SplitterDrop(controls_.lvwLibList, source, x); };
+  controls_.staMessage.onDragDrop = [this](ui::Control& source, double x, double) {
+    SplitterDrop(controls_.staMessage, source, x);
+  };
+
+  for (std::size_t i = 0; i < controls_.cmdBrwse.size(); ++i) {
+    controls_.cmdBrwse[i].onClick = [this, i] { cmdBrwse_Click(static_cast<int>(i)); };
+  }
+  controls_.txtBrwse.onKeyDown = [this](ui::KeyEvent& event) { txtBrwse_KeyDown(event.keyCode); };
+  controls_.picBrwse.onResize = [this] { pagingBar_.Layout(); };
+}
+
+}  // namespace kov::catalogue

@@ -1,0 +1,114 @@
+#include "catalogue/ExplorerTree.h"
+
+#include "catalogue/ExplorerView.h"
+#include "host/core/Conversions.h"
+#include "host/core/ExplorerContext.h"
+#include "host/core/MessageBox.h"
+
+namespace kov::catalogue {
+
+namespace {
+
+// Branches the tree builder creates; packages and padstacks have none.
+constexpr std::array<int, 2> kTreeKinds = {kElementKind, kSymbolKind};
+
+}  // namespace
+
+ExplorerTree::ExplorerTree(ExplorerContext& ctx, ui::TreeModel& tree, ExplorerView& view,
+                           std::array<FileListBox, kKindCount>& filLibs)
+    : ctx_(ctx), tree_(tree), view_(view), filLibs_(filLibs) {}
+
+bool ExplorerTree::refreshBoxes(std::string& error) {
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    FileListBox& box = filLibs_[static_cast<std::size_t>(kind)];
+    box.setPath(ctx_.dirs.LibDir);
+    box.setPattern(std::string(Kind(kind).pattern));
+    if (!box.Refresh()) {
+      error = box.error();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ExplorerTree::LibrariesChanged() {
+  std::string error;
+  refreshBoxes(error);
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    if (filLibs_[static_cast<std::size_t>(kind)].ListCount() != fileCounts_[static_cast<std::size_t>(kind)]) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ExplorerTree::NodeMissing(const std::string& key) const { return tree_.find(key) == nullptr; }
+
+ui::TreeNode* ExplorerTree::AddNode(const std::string& key, const std::string& image, const std::string& text,
+                                    const std::string& relative) {
+  auto add = [&]() -> ui::TreeNode* {
+    if (TrimBlanks(relative).empty()) return tree_.add({}, ui::TreeRelation::Last, key, text, image);
+    return tree_.add(relative, ui::TreeRelation::Child, key, text, image);
+  };
+  ui::TreeNode* added = nullptr;
+  if (tree_.count() == 0) added = add();
+  if (ui::TreeNode* existing = key.empty() ? nullptr : tree_.find(key)) {
+    existing->setText(text);
+    return added;
+  }
+  return add();
+}
+
+ui::TreeNode* ExplorerTree::addMissing(const std::string& key, const std::string& text, std::string_view image,
+                                       std::string_view selectedImage, std::string_view tag,
+                                       const std::string& relative) {
+  if (!NodeMissing(key)) return nullptr;
+  ui::TreeNode* node = AddNode(key, std::string(image), text, relative);
+  if (node == nullptr) return nullptr;
+  node->setSelectedImage(std::string(selectedImage));
+  node->setTag(std::string(tag));
+  return node;
+}
+
+void ExplorerTree::addBranch(int kind) {
+  const LibraryKind& k = Kind(kind);
+  const std::string folderKey = KindFolderKey(kind);
+  if (ui::TreeNode* folder = addMissing(folderKey, std::string(k.folderCaption), k.objectIcon, k.objectIcon,
+                                        kFolderTag, "")) {
+    folder->setSorted(true);
+  }
+  addMissing(ProjectLibraryKey(kind), std::string(kProjectLibraryText), k.folderIcon, k.openFolderIcon, kProjectTag,
+             folderKey);
+  for (const std::string& file : filLibs_[static_cast<std::size_t>(kind)].entries()) {
+    addMissing(LibraryKey(kind, file), file, k.folderIcon, k.openFolderIcon, k.tag, folderKey);
+  }
+}
+
+void ExplorerTree::InitExplorer(bool& force) {
+  std::string error;
+  if (LibrariesChanged()) force = true;
+  if (force) tree_.clear();
+  tree_.setPathSeparator(",");
+  view_.rightClickPending = false;
+  view_.projectLibrary = false;
+
+  if (!refreshBoxes(error)) {
+    MessageBoxEx(ctx_, error, 0, ctx_.explorerTitle);
+    return;
+  }
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    fileCounts_[static_cast<std::size_t>(kind)] =
+        static_cast<int16_t>(filLibs_[static_cast<std::size_t>(kind)].ListCount());
+  }
+  for (const int kind : kTreeKinds) addBranch(kind);
+  if (tree_.selectedNode() == nullptr) tree_.select(tree_.find(KindFolderKey(kElementKind)));
+}
+
+int ExplorerTree::SelectedKind() const {
+  const ui::TreeNode* node = tree_.selectedNode();
+  if (node == nullptr) return kElementKind;
+  const int kind = NodeKey::Parse(node->key()).kind();
+  return kind < 0 ? kElementKind : kind;
+}
+
+}  // namespace kov::catalogue

@@ -1,0 +1,58 @@
+#pragma once
+// The explorer tree: the element and symbol branches with the kinds' library
+// files and project libraries, built so that a refresh keeps expansion and
+// selection while no library file was added or removed.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "catalogue/FileListBox.h"
+#include "catalogue/LibraryKinds.h"
+#include "controls/TreeModel.h"
+
+namespace kov {
+class ExplorerContext;
+}
+
+namespace kov::catalogue {
+
+struct ExplorerView;
+
+class ExplorerTree {
+ public:
+  ExplorerTree(ExplorerContext& ctx, ui::TreeModel& tree, ExplorerView& view,
+               std::array<FileListBox, kKindCount>& filLibs);
+
+  // Builds or refreshes the tree; sets force when the library files changed
+  // since the last build. A failure shows its description and ends the build.
+  void InitExplorer(bool& force);
+
+  // Adds a node (under relativeKey, or as a root when it is blank) or, when
+  // a node with the key exists, gives it the text. Returns the node added.
+  ui::TreeNode* AddNode(const std::string& key, const std::string& image, const std::string& text,
+                        const std::string& relative);
+  bool NodeMissing(const std::string& key) const;
+  // Whether any kind's file count differs from the one of the last build.
+  bool LibrariesChanged();
+  // Kind index of the selected node (0 when none or another tag).
+  int SelectedKind() const;
+
+  // File counts of the last build, by kind.
+  const std::array<int16_t, kKindCount>& LibraryFileCount() const { return fileCounts_; }
+
+ private:
+  // Points the boxes at the library directory; false with the reason.
+  bool refreshBoxes(std::string& error);
+  void addBranch(int kind);
+  // A node that is missing, with its images and tag.
+  ui::TreeNode* addMissing(const std::string& key, const std::string& text, std::string_view image,
+                           std::string_view selectedImage, std::string_view tag, const std::string& relative);
+
+  ExplorerContext& ctx_;
+  ui::TreeModel& tree_;
+  ExplorerView& view_;
+  std::array<FileListBox, kKindCount>& filLibs_;
+  std::array<int16_t, kKindCount> fileCounts_{};
+};
+
+}  // namespace kov::catalogue

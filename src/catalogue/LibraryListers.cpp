@@ -1,0 +1,307 @@
+#include "catalogue/LibraryListers.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "catalogue/ListingRecords.h"
+#include "catalogue/NameRules.h"
+#include "catalogue/PagingBar.h"
+#include "catalogue/ProjectReaders.h"
+#include "catalogue/SystemLibraries.h"
+#include "dialogs/ExplorerOptions.h"
+#include "host/core/Commands.h"
+#include "host/core/ExplorerContext.h"
+#include "host/core/MessageBox.h"
+#include "kernel/Kernel.h"
+
+namespace kov::catalogue {
+
+namespace {
+
+struct FoundText {
+  std::string_view text;
+  std::string_view id;
+};
+constexpr std::array<FoundText, kKindCount> kFoundTexts = {{{" Element(s) found ", "60168"},
+                                                            {" Symbol(s) found ", "3355 "},
+                                                            {" Package(s) found ", "3340 "},
+                                                            {" Padstack(s) found ", "5018 "}}};
+constexpr std::array<std::string_view, kKindCount> kLibrariesFoundTexts = {
+    " Element Libraries found ", " Symbol Libraries found ", " Package Libraries found ",
+    " Padstack Libraries found "};
+
+// Busy published for the whole listing; at every exit the default pointer
+// comes back and the busy state goes.
+class ListingScope {
+ public:
+  explicit ListingScope(ExplorerContext& ctx) : ctx_(ctx) { PublishExplorerState(ctx_, true, true); }
+  ~ListingScope() {
+    ctx_.desktop.setScreenPointer(ui::MousePointer::Default);
+    PublishExplorerState(ctx_, true, false);
+  }
+  ListingScope(const ListingScope&) = delete;
+  ListingScope& operator=(const ListingScope&) = delete;
+
+ private:
+  ExplorerContext& ctx_;
+};
+
+// The list tells its view once, at the end, about the items added, so that
+// the view redraws once instead of item by item. The list is not hidden for
+// it: hiding a view would take its keyboard focus away.
+class ListFill {
+ public:
+  explicit ListFill(ui::ListModel& list) : list_(list) { list_.beginUpdate(); }
+  ~ListFill() { list_.endUpdate(); }
+  ListFill(const ListFill&) = delete;
+  ListFill& operator=(const ListFill&) = delete;
+
+ private:
+  ui::ListModel& list_;
+};
+
+}  // namespace
+
+LibraryListers::LibraryListers(ExplorerContext& ctx, CatalogueControls controls, State state)
+    : ctx_(ctx), controls_(controls), state_(state) {}
+
+std::string LibraryListers::LibraryPath(const std::string& fileName) const {
+  return ProfileAccess::dirWithSeparator(ctx_.dirs.LibDir) + fileName;
+}
+
+bool LibraryListers::RefreshFileLists() {
+  bool ok = true;
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    FileListBox& box = state_.filLibs[static_cast<std::size_t>(kind)];
+    box.setPath(ctx_.dirs.LibDir);
+    box.setPattern(std::string(Kind(kind).pattern));
+    ok = box.Refresh() && ok;
+  }
+  return ok;
+}
+
+void LibraryListers::status(const std::string& text) { controls_.staMessage.setPanelText(kStatusPanel, text); }
+
+void LibraryListers::ForgetListingSources() {
+  for (auto& source : sources_) source.reset();
+}
+
+void LibraryListers::ListLibraryFiles(int kind) {
+  RefreshFileLists();
+  controls_.txtBrwse.setText("");
+  controls_.txtPage.setText(ctx_.message("No Pagination...", "991480"));
+  if (!IsKindIndex(kind)) return;
+
+  ui::ListModel& list = controls_.lvwLibList;
+  ctx_.desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  list.clearColumns();
+  list.addColumn("Library Name");
+  list.clear();
+  const LibraryKind& k = Kind(kind);
+  const FileListBox& box = state_.filLibs[static_cast<std::size_t>(kind)];
+  {
+    ListFill fill(list);
+    for (const std::string& file : box.entries()) {
+      if (ui::ListItem* item = list.add(LibraryKey(kind, file), file, std::string(k.folderIcon))) {
+        item->setTag(std::string(k.tag));
+      }
+    }
+    list.add(ProjectLibraryKey(kind), std::string(kProjectLibraryText), std::string(k.folderIcon));
+  }
+  ctx_.desktop.setScreenPointer(ui::MousePointer::Default);
+  status(FormatCount(box.ListCount()) + std::string(kLibrariesFoundTexts[static_cast<std::size_t>(kind)]));
+}
+
+// Steps shared by every object listing: the list emptied, the columns of the
+// kind's table.
+void LibraryListers::startObjectListing(int kind, bool resetArray) {
+  if (resetArray) state_.lists.Reset(kind);
+  ui::ListModel& list = controls_.lvwLibList;
+  list.clear();
+  list.clearColumns();
+  list.addColumn("Name");
+  visibleColumns_.clear();
+  const OptionTable& table = state_.options.columns[static_cast<std::size_t>(kind)];
+  for (std::size_t e = 0; e < table.size(); ++e) {
+    if (table[e].value == 0) continue;
+    list.addColumn(table[e].caption);
+    visibleColumns_.push_back(static_cast<int>(e + 1));
+  }
+}
+
+void LibraryListers::setPageCount(int32_t total) {
+  ExplorerView& view = state_.view;
+  const int32_t perPage = view.effectiveItemsPerPage();
+  view.pageCount = total / perPage + ((total % perPage != 0 || total == 0) ? 1 : 0);
+  if (view.currentPage > view.pageCount) view.currentPage = view.pageCount;
+  state_.pagingBar.Update();
+}
+
+bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t count) {
+  ListingArrays& lists = state_.lists;
+  Kernel& kernel = ctx_.kernel;
+  const auto n = static_cast<std::size_t>(count);
+  // Records are filled in place: a listing of many objects allocates only
+  // the texts that do not fit into a string itself.
+  auto fill = [&](auto& list, auto& records, auto fillFields) {
+    for (std::size_t i = 0; i < n; ++i) {
+      auto& record = list[i + 1];
+      record.Name = std::move(records[i].name);
+      record.Library = path;
+      fillFields(record, records[i].description);
+    }
+  };
+  if (kind == kElementKind) {
+    std::vector<PartInfoRecord>& records = partInfo_;
+    records.resize(n);
+    for (PartInfoRecord& r : records) {
+      r.name.clear();
+      r.reserved.clear();
+      r.description.clear();
+    }
+    lists.ElementList.assign(n + 1, ElementRecord{});
+    if (kernel.E_GetPartInfo(path, count, records.data()) <= 0) return false;
+    fill(lists.ElementList, records, FillElementFields);
+    return true;
+  }
+  std::vector<SymbolInfoRecord>& records = symbolInfo_;
+  records.resize(n);
+  for (SymbolInfoRecord& r : records) {
+    r.name.clear();
+    r.description.clear();
+    r.value = 0;
+  }
+  switch (kind) {
+    case kSymbolKind: lists.SymbolList.assign(n + 1, SymbolRecord{}); break;
+    case kPackageKind: lists.PackageList.assign(n + 1, PackageRecord{}); break;
+    default: lists.PadstackList.assign(n + 1, PadstackRecord{}); break;
+  }
+  if (kernel.E_GetSymbolInfo(path, count, records.data()) <= 0) return false;
+  switch (kind) {
+    case kSymbolKind: fill(lists.SymbolList, records, FillSymbolFields); break;
+    case kPackageKind: fill(lists.PackageList, records, FillPackageFields); break;
+    default: fill(lists.PadstackList, records, FillPadstackFields); break;
+  }
+  return true;
+}
+
+void LibraryListers::fillPage(int kind, int32_t objectTag) {
+  ExplorerView& view = state_.view;
+  ui::ListModel& list = controls_.lvwLibList;
+  ctx_.desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  ListFill fill(list);
+  list.clear();
+
+  const int32_t total = state_.lists.UpperBound(kind);
+  const int64_t perPage = view.effectiveItemsPerPage();
+  int64_t first = std::max<int64_t>(0, (static_cast<int64_t>(view.currentPage) - 1) * perPage);
+  int64_t last = std::min<int64_t>(static_cast<int64_t>(view.currentPage) * perPage, total);
+  if (view.showAll) {
+    first = 0;
+    last = total;
+    controls_.txtBrwse.setText("");
+    controls_.txtPage.setText("All Pages...");
+  }
+  const bool report = list.viewStyle() == ui::ListViewStyle::Report;
+  const std::string icon(Kind(kind).objectIcon);
+  for (int64_t k = first + 1; k <= last; ++k) {
+    const auto index = static_cast<int32_t>(k);
+    ui::ListItem* item = list.add(ObjectKey(kind, index), state_.lists.NameAt(kind, index), icon);
+    if (item == nullptr) continue;
+    item->setNumericTag(objectTag);
+    if (!report) continue;
+    for (std::size_t c = 0; c < visibleColumns_.size(); ++c) {
+      item->setSubItem(static_cast<int>(c + 1), state_.lists.ColumnText(kind, index, visibleColumns_[c]));
+    }
+  }
+}
+
+void LibraryListers::showFound(int kind, int32_t total) {
+  const FoundText& found = kFoundTexts[static_cast<std::size_t>(kind)];
+  status(FormatCount(total) + ctx_.message(found.text, found.id));
+}
+
+void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread reread) {
+  if (!IsKindIndex(kind)) return;
+  const auto k = static_cast<std::size_t>(kind);
+  ListingScope scope(ctx_);
+  try {
+    // The array keeps its objects (and its memory) until the header tells
+    // whether they can stay; nothing can look at it before then.
+    const std::optional<ListingSource> previousSource = std::move(sources_[k]);
+    sources_[k].reset();
+    const int32_t previousCount = state_.lists.UpperBound(kind);
+    startObjectListing(kind, false);
+
+    const std::string path = LibraryPath(fileName);
+    bool system = false;
+    if (!CanOpenForReading(path)) {
+      state_.lists.Reset(kind);
+      ShowLibraryError(ctx_, kErrorLibraryNotFound, path);
+    } else {
+      system = state_.systemLibraries.IsSystemLibrary(path, ctx_.inHouse);
+      status(ctx_.message("Scanning: ", "991148") + path);
+      const std::optional<LibraryHeader> header = ReadLibraryHeader(path);
+      const std::optional<LibraryStamp> stamp = header ? StampOf(path, *header) : std::nullopt;
+      // A header whose count cannot fit in the file (every object takes at least
+      // a 16-byte table slot) is damaged: refuse it before sizing the arrays by it.
+      if (!header || header->count < 0 || (stamp && header->count > stamp->size / 16)) {
+        state_.lists.Reset(kind);
+        MessageBoxEx(ctx_, ctx_.message("File access error", "5827"), kMbIconStop, ctx_.explorerTitle);
+        return;
+      }
+      const int32_t count = header->count;
+      setPageCount(count);
+      const bool reuse = reread == Reread::WhenChanged && count > 0 && previousSource && stamp &&
+                         previousSource->path == path && previousSource->stamp == *stamp && previousCount == count;
+      if (count == 0) {
+        state_.lists.Reset(kind);
+      } else if (!reuse && !readLibrary(kind, path, count)) {
+        state_.lists.Reset(kind);
+        MessageBoxEx(ctx_, ctx_.message("File access error", "5827"), kMbIconStop, ctx_.explorerTitle);
+        return;
+      }
+      if (count > 0 && stamp) sources_[k] = ListingSource{path, *stamp};
+    }
+    fillPage(kind, ObjectTag(kind, false, system));
+    showFound(kind, state_.lists.UpperBound(kind));
+  } catch (const std::exception&) {
+    sources_[k].reset();
+    state_.lists.Reset(kind);
+  }
+}
+
+void LibraryListers::ListProject(int kind) {
+  if (!IsKindIndex(kind)) return;
+  ListingScope scope(ctx_);
+  try {
+    ForgetListingSources();
+    startObjectListing(kind, true);
+    status(ctx_.message("Scanning: ", "991148") + state_.view.currentLibrary);
+    int32_t count = 0;
+    switch (kind) {
+      case kElementKind: count = ReadProjectElements(ctx_, state_.lists); break;
+      case kSymbolKind: count = ReadProjectSymbols(ctx_, state_.lists, 0); break;
+      case kPackageKind: count = ReadProjectSymbols(ctx_, state_.lists, 1); break;
+      default: count = ReadProjectPadstacks(ctx_, state_.lists); break;
+    }
+    setPageCount(count);
+    fillPage(kind, ObjectTag(kind, true, false));
+    showFound(kind, state_.lists.UpperBound(kind));
+  } catch (const std::exception&) {
+  }
+}
+
+void LibraryListers::Relist(Reread reread) {
+  const ExplorerView& view = state_.view;
+  const int kind = KindIndexOfTag(view.currentKindTag);
+  if (kind < 0) return;
+  if (!view.currentLibrary.empty()) {
+    ListLibrary(kind, view.currentLibrary, reread);
+  } else {
+    ListProject(kind);
+  }
+}
+
+}  // namespace kov::catalogue

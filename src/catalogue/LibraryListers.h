@@ -1,0 +1,115 @@
+#pragma once
+// The listers: the library files of one kind, the objects of one library
+// file (read through the kernel, the count from the file header), and the
+// objects of the project library (read from the open design). Object
+// listings fill the kind's listing array once and put only the current
+// page's items into the list.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/CatalogueControls.h"
+#include "catalogue/ExplorerView.h"
+#include "catalogue/FileListBox.h"
+#include "catalogue/LibraryHeader.h"
+#include "catalogue/LibraryKinds.h"
+#include "kernel/Kernel.h"
+
+namespace kov {
+class ExplorerContext;
+struct ExplorerOptions;
+}  // namespace kov
+
+namespace kov::catalogue {
+
+class ListingArrays;
+class PagingBar;
+class SystemLibraries;
+
+// Error numbers of the listings.
+inline constexpr int kErrorLibraryNotFound = 200;  // library error table
+inline constexpr int kErrorFileAccess = 75;        // "File access error" (5827)
+
+class LibraryListers {
+ public:
+  struct State {
+    ExplorerView& view;
+    ListingArrays& lists;
+    const SystemLibraries& systemLibraries;
+    const ExplorerOptions& options;
+    std::array<FileListBox, kKindCount>& filLibs;
+    PagingBar& pagingBar;
+  };
+
+  LibraryListers(ExplorerContext& ctx, CatalogueControls controls, State state);
+
+  // Points the four file-list boxes at the library directory and refreshes
+  // them; false when the directory cannot be read.
+  bool RefreshFileLists();
+
+  // The library files of a kind and the project library item, one column
+  // "Library Name", no paging (the tree refresh that follows is the caller's).
+  void ListLibraryFiles(int kind);
+
+  // Whether a paging re-list may keep the listing array read before when the
+  // library file is still the same.
+  enum class Reread { Always, WhenChanged };
+
+  // The objects of a library file (a bare file name in the library directory).
+  void ListLibrary(int kind, const std::string& fileName, Reread reread = Reread::Always);
+  void ListElementLibrary(const std::string& fileName) { ListLibrary(kElementKind, fileName); }
+  void ListSymbolLibrary(const std::string& fileName) { ListLibrary(kSymbolKind, fileName); }
+  void ListPackageLibrary(const std::string& fileName) { ListLibrary(kPackageKind, fileName); }
+  void ListPadstackLibrary(const std::string& fileName) { ListLibrary(kPadstackKind, fileName); }
+
+  // The objects of the project library (the open design).
+  void ListProject(int kind);
+  void ListProjectElements() { ListProject(kElementKind); }
+  void ListProjectSymbols() { ListProject(kSymbolKind); }
+  void ListProjectPackages() { ListProject(kPackageKind); }
+  void ListProjectPadstacks() { ListProject(kPadstackKind); }
+
+  // The listing again for the current kind tag and library (the project
+  // library when the current library is empty); nothing for another tag.
+  void Relist(Reread reread);
+
+  // The library directory with a separator, followed by the file name.
+  std::string LibraryPath(const std::string& fileName) const;
+
+  // The listing arrays were changed by someone else: the next paging
+  // re-list reads the library again.
+  void ForgetListingSources();
+
+  // Column table entries (1-based) shown as columns after "Name", in order.
+  const std::vector<int>& visibleColumns() const { return visibleColumns_; }
+
+ private:
+  struct ListingSource {
+    std::string path;
+    LibraryStamp stamp;
+  };
+
+  // The list emptied, the columns of the kind's table; the kind's array back
+  // to its placeholder when resetArray.
+  void startObjectListing(int kind, bool resetArray);
+  // Reads the library's objects into the kind's listing array; false after
+  // reporting a failed kernel call.
+  bool readLibrary(int kind, const std::string& path, int32_t count);
+  void setPageCount(int32_t total);
+  void fillPage(int kind, int32_t objectTag);
+  void showFound(int kind, int32_t total);
+  void status(const std::string& text);
+
+  ExplorerContext& ctx_;
+  CatalogueControls controls_;
+  State state_;
+  std::vector<int> visibleColumns_;
+  std::array<std::optional<ListingSource>, kKindCount> sources_;
+  // The records the kernel fills, kept between listings so that listing a
+  // large library again reuses their memory.
+  std::vector<PartInfoRecord> partInfo_;
+  std::vector<SymbolInfoRecord> symbolInfo_;
+};
+
+}  // namespace kov::catalogue

@@ -1,0 +1,77 @@
+#include "catalogue/NameRules.h"
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+
+namespace kov::catalogue {
+
+namespace {
+
+constexpr std::size_t kMaxNameCharacters = 63;
+constexpr std::string_view kNameMarks = " _/-@%";
+
+std::size_t characterCount(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+bool IsValidName(std::string_view name) {
+  if (characterCount(name) > kMaxNameCharacters) return false;
+  for (const char c : UpperAscii(name)) {
+    const bool letter = c >= 'A' && c <= 'Z';
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit && kNameMarks.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+bool IsKindFolderName(std::string_view text) {
+  static constexpr std::array<std::string_view, 5> kNames = {"parts", "packages", "symbols", "padstacks", "elements"};
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string_view name : kNames) {
+    if (lower == name) return true;
+  }
+  return false;
+}
+
+std::string FormatCount(int64_t count) {
+  return count < 0 ? std::to_string(count) : " " + std::to_string(count);
+}
+
+double LeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  bool digits = false;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    number += text[i++];
+    digits = true;
+  }
+  if (i < text.size() && text[i] == '.') {
+    number += text[i++];
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      number += text[i++];
+      digits = true;
+    }
+  }
+  if (!digits) return 0;
+  return std::strtod(number.c_str(), nullptr);
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+}  // namespace kov::catalogue

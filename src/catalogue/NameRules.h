@@ -1,0 +1,29 @@
+#pragma once
+// Naming rule for library and object names, kind folder names, and the small
+// text conversions of the listings (counts with their sign position, numbers
+// typed by the user).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kov::catalogue {
+
+// At most 63 characters, each (upper-cased) a letter A-Z, a digit, a blank
+// or one of "_", "/", "-", "@", "%". An empty name is valid.
+bool IsValidName(std::string_view name);
+
+// The text in lower case is "parts", "packages", "symbols", "padstacks" or "elements".
+bool IsKindFolderName(std::string_view text);
+
+// A count as the status texts show it: a blank (the sign position) and the
+// digits for a non-negative number, "-" and the digits otherwise.
+std::string FormatCount(int64_t count);
+
+// The leading decimal number of a text typed by the user (blanks skipped,
+// optional sign, digits, optional "." and digits); 0 when there is none.
+double LeadingNumber(std::string_view text);
+
+// ASCII letters upper-cased; other bytes stay.
+std::string UpperAscii(std::string_view text);
+
+}  // namespace kov::catalogue

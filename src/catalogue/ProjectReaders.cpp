@@ -1,0 +1,136 @@
+#include "catalogue/ProjectReaders.h"
+
+#include "catalogue/LibraryKinds.h"
+#include "catalogue/ListingRecords.h"
+#include "catalogue/ProjectUsage.h"
+#include "host/core/Conversions.h"
+#include "host/core/ExplorerContext.h"
+#include "host/core/MessageBox.h"
+#include "kernel/Kernel.h"
+
+namespace kov::catalogue {
+
+namespace {
+
+// Padstacks are wrapped into a temporary symbol under this reserved number.
+constexpr int32_t kPadstackTempSymbol = kTempSymbol0;
+
+// Error of the library error table: a padstack cannot become a temporary symbol.
+constexpr int kErrorTempPadstack = 76;
+
+std::string trimmedFromPointer(const char* text) { return TrimBlanks(ProfileAccess::stringFromPointer(text)); }
+
+void releaseTempSymbol(Kernel& kernel) {
+  if (kernel.S_Symbol(kPadstackTempSymbol) != 0) kernel.OM_Delete(kernel.DB_SymbMap(), kPadstackTempSymbol);
+}
+
+}  // namespace
+
+int32_t ReadProjectElements(ExplorerContext& ctx, ListingArrays& lists) {
+  Kernel& kernel = ctx.kernel;
+  const int32_t map = kernel.DB_DeviceMap();
+  if (map <= 0) return 0;
+  int32_t count = 0;
+  int32_t position = kernel.OM_GetFirst(map);
+  while (true) {
+    const int32_t device = kernel.OM_SearchMask(map, position);
+    if (device <= 0) break;
+    DeviceRecord device_record;
+    if (kernel.D_ReadDevice(device, device_record) <= 0) continue;
+    const std::string name = ProfileAccess::stringFromPointer(device_record.name);
+    const std::string description = ProfileAccess::stringFromPointer(device_record.description);
+    ElementRecord record = ElementFromDescription(name, std::string(), description);
+    record.FirstSymbol = record.Symbol.substr(0, record.Symbol.find(','));
+    record.Flags1 = kStatusProject;
+    if (UsedInProject(kernel, kElementKind, name)) record.Flags1 |= kStatusUsedBit;
+    if (!lists.IsListed(record.Name, kElementKind)) {
+      lists.ElementList.push_back(std::move(record));
+      ++count;
+    }
+  }
+  return count;
+}
+
+int32_t ReadProjectSymbols(ExplorerContext& ctx, ListingArrays& lists, int flag) {
+  Kernel& kernel = ctx.kernel;
+  const bool packages = flag == 1;
+  const int kind = packages ? kPackageKind : kSymbolKind;
+  const int32_t map = kernel.DB_SymbMap();
+  if (map <= 0) return 0;
+  const MaskSelector selector = SymbolMapSelector(kind);
+  int32_t count = 0;
+  int32_t position = kernel.OM_GetFirst(map);
+  while (true) {
+    const int32_t symbol = kernel.OM_SearchMask(map, position, selector.value, selector.mask);
+    if (symbol <= 0) break;
+    kov::SymbolRecord read;
+    if (kernel.S_ReadSymbol(symbol, read) <= 0) continue;
+    ctx.desktop.processEvents();
+
+    std::string name;
+    if (read.name != nullptr) name = trimmedFromPointer(read.name);
+    if (read.kindName != nullptr) (void)trimmedFromPointer(read.kindName);
+    const std::string description = ProfileAccess::stringFromPointer(read.description);
+    const bool used = UsedInProject(kernel, kind, name);
+    if (packages) {
+      PackageRecord record = PackageFromDescription(name, std::string(), description);
+      record.Flags1 = kStatusProject;
+      record.Flags2 = kStatusProject | (used ? kStatusUsedBit : 0);
+      if (!lists.IsListed(record.Name, kind)) {
+        lists.PackageList.push_back(std::move(record));
+        ++count;
+      }
+    } else {
+      SymbolRecord record = SymbolFromDescription(name, std::string(), description);
+      record.Flags1 = kStatusProject | (used ? kStatusUsedBit : 0);
+      record.Flags2 = kStatusProject;
+      if (!lists.IsListed(record.Name, kind)) {
+        lists.SymbolList.push_back(std::move(record));
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+int32_t ReadProjectPadstacks(ExplorerContext& ctx, ListingArrays& lists) {
+  Kernel& kernel = ctx.kernel;
+  lists.Reset(kPackageKind);
+  const int32_t packageCount = ReadProjectSymbols(ctx, lists, 1);
+  int32_t count = 0;
+  for (int32_t i = 1; i <= packageCount; ++i) {
+    const std::string packageName = lists.PackageList[static_cast<std::size_t>(i)].Name;
+    const int32_t package = FindInProject(kernel, kPackageKind, packageName);
+    if (package <= 0) continue;
+    const int32_t padstackMap = kernel.S_SymbolPadStackMap(package);
+    if (padstackMap <= 0) continue;
+    int32_t position = kernel.OM_GetFirst(padstackMap);
+    while (true) {
+      const int32_t padstack = kernel.OM_SearchMask(padstackMap, position);
+      if (padstack <= 0) break;
+      releaseTempSymbol(kernel);
+      const std::string padstackName = ProfileAccess::stringFromPointer(kernel.O_GetName(padstack));
+      const int32_t temp = padstackName.empty() ? 0 : kernel.S_CreateSymbol(kPadstackTempSymbol, padstackName);
+      if (temp == 0 || kernel.S_MakePadStack(temp, padstack) <= 0) {
+        ShowLibraryError(ctx, kErrorTempPadstack, padstackName);
+        continue;
+      }
+      kov::SymbolRecord read;
+      if (kernel.S_ReadSymbol(temp, read) <= 0) continue;
+      std::string name;
+      if (read.name != nullptr) name = trimmedFromPointer(read.name);
+      if (read.kindName != nullptr) (void)trimmedFromPointer(read.kindName);
+      PadstackRecord record =
+          PadstackFromDescription(name, std::string(), ProfileAccess::stringFromPointer(read.description));
+      record.Flags1 = kStatusProject | (UsedInProject(kernel, kPadstackKind, name) ? kStatusUsedBit : 0);
+      if (!lists.IsListed(record.Name, kPadstackKind)) {
+        lists.PadstackList.push_back(std::move(record));
+        ++count;
+      }
+    }
+  }
+  releaseTempSymbol(kernel);
+  return count;
+}
+
+}  // namespace kov::catalogue

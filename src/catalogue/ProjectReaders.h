@@ -1,0 +1,27 @@
+#pragma once
+// The project readers: fill a listing array from the design open in the
+// kernel and return how many objects they appended. The caller has reset the
+// array to its placeholder; names already listed are skipped.
+#include <cstdint>
+
+namespace kov {
+class ExplorerContext;
+}
+
+namespace kov::catalogue {
+
+class ListingArrays;
+
+// Elements of the design's device map into ElementList.
+int32_t ReadProjectElements(ExplorerContext& ctx, ListingArrays& lists);
+
+// Symbols (flag 0, into SymbolList) or packages (flag 1, into PackageList)
+// of the design's symbol map.
+int32_t ReadProjectSymbols(ExplorerContext& ctx, ListingArrays& lists, int flag);
+
+// Padstacks used by the design's packages into PadstackList, each read as a
+// temporary symbol under a reserved number. Reads the packages first, which
+// replaces PackageList.
+int32_t ReadProjectPadstacks(ExplorerContext& ctx, ListingArrays& lists);
+
+}  // namespace kov::catalogue

@@ -1,0 +1,164 @@
+#pragma once
+// Shared pieces of the catalogue tests: a fresh folder per test with a library
+// folder and a suite profile, a kernel with a design open (wrapped for fault
+// injection), the scripted desktop, the explorer context, a set of controls
+// and the catalogue over them, and writers of small libraries.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/CatalogueControls.h"
+#include "catalogue/ExplorerCatalogue.h"
+#include "host/ScriptedDesktop.h"
+#include "host/core/Commands.h"
+#include "host/core/ExplorerContext.h"
+#include "kernel/FaultKernel.h"
+#include "kernel/LibraryFile.h"
+#include "kernel/RealKernel.h"
+
+namespace kov::test {
+
+namespace fs = std::filesystem;
+
+inline void writeText(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// "E0001" ...: names whose sorted order is their number order.
+inline std::string numberedName(const std::string& prefix, int i) {
+  std::string digits = std::to_string(i);
+  return prefix + std::string(digits.size() < 5 ? 5 - digits.size() : 0, '0') + digits;
+}
+
+// Ten element fields whose texts tell which field and element they are.
+inline std::vector<std::string> elementFields(const std::string& name) {
+  return {name + " full", "ext-" + name, "zsr-" + name, "Acme", "RES", "SMD", "CHIP", "mm-" + name, "zec-" + name,
+          "RSYM"};
+}
+
+inline Element sampleElement(const std::string& name) {
+  Element e;
+  e.name = name;
+  e.description = elementDescription("0603", elementFields(name));
+  e.symbols = {"RSYM"};
+  e.package = "0603";
+  return e;
+}
+
+// One sheet with two pages and a second sheet below it.
+inline DesignData twoSheetDesign() {
+  DesignData design;
+  design.name = "board";
+  design.sheets = {Sheet{"TOP", -1, {"Page1", "Page2"}, {}}, Sheet{"SUB", 0, {"Page1"}, {}}};
+  return design;
+}
+
+// The scripted desktop, with a look at the explorer whenever a message box shows.
+class CatalogueDesktop : public ScriptedDesktop {
+ public:
+  std::function<void()> onMessageBox;
+  int messageBox(const std::string& prompt, int32_t flags, const std::string& title) override {
+    if (onMessageBox) onMessageBox();
+    return ScriptedDesktop::messageBox(prompt, flags, title);
+  }
+};
+
+class CatalogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LibraryFile::setSyncWrites(false);
+    std::string pattern = (fs::path(::testing::TempDir()) / "kovcat-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    libDir = dir / "lib";
+    iniPath = dir / "suite.ini";
+    fs::create_directories(libDir);
+    writeProfile("");
+    real.E_SetString("IniFile", iniPath.string());
+    real.E_SetString("PRODUCT_NAME", "TavroCAD");
+    ASSERT_GT(real.openDesign(twoSheetDesign()), 0);
+    ctx = std::make_unique<ExplorerContext>(kernel, desktop, UserSettings(dir / "user"));
+    ctx->profile.setIniFile(iniPath.string());
+    ctx->dirs.LibDir = libDir.string();
+    ctx->explorerTitle = "Library Explorer";
+    catalogue = std::make_unique<catalogue::ExplorerCatalogue>(*ctx, controls.refs());
+    catalogue->WireEvents();
+    catalogue->hooks.ShowPrevw = [this] { ++previews; };
+  }
+
+  void TearDown() override {
+    catalogue.reset();
+    ctx.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // The suite profile: the library directory and the given extra sections.
+  void writeProfile(const std::string& extra) {
+    writeText(iniPath, "[Tavro2K]\nLibDir=" + libDir.string() + "\n" + extra);
+  }
+  // Re-reads options and system libraries from the profile.
+  void reloadProfile() {
+    catalogue->LoadExplorerOptions();
+    catalogue->FillSyslibs();
+  }
+
+  void writeLibrary(const std::string& fileName, LibType type, const std::vector<LibObject>& objects) {
+    auto lib = LibraryFile::open((libDir / fileName).string(), type, LibraryFile::Mode::Write);
+    ASSERT_NE(lib, nullptr) << fileName;
+    if (!objects.empty()) {
+      ASSERT_TRUE(lib->saveMany(objects)) << fileName;
+    }
+  }
+  // An element library of `count` elements named E00001 ...
+  void writeElements(const std::string& fileName, int count) {
+    std::vector<LibObject> objects;
+    for (int i = 1; i <= count; ++i) objects.emplace_back(sampleElement(numberedName("E", i)));
+    writeLibrary(fileName, LibType::Element, objects);
+  }
+
+  std::string libPath(const std::string& fileName) const { return (libDir / fileName).string(); }
+
+  // What the list shows.
+  std::vector<std::string> itemTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& item : controls.lvwLibList.items()) texts.push_back(item->text());
+    return texts;
+  }
+  std::vector<std::string> itemKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& item : controls.lvwLibList.items()) keys.push_back(item->key());
+    return keys;
+  }
+  std::vector<std::string> columnCaptions() const {
+    std::vector<std::string> captions;
+    for (const auto& column : controls.lvwLibList.columns()) captions.push_back(column.caption);
+    return captions;
+  }
+  std::string status() const { return controls.staMessage.panelText("MSG1"); }
+  bool busy() { return IsModuleBusy(*ctx, kModuleExplorer); }
+  catalogue::ExplorerView& view() { return catalogue->view; }
+
+  // Lists the library as a click on its node would.
+  void clickKey(const std::string& key) { catalogue->NodeClick(key); }
+
+  fs::path dir;
+  fs::path libDir;
+  fs::path iniPath;
+  RealKernel real;
+  FaultKernel kernel{real};
+  CatalogueDesktop desktop;
+  std::unique_ptr<ExplorerContext> ctx;
+  catalogue::OwnedCatalogueControls controls;
+  std::unique_ptr<catalogue::ExplorerCatalogue> catalogue;
+  int previews = 0;
+};
+
+}  // namespace kov::test

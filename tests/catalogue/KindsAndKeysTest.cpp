@@ -1,0 +1,124 @@
+// Library kinds, node keys, object tags and the naming rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "catalogue/LibraryKinds.h"
+#include "catalogue/NameRules.h"
+
+namespace kov::catalogue {
+namespace {
+
+TEST(LibraryKindsTest, KindTableHoldsTagsExtensionsIconsAndBits) {
+  struct Row {
+    const char* tag;
+    const char* extension;
+    const char* folder;
+    const char* openFolder;
+    const char* icon;
+    int32_t bit;
+  };
+  const Row rows[] = {{"PART", ".PART", "FOLDERPART", "FOLDERPARTOPEN", "PART", 1},
+                      {"SYM", ".SYMBOL", "FOLDERSYM", "FOLDERSYMOPEN", "SYM", 4},
+                      {"PKG", ".PACKAGE", "FOLDERPKG", "FOLDERPKGOPEN", "PKG", 2},
+                      {"PAD", ".PADSTACK", "FOLDERPAD", "FOLDERPADOPEN", "PAD", 8}};
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    const Row& row = rows[kind];
+    SCOPED_TRACE(row.tag);
+    EXPECT_EQ(Kind(kind).tag, row.tag);
+    EXPECT_EQ(Kind(kind).extension, row.extension);
+    EXPECT_EQ(Kind(kind).pattern, std::string("*") + row.extension);
+    EXPECT_EQ(Kind(kind).folderIcon, row.folder);
+    EXPECT_EQ(Kind(kind).openFolderIcon, row.openFolder);
+    EXPECT_EQ(Kind(kind).objectIcon, row.icon);
+    EXPECT_EQ(Kind(kind).kindBit, row.bit);
+    EXPECT_EQ(KindIndexOfTag(row.tag), kind);
+  }
+  EXPECT_EQ(Kind(kElementKind).folderCaption, "Elements");
+  EXPECT_EQ(Kind(kSymbolKind).folderCaption, "Symbols");
+}
+
+TEST(LibraryKindsTest, FileKindComesFromTheLastExtensionWithoutCase) {
+  const std::pair<const char*, int> cases[] = {
+      {"RES.PART", kElementKind},     {"res.part", kElementKind},       {"A.B.Symbol", kSymbolKind},
+      {"X.PACKAGE", kPackageKind},    {"X.padstack", kPadstackKind},    {"X.PART.BAK", -1},
+      {"PART", -1},                   {"X.SYM", -1},                    {"", -1}};
+  for (const auto& [name, kind] : cases) EXPECT_EQ(KindIndexOfFileName(name), kind) << name;
+  EXPECT_EQ(KindIndexOfTag(" pkg "), kPackageKind);
+  EXPECT_EQ(KindIndexOfTag("FOLD"), -1);
+}
+
+TEST(LibraryKindsTest, KeysAreBuiltAndSplitAtTheBar) {
+  EXPECT_EQ(KindFolderKey(kSymbolKind), "SYM|1");
+  EXPECT_EQ(LibraryKey(kElementKind, "RES.PART"), "PART|2|RES.PART");
+  EXPECT_EQ(ObjectKey(kPadstackKind, 51), "PAD|3|51");
+  EXPECT_EQ(ProjectLibraryKey(kPackageKind), "PKG|4|(PROJECT LIBRARY)");
+
+  struct Case {
+    const char* key;
+    int fields;
+    const char* tag;
+    int level;
+    const char* rest;
+  };
+  const Case cases[] = {{"PART|1", 2, "PART", 1, ""},
+                        {" sym |2|My Lib.SYMBOL", 3, "SYM", 2, "My Lib.SYMBOL"},
+                        {"PKG|3|120", 3, "PKG", 3, "120"},
+                        {"PART|4|(PROJECT LIBRARY)", 3, "PART", 4, "(PROJECT LIBRARY)"},
+                        {"PART|2|odd|name.PART", 3, "PART", 2, "odd|name.PART"},
+                        {"ROOT", 1, "ROOT", 0, ""},
+                        {"PART|x|y", 3, "PART", 0, "y"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const NodeKey key = NodeKey::Parse(c.key);
+    EXPECT_EQ(key.fieldCount, c.fields);
+    EXPECT_EQ(key.kindTag, c.tag);
+    EXPECT_EQ(key.level, c.level);
+    EXPECT_EQ(key.rest, c.rest);
+  }
+}
+
+TEST(LibraryKindsTest, ObjectTagsAddProjectAndSystemBitsTo128) {
+  const int32_t expected[kKindCount][3] = {{129, 145, 161}, {132, 148, 164}, {130, 146, 162}, {136, 152, 168}};
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    EXPECT_EQ(ObjectTag(kind, false, false), expected[kind][0]) << kind;
+    EXPECT_EQ(ObjectTag(kind, true, false), expected[kind][1]) << kind;
+    EXPECT_EQ(ObjectTag(kind, false, true), expected[kind][2]) << kind;
+  }
+}
+
+TEST(NameRulesTest, ValidNamesAreShortAndUseLettersDigitsBlanksAndSixMarks) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"R 10K_1/2-A@5%", true},
+      {"lower case ok", true},
+      {" _/-@%", true},
+      {std::string(63, 'A'), true},
+      {std::string(64, 'A'), false},
+      {"R#1", false},
+      {"RES.1", false},
+      {"A,B", false},
+      {"A|B", false},
+      {"Ä", false},
+      {"TAB\tX", false}};
+  for (const auto& [name, valid] : cases) EXPECT_EQ(IsValidName(name), valid) << "'" << name << "'";
+}
+
+TEST(NameRulesTest, KindFolderNamesInAnyCase) {
+  for (const char* name : {"parts", "Packages", "SYMBOLS", "padstacks", "Elements"}) {
+    EXPECT_TRUE(IsKindFolderName(name)) << name;
+  }
+  for (const char* name : {"part", "RES.PART", "", "elements "}) EXPECT_FALSE(IsKindFolderName(name)) << name;
+}
+
+TEST(NameRulesTest, CountsKeepTheirSignPositionAndTypedNumbersReadTheirLeadingNumber) {
+  EXPECT_EQ(FormatCount(12), " 12");
+  EXPECT_EQ(FormatCount(0), " 0");
+  EXPECT_EQ(FormatCount(-3), "-3");
+  const std::pair<const char*, double> numbers[] = {{"2", 2},     {" 3 ", 3},   {"2abc", 2}, {"abc", 0},
+                                                    {"", 0},      {"-1", -1},  {"2.6", 2.6}, {"1,5", 1}};
+  for (const auto& [text, value] : numbers) EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << text;
+}
+
+}  // namespace
+}  // namespace kov::catalogue

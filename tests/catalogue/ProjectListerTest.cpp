@@ -1,0 +1,199 @@
+// The project listers and readers over an open design, and the usage checks.
+#include "catalogue/CatalogueTestSupport.h"
+#include "catalogue/ProjectReaders.h"
+#include "catalogue/ProjectUsage.h"
+
+namespace kov::test {
+namespace {
+
+using catalogue::kElementKind;
+using catalogue::kPackageKind;
+using catalogue::kPadstackKind;
+using catalogue::kSymbolKind;
+
+const std::string kSep = "\xC2\x80";
+
+Padstack padstack(const std::string& name, const std::string& description) {
+  Padstack p;
+  p.name = name;
+  p.description = description;
+  p.shapes = {PadShape{1, PadShape::Shape::Round, 500, 500}};
+  p.drill = 300;
+  return p;
+}
+
+// Elements, symbols, packages and padstacks, some used on the second sheet or
+// in the layout.
+DesignData usedDesign() {
+  DesignData d = twoSheetDesign();
+  Element r = sampleElement("R1E");
+  r.symbols = {"RSYM"};
+  r.description = elementDescription("0603", {"Resistor", "", "", "Acme", "", "", "", "", "", "RSYM,RSYM2"});
+  Element c = sampleElement("C1E");
+  Element u = sampleElement("U1E");
+  d.elements = {r, c, u};
+  d.symbols = {Symbol{"RSYM", "Res" + kSep + "Passive" + kSep + "2" + kSep + "IEC" + kSep + "x", {}, {}},
+               Symbol{"CSYM", "Cap", {}, {}}, Symbol{"#BulletDot", "", {}, {}}};
+  Package p0603{"P0603", "Chip" + kSep + "SMD" + kSep + "2", {}, {}};
+  p0603.pads = {Pad{"1", "PAD1", 0, 0, 0}, Pad{"2", "PAD1", 100, 0, 0}};
+  Package so8{"PSO8", "SO" + kSep + "SMD" + kSep + "8", {}, {}};
+  so8.pads = {Pad{"1", "PAD2", 0, 0, 0}, Pad{"2", "PAD1", 0, 0, 0}};
+  d.packages = {p0603, so8};
+  d.padstacks = {padstack("PAD1", "one" + kSep + "Round" + kSep + "50"), padstack("PAD2", "two" + kSep + "Square"),
+                 padstack("PAD3", "unused")};
+  d.sheets[1].components = {SchComponent{"R1", "R1E", "RSYM", 1, 0, 0}};
+  d.layout = {LayComponent{"C1", "C1E", "P0603", 0, 0, 0, false}};
+  return d;
+}
+
+class ProjectListerTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    ASSERT_GT(real.openDesign(usedDesign()), 0);
+  }
+  const ui::ListItem& item(std::size_t i) const { return controls.lvwLibList.item(i); }
+};
+
+TEST_F(ProjectListerTest, UsageChecksSearchEverySheetAndTheLayoutAndRestoreTheSheet) {
+  const int32_t sheet = real.DB_CurHier();
+  struct Case {
+    int kind;
+    const char* name;
+    bool used;
+  };
+  const Case cases[] = {{kElementKind, "R1E", true},   // on the second sheet
+                        {kElementKind, "C1E", true},   // in the layout
+                        {kElementKind, "U1E", false}, {kSymbolKind, "RSYM", true},   {kSymbolKind, "CSYM", false},
+                        {kPackageKind, "P0603", true}, {kPackageKind, "PSO8", false}, {kPadstackKind, "PAD1", false},
+                        {kElementKind, "", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(catalogue::UsedInProject(kernel, c.kind, c.name), c.used) << c.name;
+    EXPECT_EQ(real.DB_CurHier(), sheet) << c.name;
+  }
+  EXPECT_GT(catalogue::FindInProject(kernel, kElementKind, "U1E"), 0);
+  EXPECT_GT(catalogue::FindInProject(kernel, kPackageKind, "PSO8"), 0);
+  EXPECT_EQ(catalogue::FindInProject(kernel, kSymbolKind, "PSO8"), 0);  // a package is no symbol
+  EXPECT_GT(catalogue::FindInProject(kernel, kPadstackKind, "PAD3"), 0);
+  EXPECT_EQ(catalogue::FindInProject(kernel, kElementKind, "NONE"), 0);
+}
+
+TEST_F(ProjectListerTest, ProjectElementsCarryStatusAndFirstSymbol) {
+  clickKey("PART|4|(PROJECT LIBRARY)");
+  EXPECT_TRUE(view().projectLibrary);
+  EXPECT_EQ(view().currentLibrary, "");
+  EXPECT_EQ(view().listedKind, 1);
+  EXPECT_EQ(itemTexts(), (std::vector<std::string>{"R1E", "C1E", "U1E"}));
+  EXPECT_EQ(item(0).key(), "PART|3|1");
+  EXPECT_EQ(item(0).numericTag(), 145);
+  const auto& list = catalogue->lists.ElementList;
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[1].Status(), 6);
+  EXPECT_EQ(list[2].Status(), 6);
+  EXPECT_EQ(list[3].Status(), 2);
+  EXPECT_EQ(list[1].Library, "");
+  EXPECT_EQ(list[1].Symbol, "RSYM,RSYM2");
+  EXPECT_EQ(list[1].FirstSymbol, "RSYM");
+  EXPECT_EQ(list[1].FullName, "Resistor");
+  EXPECT_EQ(status(), " 3 Element(s) found ");
+  EXPECT_FALSE(busy());
+}
+
+TEST_F(ProjectListerTest, ProjectSymbolsAndPackagesFromTheSymbolMap) {
+  clickKey("SYM|4|(PROJECT LIBRARY)");
+  EXPECT_EQ(itemTexts(), (std::vector<std::string>{"RSYM", "CSYM"}));  // "#Bullet" symbols are never listed
+  EXPECT_EQ(item(0).numericTag(), 148);
+  const auto& symbols = catalogue->lists.SymbolList;
+  EXPECT_EQ(symbols[1].Flags1, 6);
+  EXPECT_EQ(symbols[1].Flags2, 2);
+  EXPECT_EQ(symbols[2].Status(), 2);
+  EXPECT_EQ(symbols[1].Description4, "IEC");
+  EXPECT_EQ(status(), " 2 Symbol(s) found ");
+  EXPECT_GT(desktop.processEventsCalls, 0);
+
+  clickKey("PKG|4|(PROJECT LIBRARY)");
+  EXPECT_EQ(itemTexts(), (std::vector<std::string>{"P0603", "PSO8"}));
+  EXPECT_EQ(item(1).numericTag(), 146);
+  const auto& packages = catalogue->lists.PackageList;
+  EXPECT_EQ(packages[1].Flags1, 2);
+  EXPECT_EQ(packages[1].Flags2, 6);
+  EXPECT_EQ(packages[2].Status(), 2);
+  EXPECT_EQ(packages[2].Description3, "8");
+  EXPECT_EQ(status(), " 2 Package(s) found ");
+}
+
+TEST_F(ProjectListerTest, ProjectPadstacksThroughThePackagesOnce) {
+  clickKey("PAD|4|(PROJECT LIBRARY)");
+  // PAD1 is reached through both packages but listed once; PAD3 is used by no package.
+  EXPECT_EQ(itemTexts(), (std::vector<std::string>{"PAD1", "PAD2"}));
+  EXPECT_EQ(item(0).numericTag(), 152);
+  EXPECT_EQ(view().listedKind, 4);
+  const auto& pads = catalogue->lists.PadstackList;
+  EXPECT_EQ(pads[1].Description2, "Round");
+  EXPECT_EQ(pads[1].Description3, "50");
+  EXPECT_EQ(pads[2].Description2, "Square");
+  EXPECT_EQ(pads[1].Status(), 2);
+  EXPECT_EQ(catalogue->lists.UpperBound(kPackageKind), 2);  // the packages were read on the way
+  EXPECT_EQ(real.S_Symbol(kTempSymbol0), 0);              // no temporary symbol left behind
+  EXPECT_TRUE(desktop.messageBoxes.empty());
+  EXPECT_EQ(status(), " 2 Padstack(s) found ");
+}
+
+TEST_F(ProjectListerTest, PadstackThatCannotBecomeATemporarySymbolShowsError76) {
+  kernel.failOn("S_MakePadStack", 1);
+  clickKey("PAD|4|(PROJECT LIBRARY)");
+  ASSERT_EQ(desktop.messageBoxes.size(), 1u);
+  EXPECT_EQ(desktop.messageBoxes[0].prompt, "Can't create temporary Padstack");
+  // The first padstack was skipped; PAD1 comes again through the second package.
+  EXPECT_EQ(itemTexts(), (std::vector<std::string>{"PAD2", "PAD1"}));
+  EXPECT_FALSE(busy());
+}
+
+TEST_F(ProjectListerTest, FailingKernelCallsSkipObjectsAndClearBusy) {
+  struct Case {
+    const char* call;
+    int32_t nth;
+    const char* key;
+    std::vector<std::string> items;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"D_ReadDevice", 2, "PART|4|(PROJECT LIBRARY)", {"R1E", "U1E"}, " 2 Element(s) found "},
+      {"DB_DeviceMap", 0, "PART|4|(PROJECT LIBRARY)", {}, " 0 Element(s) found "},
+      {"S_ReadSymbol", 1, "SYM|4|(PROJECT LIBRARY)", {"CSYM"}, " 1 Symbol(s) found "},
+      {"OM_SearchMask", 0, "PKG|4|(PROJECT LIBRARY)", {}, " 0 Package(s) found "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    kernel.clear();
+    kernel.failOn(c.call, c.nth);
+    clickKey(c.key);
+    EXPECT_EQ(itemTexts(), c.items);
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(view().pageCount, 1);
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(desktop.screenPointer(), ui::MousePointer::Default);
+  }
+}
+
+TEST_F(ProjectListerTest, BusyIsPublishedWhileTheDesignIsRead) {
+  std::vector<bool> busyDuringRead;
+  desktop.onProcessEvents = [&] { busyDuringRead.push_back(busy()); };
+  clickKey("SYM|4|(PROJECT LIBRARY)");
+  ASSERT_FALSE(busyDuringRead.empty());
+  for (const bool b : busyDuringRead) EXPECT_TRUE(b);
+  EXPECT_FALSE(busy());
+
+  // A click that arrives while the listing runs does nothing.
+  std::vector<std::string> keysDuringRead;
+  desktop.onProcessEvents = [&] {
+    clickKey("PART|4|(PROJECT LIBRARY)");
+    controls.cmdBrwse[0].userClick();
+    keysDuringRead.push_back(view().currentNodeKey);
+  };
+  clickKey("PKG|4|(PROJECT LIBRARY)");
+  EXPECT_EQ(keysDuringRead, (std::vector<std::string>{"PKG|4|(PROJECT LIBRARY)", "PKG|4|(PROJECT LIBRARY)"}));
+  EXPECT_EQ(itemTexts(), (std::vector<std::string>{"P0603", "PSO8"}));
+}
+
+}  // namespace
+}  // namespace kov::test

@@ -1,0 +1,212 @@
+// The explorer's option tables: defaults, the stored form in the profile,
+// load and save, and the accessors the listing uses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "OptionsTestSupport.h"
+#include "dialogs/ExplorerOptions.h"
+
+namespace kov::test {
+namespace {
+
+void ExpectDefaults(const ExplorerOptions& options) {
+  for (const OptionTable& table : options.columns) {
+    EXPECT_EQ(table, (OptionTable{{"Undefined", 1}}));
+  }
+  EXPECT_EQ(options.general, (OptionTable{{"Display Mode", 0}, {"Items in Page", 50}}));
+  EXPECT_EQ(options.itemsPerPage(), 50);
+  EXPECT_FALSE(options.showAll());
+}
+
+// ---- defaults
+
+struct MissingCase {
+  const char* name;
+  const char* profile;  // nullptr: no profile file at all
+};
+
+class OptionsDefaults : public OptionsFixture, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(OptionsDefaults, MissingSectionsAndKeysLoadTheDefaults) {
+  if (GetParam().profile != nullptr) writeProfile(GetParam().profile);
+  ExplorerOptions options = SampleOptions({3, 3, 3, 3}, 1, 7);  // overwritten by the load
+  LoadExplorerOptions(*ctx, options);
+  ExpectDefaults(options);
+  EXPECT_EQ(options, ExplorerOptions::Defaults());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, OptionsDefaults,
+    ::testing::Values(MissingCase{"NoFile", nullptr}, MissingCase{"OtherSectionsOnly", "[Tavro2K]\nLibDir=/lib\n"},
+                      MissingCase{"EmptySections",
+                                  "[Explorer Part Options]\n[Explorer Symbol Options]\n[Explorer Package Options]\n"
+                                  "[Explorer Padstack Options]\n[Explorer General Options]\n"},
+                      // The browser's table is not the explorer's.
+                      MissingCase{"BrowserTableOnly", "[Browser Part Options]\nNumber=2\n1=Library,0\n2=Name,0\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- loading a section
+
+struct LoadCase {
+  const char* name;
+  OptionTableId table;
+  const char* section;  // the section's lines
+  OptionTable expected;
+};
+
+class OptionsLoad : public OptionsFixture, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(OptionsLoad, ReadsTheSectionEntryByEntry) {
+  const LoadCase& c = GetParam();
+  const std::string section(kOptionSections[static_cast<std::size_t>(c.table)]);
+  writeProfile("[" + section + "]\n" + c.section);
+  ExplorerOptions options;
+  LoadExplorerOptions(ctx->profile, options);
+  EXPECT_EQ(options.table(c.table), c.expected);
+  // The other tables keep their defaults.
+  const ExplorerOptions defaults = ExplorerOptions::Defaults();
+  for (int i = 0; i < kOptionTableCount; ++i) {
+    const auto id = static_cast<OptionTableId>(i);
+    if (id != c.table) {
+      EXPECT_EQ(options.table(id), defaults.table(id)) << section;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, OptionsLoad,
+    ::testing::Values(
+        LoadCase{"StoredWithBlank", OptionTableId::Element, "Number= 3\n1=Library,1\n2=FullName,0\n3=Symbol,-1\n",
+                 {{"Library", 1}, {"FullName", 0}, {"Symbol", -1}}},
+        LoadCase{"MissingEntryKey", OptionTableId::Symbol, "Number=3\n1=Library,0\n3=Pins,1\n",
+                 {{"Library", 0}, {"Undefined", 1}, {"Pins", 1}}},
+        LoadCase{"KeysBeyondNumberIgnored", OptionTableId::Package, "Number=1\n1=Library,0\n2=Pads,1\n",
+                 {{"Library", 0}}},
+        LoadCase{"NoCommaGivesZero", OptionTableId::Padstack, "Number=2\n1=Library\n2=Shape,\n",
+                 {{"Library", 0}, {"Shape", 0}}},
+        LoadCase{"ValueRoundedAndExtraFieldsDropped", OptionTableId::Element, "Number=3\n1=A,1.6\n2=B,2,9\n3=C,x\n",
+                 {{"A", 2}, {"B", 2}, {"C", 0}}},
+        LoadCase{"NumberWithDecimalComma", OptionTableId::Symbol, "Number=1,6\n", {{"Undefined", 1}, {"Undefined", 1}}},
+        LoadCase{"NumberZero", OptionTableId::Package, "Number=0\n1=Library,1\n", {}},
+        LoadCase{"NumberNegative", OptionTableId::Padstack, "Number=-4\n", {}},
+        LoadCase{"NumberNotANumber", OptionTableId::Element, "Number=abc\n", {}},
+        LoadCase{"GeneralDefaultsByPosition", OptionTableId::General, "Number=4\n3=Items in Page,25\n",
+                 {{"Display Mode", 0}, {"Items in Page", 50}, {"Items in Page", 25}, {"Items in Page", 50}}},
+        LoadCase{"GeneralStored", OptionTableId::General, "Number= 2\n1=Display Mode,1\n2=Items in Page,200\n",
+                 {{"Display Mode", 1}, {"Items in Page", 200}}},
+        LoadCase{"GeneralMissingNumberReadsTwoKeys", OptionTableId::General, "1=Display Mode,1\n3=Items in Page,9\n",
+                 {{"Display Mode", 1}, {"Items in Page", 50}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- saving
+
+using OptionsSave = OptionsFixture;
+
+TEST_F(OptionsSave, NumberIsWrittenWithALeadingBlankAndEntriesWithout) {
+  ExplorerOptions options = SampleOptions({12, 5, 0, 3}, 1, 25);
+  options.columns[0][2] = {"Symbol", -1};
+  SaveExplorerOptions(*ctx, options);
+
+  EXPECT_EQ(key("Explorer Part Options", "Number"), " 12");
+  EXPECT_EQ(key("Explorer Part Options", "1"), "C01,1");
+  EXPECT_EQ(key("Explorer Part Options", "2"), "C02,0");
+  EXPECT_EQ(key("Explorer Part Options", "3"), "Symbol,-1");
+  EXPECT_EQ(key("Explorer Part Options", "12"), "C012,0");
+  EXPECT_EQ(key("Explorer Part Options", "13"), "<missing>");
+  EXPECT_EQ(key("Explorer Symbol Options", "Number"), " 5");
+  EXPECT_EQ(key("Explorer Package Options", "Number"), " 0");
+  EXPECT_EQ(key("Explorer Package Options", "1"), "<missing>");
+  EXPECT_EQ(key("Explorer Padstack Options", "Number"), " 3");
+  EXPECT_EQ(key("Explorer General Options", "Number"), " 2");
+  EXPECT_EQ(key("Explorer General Options", "1"), "Display Mode,1");
+  EXPECT_EQ(key("Explorer General Options", "2"), "Items in Page,25");
+  EXPECT_EQ(key("Browser Part Options", "Number"), "<missing>");
+}
+
+TEST_F(OptionsSave, RoundTripThroughTheProfileFile) {
+  writeProfile("[Tavro2K]\nLibDir=/lib\n");
+  const std::vector<ExplorerOptions> cases = {
+      SampleOptions({12, 5, 4, 3}, 0, 50),
+      SampleOptions({1, 0, 7, 2}, 1, 10000),
+      ExplorerOptions::Defaults(),
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SaveExplorerOptions(ctx->profile, cases[i]);
+    ExplorerOptions loaded;
+    LoadExplorerOptions(ctx->profile, loaded);
+    EXPECT_EQ(loaded, cases[i]) << "case " << i;
+  }
+  EXPECT_EQ(key("Tavro2K", "LibDir"), "/lib");
+}
+
+TEST_F(OptionsSave, AShorterTableLeavesTheOldKeysWhichTheNextLoadIgnores) {
+  SaveExplorerOptions(*ctx, SampleOptions({12, 1, 1, 1}, 0, 50));
+  const ExplorerOptions shorter = SampleOptions({10, 1, 1, 1}, 0, 50);
+  SaveExplorerOptions(*ctx, shorter);
+  EXPECT_EQ(key("Explorer Part Options", "Number"), " 10");
+  EXPECT_EQ(key("Explorer Part Options", "11"), "C011,1");
+  EXPECT_EQ(key("Explorer Part Options", "12"), "C012,0");
+  ExplorerOptions loaded;
+  LoadExplorerOptions(*ctx, loaded);
+  EXPECT_EQ(loaded, shorter);
+}
+
+// ---- accessors
+
+struct VisibleCase {
+  int kind;
+  std::vector<int32_t> values;  // the kind's column table
+  int entry;
+  bool visible;
+};
+
+TEST(OptionsAccessors, ColumnVisibility) {
+  const std::vector<VisibleCase> cases = {
+      {0, {1, 0, -1}, 1, true},   {0, {1, 0, -1}, 2, false},  {0, {1, 0, -1}, 3, true},
+      {0, {1, 0, -1}, 4, false},  {0, {1, 0, -1}, 12, false}, {0, {1, 0, -1}, 0, false},
+      {1, {0, 0, 0, 0, 5}, 5, true}, {1, {0, 0, 0, 0, 5}, 6, false},
+      {3, {}, 1, false},          {3, {-1, -1, -1}, 3, true}, {4, {1}, 1, false},
+      {-1, {1}, 1, false},
+  };
+  for (const VisibleCase& c : cases) {
+    ExplorerOptions options;
+    OptionTable table;
+    for (int32_t value : c.values) table.push_back({"X", value});
+    if (c.kind >= 0 && c.kind < 4) {
+      options.columns[static_cast<std::size_t>(c.kind)] = table;
+    } else {
+      for (OptionTable& t : options.columns) t = table;  // out-of-range kinds see nothing
+    }
+    EXPECT_EQ(options.columnVisible(c.kind, c.entry), c.visible)
+        << "kind " << c.kind << " entry " << c.entry << " of " << c.values.size();
+  }
+}
+
+struct GeneralCase {
+  OptionTable general;
+  int32_t itemsPerPage;
+  int32_t displayMode;
+  bool showAll;
+};
+
+TEST(OptionsAccessors, PagingSettingsByPosition) {
+  const std::vector<GeneralCase> cases = {
+      {{}, 50, 0, false},
+      {{{"Display Mode", 1}}, 50, 1, true},
+      {{{"Display Mode", 0}, {"Items in Page", 25}}, 25, 0, false},
+      {{{"Display Mode", 2}, {"Items in Page", 0}}, 0, 2, false},
+      {{{"Anything", 1}, {"Else", 7}, {"Items in Page", 9}}, 7, 1, true},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    ExplorerOptions options;
+    options.general = cases[i].general;
+    EXPECT_EQ(options.itemsPerPage(), cases[i].itemsPerPage) << "case " << i;
+    EXPECT_EQ(options.displayMode(), cases[i].displayMode) << "case " << i;
+    EXPECT_EQ(options.showAll(), cases[i].showAll) << "case " << i;
+  }
+}
+
+}  // namespace
+}  // namespace kov::test

@@ -1,0 +1,169 @@
+// The options dialog's window: tabs, check lists and the settings table
+// follow the form, and the user's checks, edits, keys and popup choices go
+// back to it.
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "dialogs/frmOptions.h"
+#include "host/core/ExplorerContext.h"
+#include "kernel/RealKernel.h"
+#include "ui/OptionsWindow.h"
+#include "ui/QtDesktop.h"
+
+namespace kov::qtui {
+namespace {
+
+class OptionsWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::path(testing::TempDir()) / "kovoptions-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    ctx_ = std::make_unique<ExplorerContext>(kernel_, desktop_, UserSettings(dir_ / "user"));
+    ctx_->profile.setIniFile((dir_ / "suite.ini").string());
+    for (OptionTable& table : options_.columns) table = {{"Library", 1}, {"Name", 0}, {"Pins", 1}};
+    options_.general = {{"Display Mode", 0}, {"Items in Page", 50}};
+  }
+  void TearDown() override {
+    form_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ctx_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // The dialog loaded with Mode 2, shown and active.
+  OptionsWindow& open() {
+    form_ = std::make_unique<frmOptions>(*ctx_, options_);
+    form_->setMode(2);
+    auto* view = dynamic_cast<OptionsWindow*>(desktop_.viewFor(*form_));
+    EXPECT_NE(view, nullptr);
+    form_->setVisible(true);
+    QApplication::setActiveWindow(&view->window());
+    QApplication::processEvents();
+    return *view;
+  }
+
+  std::filesystem::path dir_;
+  RealKernel kernel_;
+  QtDesktop desktop_;
+  std::unique_ptr<ExplorerContext> ctx_;
+  ExplorerOptions options_;
+  std::unique_ptr<frmOptions> form_;
+};
+
+TEST_F(OptionsWindowTest, TabsAndListsFollowTheFormBothWays) {
+  OptionsWindow& view = open();
+  ASSERT_EQ(view.tabs().count(), 5);
+  EXPECT_EQ(view.tabs().tabText(4), "General");
+  ASSERT_EQ(view.list(0).count(), 3);
+  EXPECT_EQ(view.list(0).item(2)->text(), "Pins");
+  EXPECT_EQ(view.list(0).item(1)->checkState(), Qt::Unchecked);
+
+  view.list(0).item(1)->setCheckState(Qt::Checked);
+  EXPECT_TRUE(form_->lstOptions[0].checked(1));
+  form_->SelectTab(2);
+  EXPECT_EQ(view.tabs().currentIndex(), 2);
+  form_->UnSelectAll();
+  EXPECT_EQ(view.list(2).item(0)->checkState(), Qt::Unchecked);
+  view.tabs().setCurrentIndex(1);
+  EXPECT_EQ(form_->tabOptions.selectedIndex(), 1);
+  EXPECT_TRUE(form_->picOptions[1].visible());
+}
+
+TEST_F(OptionsWindowTest, ControlKeysAndThePopupActOnTheShownList) {
+  OptionsWindow& view = open();
+  view.tabs().setCurrentIndex(1);
+  view.list(1).setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(&view.list(1), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(form_->lstOptions[1].checked(1));
+  EXPECT_EQ(view.list(1).item(1)->checkState(), Qt::Checked);
+  QTest::keyClick(&view.list(1), Qt::Key_U, Qt::ControlModifier);
+  EXPECT_FALSE(form_->lstOptions[1].checked(0));
+  EXPECT_TRUE(form_->lstOptions[0].checked(0));
+
+  QString offered;
+  QTimer::singleShot(100, [&offered] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) offered += action->text() + "|" + action->shortcut().toString() + ";";
+    menu->setActiveAction(menu->actions().value(0));
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  QTest::mouseClick(view.list(1).viewport(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+  QApplication::processEvents();
+  EXPECT_EQ(offered, "Select &All|Ctrl+A;&UnSelect All|Ctrl+U;");
+  EXPECT_TRUE(form_->lstOptions[1].checked(0) && form_->lstOptions[1].checked(1));
+}
+
+TEST_F(OptionsWindowTest, SettingsTableWithChoiceBoxAndNormalisedPageSize) {
+  OptionsWindow& view = open();
+  view.tabs().setCurrentIndex(4);
+  QTableWidget& grid = view.grid();
+  ASSERT_EQ(grid.rowCount(), 2);
+  EXPECT_EQ(grid.item(0, 0)->text(), "Display Mode");
+  EXPECT_FALSE(grid.item(1, 0)->flags() & Qt::ItemIsEditable);
+  auto* combo = qobject_cast<QComboBox*>(grid.cellWidget(0, 1));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->currentText(), "Show Pages");
+  combo->setCurrentIndex(1);
+  emit combo->activated(1);
+  EXPECT_EQ(form_->DisplayModeIndex(), 1);
+
+  // Typed into the cell's editor and ended with Enter: the dialog stays open.
+  grid.setFocus();
+  grid.setCurrentCell(1, 1);
+  EXPECT_EQ(form_->TvrOptions.currentRow(), 1);
+  grid.editItem(grid.item(1, 1));
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, &grid);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "30000");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(form_->PageSizeText(), "50");
+  EXPECT_EQ(grid.item(1, 1)->text(), "50");
+  EXPECT_TRUE(form_->loaded());
+
+  form_->SetPageSizeText("abc");
+  EXPECT_EQ(grid.item(1, 1)->text(), "0");
+  QTest::keyClick(&grid, Qt::Key_Escape);
+  EXPECT_FALSE(form_->loaded());
+}
+
+TEST_F(OptionsWindowTest, ModalRunAcceptsThroughTheWindow) {
+  QString title;
+  int tab = -1;
+  QTimer::singleShot(100, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto lists = window->findChildren<QListWidget*>();
+      auto ok = window->findChildren<QPushButton*>("cmdOk");
+      if (!window->isVisible() || lists.size() != 4 || ok.isEmpty()) continue;
+      title = window->windowTitle();
+      tab = window->findChild<QTabWidget*>()->currentIndex();
+      lists[3]->item(0)->setCheckState(Qt::Unchecked);
+      ok[0]->click();
+    }
+  });
+  EXPECT_TRUE(ShowExplorerOptions(*ctx_, options_, 3));
+  EXPECT_EQ(title, "Library Explorer Options...");
+  EXPECT_EQ(tab, 3);
+  EXPECT_EQ(options_.columns[3], (OptionTable{{"Library", 0}, {"Name", 0}, {"Pins", -1}}));
+}
+
+}  // namespace
+}  // namespace kov::qtui
