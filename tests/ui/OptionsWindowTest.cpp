@@ -37,6 +37,8 @@ class OptionsWindowTest : public testing::Test {
     options_.general = {{"Display Mode", 0}, {"Items in Page", 50}};
   }
   void TearDown() override {
+    // A form leaves the desktop before it goes, as ShowExplorerOptions unloads it.
+    if (form_) desktop_.formUnloaded(*form_);
     form_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ctx_.reset();
