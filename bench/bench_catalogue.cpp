@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@
 #include "catalogue/ExplorerCatalogue.h"
 #include "catalogue/LibraryKinds.h"
 #include "catalogue/PagingBar.h"
-#include "host/core/Desktop.h"
+#include "host/core/BatchDesktop.h"
 #include "host/core/ExplorerContext.h"
 #include "host/core/Settings.h"
 #include "kernel/LibraryFile.h"
@@ -55,34 +56,6 @@ kov::Element element(int i) {
   return e;
 }
 
-// Nobody answers: every box is closed, and a listing that shows one has failed.
-class QuietDesktop : public kov::Desktop {
- public:
-  int shown = 0;
-  int messageBox(const std::string&, int32_t, const std::string&) override { return ++shown, 2; }
-  bool question(const std::string&, const std::string&) override { return ++shown, false; }
-  void showModal(kov::ui::Form&) override { ++shown; }
-  std::string browseForFolder(const std::string&) override { return {}; }
-  std::string clipboardText() override { return {}; }
-  void setClipboardText(const std::string&) override {}
-  void clearClipboard() override {}
-  kov::ui::MousePointer screenPointer() const override { return kov::ui::MousePointer::Default; }
-  void setScreenPointer(kov::ui::MousePointer) override {}
-  void processEvents() override {}
-  kov::PixelRect workArea() const override { return {0, 0, 1920, 1080}; }
-  kov::PixelRect screen() const override { return {0, 0, 1920, 1080}; }
-  double twipsPerPixelX() const override { return 15; }
-  double twipsPerPixelY() const override { return 15; }
-  uint32_t systemLocale() const override { return 1033; }
-  int defaultCharset() const override { return 0; }
-  bool fontInstalled(const std::string&) const override { return false; }
-  std::string iconTitleFontFace() const override { return {}; }
-  void activateWindow(const std::string&) override {}
-  void formLoaded(kov::ui::Form&) override {}
-  void formUnloaded(kov::ui::Form&) override {}
-  void helpCommand(const std::string&, const std::string&) override {}
-  void quitHelp(const std::string&) override {}
-};
 
 // The workspace (profile with the element column table, the library folder
 // with the big library) and the explorer's catalogue on it, built once.
@@ -95,7 +68,8 @@ class Workspace {
 
   std::string libraryPath;
   kov::RealKernel kernel;
-  QuietDesktop desktop;
+  std::ostringstream messages;  // nobody answers; a listing that showed one has failed
+  kov::BatchDesktop desktop{messages, "bench_catalogue"};
   std::unique_ptr<kov::ExplorerContext> ctx;
   OwnedCatalogueControls controls;
   std::unique_ptr<ExplorerCatalogue> catalogue;
@@ -153,7 +127,7 @@ class Workspace {
 bool showsPage(const Workspace& w, int page) {
   const kov::ui::ListModel& list = w.controls.lvwLibList;
   return list.count() == 50 && list.item(0).key() == ObjectKey(kElementKind, (page - 1) * 50 + 1) &&
-         w.catalogue->view.currentPage == page && w.desktop.shown == 0;
+         w.catalogue->view.currentPage == page && w.desktop.answered() == 0;
 }
 
 // The kernel call alone: names and descriptions of every object.

@@ -5,7 +5,7 @@
 #include <limits>
 #include <ostream>
 
-#include "BatchDesktop.h"
+#include "host/core/BatchDesktop.h"
 #include "catalogue/CatalogueControls.h"
 #include "catalogue/ExplorerCatalogue.h"
 #include "catalogue/LibraryKinds.h"
@@ -90,7 +90,7 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
       return 1;
     }
   }
-  BatchDesktop desktop(err);
+  kov::BatchDesktop desktop(err);
   kov::ExplorerContext ctx(kernel, desktop);
   ctx.fourButtonBox = [&desktop](const std::string& prompt, int32_t flags, const std::string& title) {
     return desktop.messageBox(prompt, flags & 0xF, title);

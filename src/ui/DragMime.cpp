@@ -1,5 +1,7 @@
 #include "ui/DragMime.h"
 
+#include <QDropEvent>
+
 #include <QMimeData>
 
 namespace kov::qtui {
@@ -62,6 +64,20 @@ Qt::DropActions dropActionsFor(int effects) {
   if (effects & ui::kDropEffectCopy) actions |= Qt::CopyAction;
   if (effects & ui::kDropEffectMove) actions |= Qt::MoveAction;
   return actions;
+}
+
+bool forwardDrop(QDropEvent& drop, const std::function<bool(QDragMoveEvent&, bool drop)>& handleDrag) {
+  QDragMoveEvent move(drop.position().toPoint(), drop.possibleActions(), drop.mimeData(), drop.buttons(),
+                      drop.modifiers(), QEvent::DragMove);
+  move.setDropAction(drop.proposedAction());
+  handleDrag(move, true);
+  if (move.isAccepted()) {
+    drop.setDropAction(move.dropAction());
+    drop.accept();
+  } else {
+    drop.ignore();
+  }
+  return true;
 }
 
 }  // namespace kov::qtui

@@ -3,9 +3,13 @@
 // other format number gets a MIME type of its own.
 #include <QString>
 
+#include <functional>
+
 #include "controls/DragData.h"
 
 class QMimeData;
+class QDragMoveEvent;
+class QDropEvent;
 
 namespace kov::qtui {
 
@@ -21,5 +25,20 @@ ui::DragData fromMimeData(const QMimeData& mime);
 int dropEffectFor(Qt::DropAction action);
 Qt::DropAction dropActionFor(int effect);
 Qt::DropActions dropActionsFor(int effects);
+
+// A drop is answered like a last drag move with the drop flag set: `handleDrag`
+// (the binder's drag-over handling) decides, and the drop takes its result.
+// Returns true (the event is consumed).
+bool forwardDrop(QDropEvent& drop, const std::function<bool(QDragMoveEvent&, bool drop)>& handleDrag);
+// The drag left the control: the model hears a drag over with state 1 (leave).
+template <class Model>
+bool forwardDragLeave(Model& model) {
+  const ui::DragData none;
+  ui::DragEvent leave;
+  leave.data = &none;
+  leave.state = 1;
+  model.userOLEDragOver(leave);
+  return true;
+}
 
 }  // namespace kov::qtui

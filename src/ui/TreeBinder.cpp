@@ -381,28 +381,13 @@ bool TreeBinder::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
       return handleDrag(*static_cast<QDragMoveEvent*>(event), false);
-    case QEvent::Drop: {
-      auto* drop = static_cast<QDropEvent*>(event);
-      QDragMoveEvent move(drop->position().toPoint(), drop->possibleActions(), drop->mimeData(), drop->buttons(),
-                          drop->modifiers(), QEvent::DragMove);
-      move.setDropAction(drop->proposedAction());
-      handleDrag(move, true);
-      if (move.isAccepted()) {
-        drop->setDropAction(move.dropAction());
-        drop->accept();
-      } else {
-        drop->ignore();
-      }
-      return true;
-    }
-    case QEvent::DragLeave: {
-      const ui::DragData none;
-      ui::DragEvent leave;
-      leave.data = &none;
-      leave.state = 1;
-      model_.userOLEDragOver(leave);
-      return true;
-    }
+
+    case QEvent::Drop:
+      return forwardDrop(*static_cast<QDropEvent*>(event), [this](QDragMoveEvent& move, bool drop) {
+        return handleDrag(move, drop);
+      });
+    case QEvent::DragLeave:
+      return forwardDragLeave(model_);
     default:
       return false;
   }

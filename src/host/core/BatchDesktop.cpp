@@ -1,10 +1,10 @@
-#include "BatchDesktop.h"
+#include "host/core/BatchDesktop.h"
 
 #include <ostream>
 
 #include "controls/Form.h"
 
-namespace kovlib {
+namespace kov {
 
 namespace {
 
@@ -33,27 +33,27 @@ int BatchDesktop::batchAnswer(int32_t flags) {
 
 int BatchDesktop::messageBox(const std::string& prompt, int32_t flags, const std::string& title) {
   ++answered_;
-  err_ << "kovlib: " << oneLine(title) << ": " << oneLine(prompt) << "\n";
+  err_ << program_ << ": " << oneLine(title) << ": " << oneLine(prompt) << "\n";
   return batchAnswer(flags);
 }
 
 bool BatchDesktop::question(const std::string& text, const std::string& title) {
   ++answered_;
-  err_ << "kovlib: " << oneLine(title) << ": " << oneLine(text) << " (answered No)\n";
+  err_ << program_ << ": " << oneLine(title) << ": " << oneLine(text) << " (answered No)\n";
   return false;
 }
 
-void BatchDesktop::showModal(kov::ui::Form& form) {
+void BatchDesktop::showModal(ui::Form& form) {
   ++answered_;
-  err_ << "kovlib: " << form.name() << " closed without a choice\n";
+  err_ << program_ << ": " << form.name() << " closed without a choice\n";
   if (form.visible() && form.userRequestClose()) form.setVisible(false);
   if (form.visible()) form.setVisible(false);
 }
 
 std::string BatchDesktop::browseForFolder(const std::string& prompt) {
   ++answered_;
-  err_ << "kovlib: " << oneLine(prompt) << " (no folder chosen)\n";
+  err_ << program_ << ": " << oneLine(prompt) << " (no folder chosen)\n";
   return {};
 }
 
-}  // namespace kovlib
+}  // namespace kov

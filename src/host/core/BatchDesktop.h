@@ -1,18 +1,20 @@
 #pragma once
-// The desktop of kovlib's explorer operations: nobody is there to answer, so
+// The desktop of explorer operations run without a user (kovlib, benchmarks): nobody is there to answer, so
 // every message box and question is written to the error stream and answered
 // the safe way (No, Cancel or Abort; OK where it is the only button), folder
 // dialogs are cancelled and modal forms are closed without a choice.
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 #include "host/core/Desktop.h"
 
-namespace kovlib {
+namespace kov {
 
-class BatchDesktop : public kov::Desktop {
+class BatchDesktop : public Desktop {
  public:
-  explicit BatchDesktop(std::ostream& err) : err_(err) {}
+  // Messages go to `err`, each line led by `program` and a colon.
+  explicit BatchDesktop(std::ostream& err, std::string program = "kovlib") : err_(err), program_(std::move(program)) {}
 
   // The answer to a box with these flags: No for Yes/No, Cancel where the box
   // has one, Abort for Abort/Retry/Ignore, OK for OK alone.
@@ -22,19 +24,19 @@ class BatchDesktop : public kov::Desktop {
 
   int messageBox(const std::string& prompt, int32_t flags, const std::string& title) override;
   bool question(const std::string& text, const std::string& title) override;
-  void showModal(kov::ui::Form& form) override;
+  void showModal(ui::Form& form) override;
   std::string browseForFolder(const std::string& prompt) override;
 
   std::string clipboardText() override { return clipboard_; }
   void setClipboardText(const std::string& text) override { clipboard_ = text; }
   void clearClipboard() override { clipboard_.clear(); }
 
-  kov::ui::MousePointer screenPointer() const override { return pointer_; }
-  void setScreenPointer(kov::ui::MousePointer pointer) override { pointer_ = pointer; }
+  ui::MousePointer screenPointer() const override { return pointer_; }
+  void setScreenPointer(ui::MousePointer pointer) override { pointer_ = pointer; }
   void processEvents() override {}
 
-  kov::PixelRect workArea() const override { return {0, 0, 1920, 1080}; }
-  kov::PixelRect screen() const override { return {0, 0, 1920, 1080}; }
+  PixelRect workArea() const override { return {0, 0, 1920, 1080}; }
+  PixelRect screen() const override { return {0, 0, 1920, 1080}; }
   double twipsPerPixelX() const override { return 15; }
   double twipsPerPixelY() const override { return 15; }
 
@@ -44,16 +46,17 @@ class BatchDesktop : public kov::Desktop {
   std::string iconTitleFontFace() const override { return {}; }
 
   void activateWindow(const std::string&) override {}
-  void formLoaded(kov::ui::Form&) override {}
-  void formUnloaded(kov::ui::Form&) override {}
+  void formLoaded(ui::Form&) override {}
+  void formUnloaded(ui::Form&) override {}
   void helpCommand(const std::string&, const std::string&) override {}
   void quitHelp(const std::string&) override {}
 
  private:
   std::ostream& err_;
+  std::string program_;
   int answered_ = 0;
   std::string clipboard_;
-  kov::ui::MousePointer pointer_ = kov::ui::MousePointer::Default;
+  ui::MousePointer pointer_ = ui::MousePointer::Default;
 };
 
-}  // namespace kovlib
+}  // namespace kov
