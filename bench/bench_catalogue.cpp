@@ -22,9 +22,12 @@
 #include "catalogue/ExplorerCatalogue.h"
 #include "catalogue/LibraryKinds.h"
 #include "catalogue/PagingBar.h"
-#include "host/core/BatchDesktop.h"
-#include "host/core/ExplorerContext.h"
-#include "host/core/Settings.h"
+#include "host/BatchDesktop.h"
+#include "host/ExplorerSettings.h"
+#include "host/HostLink.h"
+#include "host/Presentation.h"
+#include "host/Services.h"
+#include "host/Settings.h"
 #include "kernel/LibraryFile.h"
 #include "kernel/RealKernel.h"
 #include "ui/ListBinder.h"
@@ -70,7 +73,10 @@ class Workspace {
   kov::RealKernel kernel;
   std::ostringstream messages;  // nobody answers; a listing that showed one has failed
   kov::BatchDesktop desktop{messages, "bench_catalogue"};
-  std::unique_ptr<kov::ExplorerContext> ctx;
+  std::unique_ptr<kov::Services> services;
+  kov::ExplorerSettings settings;
+  kov::Presentation presentation;
+  kov::HostLink link;
   OwnedCatalogueControls controls;
   std::unique_ptr<ExplorerCatalogue> catalogue;
   const std::string key = LibraryKey(kElementKind, kLibrary);
@@ -104,10 +110,10 @@ class Workspace {
                               "4=Package,1\n5=Package Type,1\n6=Manufacturer,1\n7=Technology,1\n8=Type,1\n"
                               "9=Ext. Index Code,0\n10=MM Sim Code,1\n11=Zel Sim Ref,0\n12=Zel Element Code,1\n";
     kernel.E_SetString("IniFile", profile);
-    ctx = std::make_unique<kov::ExplorerContext>(kernel, desktop, kov::UserSettings(dir_ + "/user"));
-    kov::SetProfileFile(*ctx);
-    kov::ReadDirectories(*ctx);
-    catalogue = std::make_unique<ExplorerCatalogue>(*ctx, controls.refs());
+    services = std::make_unique<kov::Services>(kernel, desktop, kov::UserSettings(dir_ + "/user"));
+    kov::SetProfileFile(*services);
+    kov::ReadDirectories(*services, settings);
+    catalogue = std::make_unique<ExplorerCatalogue>(*services, settings, presentation, link, controls.refs());
     catalogue->WireEvents();
     catalogue->FillSyslibs();
     catalogue->LoadExplorerOptions();
@@ -117,7 +123,7 @@ class Workspace {
   }
   ~Workspace() {
     catalogue.reset();
-    ctx.reset();
+    services.reset();
     fs::remove_all(dir_);
   }
   std::string dir_;

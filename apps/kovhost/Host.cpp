@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "ScriptDesktop.h"
-#include "host/ExplorerComponent.h"
+#include "explorer/ExplorerComponent.h"
 #include "ui/QtDesktop.h"
 
 namespace kovhost {

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Host.h"
-#include "host/ExplorerComponent.h"
+#include "explorer/ExplorerComponent.h"
 #include "ui/Icons.h"
 
 namespace kovhost {

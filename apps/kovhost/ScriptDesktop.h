@@ -8,7 +8,7 @@
 #include <string>
 
 #include "OptionsScript.h"
-#include "host/core/Desktop.h"
+#include "host/Desktop.h"
 #include "ui/QtDesktop.h"
 
 namespace kovhost {

@@ -9,7 +9,7 @@
 #include "Host.h"
 #include "OptionsScript.h"
 #include "ScriptDesktop.h"
-#include "host/ExplorerComponent.h"
+#include "explorer/ExplorerComponent.h"
 #include "ui/FormView.h"
 #include "ui/QtDesktop.h"
 

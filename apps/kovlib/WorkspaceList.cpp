@@ -5,14 +5,17 @@
 #include <limits>
 #include <ostream>
 
-#include "host/core/BatchDesktop.h"
+#include "host/BatchDesktop.h"
 #include "catalogue/CatalogueControls.h"
 #include "catalogue/ExplorerCatalogue.h"
 #include "catalogue/LibraryKinds.h"
 #include "controls/TextNoCase.h"
-#include "host/core/Conversions.h"
-#include "host/core/ExplorerContext.h"
-#include "host/core/Settings.h"
+#include "host/Conversions.h"
+#include "host/ExplorerSettings.h"
+#include "host/HostLink.h"
+#include "host/Presentation.h"
+#include "host/Services.h"
+#include "host/Settings.h"
 #include "kernel/RealKernel.h"
 
 namespace kovlib {
@@ -91,23 +94,26 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
     }
   }
   kov::BatchDesktop desktop(err);
-  kov::ExplorerContext ctx(kernel, desktop);
-  ctx.fourButtonBox = [&desktop](const std::string& prompt, int32_t flags, const std::string& title) {
+  kov::Services services(kernel, desktop);
+  kov::ExplorerSettings settings;
+  kov::Presentation presentation;
+  kov::HostLink link;
+  presentation.fourButtonBox = [&desktop](const std::string& prompt, int32_t flags, const std::string& title) {
     return desktop.messageBox(prompt, flags & 0xF, title);
   };
-  kov::SetProfileFile(ctx);
-  kov::ReadDirectories(ctx);
-  ctx.inHouse = kov::StringToBoolean(ctx.profile.read("INHOUSE", "Enabled", "0"));
+  kov::SetProfileFile(services);
+  kov::ReadDirectories(services, settings);
+  settings.inHouse = kov::StringToBoolean(services.profile.read("INHOUSE", "Enabled", "0"));
 
   std::string why;
-  const std::string key = nodeKeyFor(o, ctx.dirs.LibDir, why);
+  const std::string key = nodeKeyFor(o, settings.dirs.LibDir, why);
   if (key.empty()) {
     err << "kovlib list: " << why << "\n";
     return 2;
   }
 
   OwnedCatalogueControls controls;
-  ExplorerCatalogue catalogue(ctx, controls.refs());
+  ExplorerCatalogue catalogue(services, settings, presentation, link, controls.refs());
   catalogue.FillSyslibs();
   catalogue.LoadExplorerOptions();
   kov::OptionTable& general = catalogue.options.general;

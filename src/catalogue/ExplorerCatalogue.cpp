@@ -2,34 +2,40 @@
 
 #include "catalogue/NameRules.h"
 #include "catalogue/PaneLayout.h"
-#include "host/core/Commands.h"
-#include "host/core/Conversions.h"
-#include "host/core/ExplorerContext.h"
+#include "host/Commands.h"
+#include "host/Conversions.h"
+#include "host/ExplorerSettings.h"
+#include "host/HostLink.h"
 
 namespace kov::catalogue {
 
-ExplorerCatalogue::ExplorerCatalogue(ExplorerContext& ctx, CatalogueControls controls)
+ExplorerCatalogue::ExplorerCatalogue(Services& services, const ExplorerSettings& settings,
+                                     const Presentation& presentation, const HostLink& link,
+                                     CatalogueControls controls)
     : options(ExplorerOptions::Defaults()),
-      ctx_(ctx),
+      services_(services),
+      settings_(settings),
+      link_(link),
       controls_(controls),
-      pagingBar_(ctx, controls, view),
-      tree_(ctx, controls.treLibTree, view, filLibs),
-      listers_(ctx, controls, LibraryListers::State{view, lists, systemLibraries, options, filLibs, pagingBar_}) {}
+      pagingBar_(services, controls, view),
+      tree_(services, settings, presentation, controls.treLibTree, view, filLibs),
+      listers_(services, settings, presentation, link, controls,
+               LibraryListers::State{view, lists, systemLibraries, options, filLibs, pagingBar_}) {}
 
-bool ExplorerCatalogue::Busy() const { return IsModuleBusy(ctx_, kModuleExplorer); }
+bool ExplorerCatalogue::Busy() const { return IsModuleBusy(services_, kModuleExplorer); }
 
 void ExplorerCatalogue::restorePointer() {
-  if (ctx_.desktop.screenPointer() != ui::MousePointer::Default) {
-    ctx_.desktop.setScreenPointer(ui::MousePointer::Default);
+  if (services_.desktop.screenPointer() != ui::MousePointer::Default) {
+    services_.desktop.setScreenPointer(ui::MousePointer::Default);
   }
 }
 
 int32_t ExplorerCatalogue::transferFormat(int kind) const {
   switch (kind) {
-    case kElementKind: return ctx_.clipboardFormats.part;
-    case kSymbolKind: return ctx_.clipboardFormats.symbol;
-    case kPackageKind: return ctx_.clipboardFormats.package;
-    case kPadstackKind: return ctx_.clipboardFormats.padstack;
+    case kElementKind: return link_.clipboardFormats.part;
+    case kSymbolKind: return link_.clipboardFormats.symbol;
+    case kPackageKind: return link_.clipboardFormats.package;
+    case kPadstackKind: return link_.clipboardFormats.padstack;
     default: return 0;
   }
 }
@@ -43,22 +49,16 @@ void ExplorerCatalogue::ClearLibraryTables() {
   listers_.ForgetListingSources();
 }
 
-void ExplorerCatalogue::FillSyslibs() { systemLibraries.Fill(ctx_.profile); }
+void ExplorerCatalogue::FillSyslibs() { systemLibraries.Fill(services_.profile); }
 
-void ExplorerCatalogue::LoadExplorerOptions() { kov::LoadExplorerOptions(ctx_, options); }
-
-bool ExplorerCatalogue::ShowExplorerOptions() {
-  const bool changed = kov::ShowExplorerOptions(ctx_, options, SelectedKind());
-  if (changed) RefreshExplorer();
-  return changed;
-}
+void ExplorerCatalogue::LoadExplorerOptions() { kov::LoadExplorerOptions(services_.profile, options); }
 
 // --- tree
 
 void ExplorerCatalogue::InitExplorer(bool& force) { tree_.InitExplorer(force); }
 
 bool ExplorerCatalogue::IsSystemLibrary(std::string_view name) const {
-  return systemLibraries.IsSystemLibrary(name, ctx_.inHouse);
+  return systemLibraries.IsSystemLibrary(name, settings_.inHouse);
 }
 
 void ExplorerCatalogue::NodeClick(const std::string& key) {
@@ -182,7 +182,7 @@ void ExplorerCatalogue::SplitterDrop(const ui::Control& dropControl, ui::Control
 void ExplorerCatalogue::FillExplorerList(int kind) {
   listers_.ListLibraryFiles(kind);
   InitExplorer();
-  ctx_.desktop.setScreenPointer(ui::MousePointer::Default);
+  services_.desktop.setScreenPointer(ui::MousePointer::Default);
 }
 
 // --- paging bar
@@ -266,7 +266,7 @@ void ExplorerCatalogue::lvwLibList_KeyUp(int keyCode, int shift) {
   if (keyCode == ui::kKeyEnd && shift == ui::kShiftMask) {
     controls_.staMessage.setPanelText(kStatusPanel, FormatCount(static_cast<int64_t>(
                                                         controls_.lvwLibList.selectedCount())) +
-                                                        " " + ctx_.message("Objects(s) Selected", "5081"));
+                                                        " " + services_.message("Objects(s) Selected", "5081"));
   }
 }
 

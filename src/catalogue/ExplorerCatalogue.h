@@ -15,10 +15,13 @@
 #include "catalogue/ListingRecords.h"
 #include "catalogue/PagingBar.h"
 #include "catalogue/SystemLibraries.h"
-#include "dialogs/ExplorerOptions.h"
+#include "host/ExplorerOptions.h"
 
 namespace kov {
-class ExplorerContext;
+class Services;
+struct ExplorerSettings;
+struct HostLink;
+struct Presentation;
 }
 
 namespace kov::catalogue {
@@ -43,7 +46,8 @@ struct CatalogueHooks {
 
 class ExplorerCatalogue {
  public:
-  ExplorerCatalogue(ExplorerContext& ctx, CatalogueControls controls);
+  ExplorerCatalogue(Services& services, const ExplorerSettings& settings, const Presentation& presentation,
+                    const HostLink& link, CatalogueControls controls);
   ExplorerCatalogue(const ExplorerCatalogue&) = delete;
   ExplorerCatalogue& operator=(const ExplorerCatalogue&) = delete;
 
@@ -67,8 +71,6 @@ class ExplorerCatalogue {
   void ClearLibraryTables();
   void FillSyslibs();
   void LoadExplorerOptions();
-  // Shows the options dialog; on a change the explorer is refreshed.
-  bool ShowExplorerOptions();
 
   // --- tree
   void InitExplorer(bool& force);
@@ -124,7 +126,9 @@ class ExplorerCatalogue {
   int32_t transferFormat(int kind) const;
   void restorePointer();
 
-  ExplorerContext& ctx_;
+  Services& services_;
+  const ExplorerSettings& settings_;
+  const HostLink& link_;
   CatalogueControls controls_;
   PagingBar pagingBar_;
   ExplorerTree tree_;

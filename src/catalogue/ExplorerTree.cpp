@@ -1,9 +1,9 @@
 #include "catalogue/ExplorerTree.h"
 
 #include "catalogue/ExplorerView.h"
-#include "host/core/Conversions.h"
-#include "host/core/ExplorerContext.h"
-#include "host/core/MessageBox.h"
+#include "host/Conversions.h"
+#include "host/ExplorerSettings.h"
+#include "host/MessageBox.h"
 
 namespace kov::catalogue {
 
@@ -14,14 +14,15 @@ constexpr std::array<int, 2> kTreeKinds = {kElementKind, kSymbolKind};
 
 }  // namespace
 
-ExplorerTree::ExplorerTree(ExplorerContext& ctx, ui::TreeModel& tree, ExplorerView& view,
+ExplorerTree::ExplorerTree(Services& services, const ExplorerSettings& settings, const Presentation& presentation,
+                           ui::TreeModel& tree, ExplorerView& view,
                            std::array<FileListBox, kKindCount>& filLibs)
-    : ctx_(ctx), tree_(tree), view_(view), filLibs_(filLibs) {}
+    : services_(services), settings_(settings), presentation_(presentation), tree_(tree), view_(view), filLibs_(filLibs) {}
 
 bool ExplorerTree::refreshBoxes(std::string& error) {
   for (int kind = 0; kind < kKindCount; ++kind) {
     FileListBox& box = filLibs_[static_cast<std::size_t>(kind)];
-    box.setPath(ctx_.dirs.LibDir);
+    box.setPath(settings_.dirs.LibDir);
     box.setPattern(std::string(Kind(kind).pattern));
     if (!box.Refresh()) {
       error = box.error();
@@ -93,7 +94,7 @@ void ExplorerTree::InitExplorer(bool& force) {
   view_.projectLibrary = false;
 
   if (!refreshBoxes(error)) {
-    MessageBoxEx(ctx_, error, 0, ctx_.explorerTitle);
+    MessageBoxEx(services_, presentation_, error, 0, presentation_.explorerTitle);
     return;
   }
   for (int kind = 0; kind < kKindCount; ++kind) {

@@ -11,7 +11,9 @@
 #include "controls/TreeModel.h"
 
 namespace kov {
-class ExplorerContext;
+class Services;
+struct ExplorerSettings;
+struct Presentation;
 }
 
 namespace kov::catalogue {
@@ -20,7 +22,8 @@ struct ExplorerView;
 
 class ExplorerTree {
  public:
-  ExplorerTree(ExplorerContext& ctx, ui::TreeModel& tree, ExplorerView& view,
+  ExplorerTree(Services& services, const ExplorerSettings& settings, const Presentation& presentation,
+               ui::TreeModel& tree, ExplorerView& view,
                std::array<FileListBox, kKindCount>& filLibs);
 
   // Builds or refreshes the tree; sets force when the library files changed
@@ -48,7 +51,9 @@ class ExplorerTree {
   ui::TreeNode* addMissing(const std::string& key, const std::string& text, std::string_view image,
                            std::string_view selectedImage, std::string_view tag, const std::string& relative);
 
-  ExplorerContext& ctx_;
+  Services& services_;
+  const ExplorerSettings& settings_;
+  const Presentation& presentation_;
   ui::TreeModel& tree_;
   ExplorerView& view_;
   std::array<FileListBox, kKindCount>& filLibs_;

@@ -1,7 +1,7 @@
 #include "catalogue/LibraryKinds.h"
 
 #include "catalogue/NameRules.h"
-#include "host/core/Conversions.h"
+#include "host/Conversions.h"
 
 namespace kov::catalogue {
 

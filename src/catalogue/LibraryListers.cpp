@@ -9,10 +9,12 @@
 #include "catalogue/PagingBar.h"
 #include "catalogue/ProjectReaders.h"
 #include "catalogue/SystemLibraries.h"
-#include "dialogs/ExplorerOptions.h"
-#include "host/core/Commands.h"
-#include "host/core/ExplorerContext.h"
-#include "host/core/MessageBox.h"
+#include "host/ExplorerOptions.h"
+#include "host/Commands.h"
+#include "host/ExplorerSettings.h"
+#include "host/HostLink.h"
+#include "host/Presentation.h"
+#include "host/MessageBox.h"
 #include "kernel/Kernel.h"
 
 namespace kov::catalogue {
@@ -35,16 +37,19 @@ constexpr std::array<std::string_view, kKindCount> kLibrariesFoundTexts = {
 // comes back and the busy state goes.
 class ListingScope {
  public:
-  explicit ListingScope(ExplorerContext& ctx) : ctx_(ctx) { PublishExplorerState(ctx_, true, true); }
+  ListingScope(Services& services, const HostLink& link) : services_(services), link_(link) {
+    PublishExplorerState(services_, link_, true, true);
+  }
   ~ListingScope() {
-    ctx_.desktop.setScreenPointer(ui::MousePointer::Default);
-    PublishExplorerState(ctx_, true, false);
+    services_.desktop.setScreenPointer(ui::MousePointer::Default);
+    PublishExplorerState(services_, link_, true, false);
   }
   ListingScope(const ListingScope&) = delete;
   ListingScope& operator=(const ListingScope&) = delete;
 
  private:
-  ExplorerContext& ctx_;
+  Services& services_;
+  const HostLink& link_;
 };
 
 // The list tells its view once, at the end, about the items added, so that
@@ -63,18 +68,24 @@ class ListFill {
 
 }  // namespace
 
-LibraryListers::LibraryListers(ExplorerContext& ctx, CatalogueControls controls, State state)
-    : ctx_(ctx), controls_(controls), state_(state) {}
+LibraryListers::LibraryListers(Services& services, const ExplorerSettings& settings, const Presentation& presentation,
+                               const HostLink& link, CatalogueControls controls, State state)
+    : services_(services),
+      settings_(settings),
+      presentation_(presentation),
+      link_(link),
+      controls_(controls),
+      state_(state) {}
 
 std::string LibraryListers::LibraryPath(const std::string& fileName) const {
-  return ProfileAccess::dirWithSeparator(ctx_.dirs.LibDir) + fileName;
+  return ProfileAccess::dirWithSeparator(settings_.dirs.LibDir) + fileName;
 }
 
 bool LibraryListers::RefreshFileLists() {
   bool ok = true;
   for (int kind = 0; kind < kKindCount; ++kind) {
     FileListBox& box = state_.filLibs[static_cast<std::size_t>(kind)];
-    box.setPath(ctx_.dirs.LibDir);
+    box.setPath(settings_.dirs.LibDir);
     box.setPattern(std::string(Kind(kind).pattern));
     ok = box.Refresh() && ok;
   }
@@ -90,11 +101,11 @@ void LibraryListers::ForgetListingSources() {
 void LibraryListers::ListLibraryFiles(int kind) {
   RefreshFileLists();
   controls_.txtBrwse.setText("");
-  controls_.txtPage.setText(ctx_.message("No Pagination...", "991480"));
+  controls_.txtPage.setText(services_.message("No Pagination...", "991480"));
   if (!IsKindIndex(kind)) return;
 
   ui::ListModel& list = controls_.lvwLibList;
-  ctx_.desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  services_.desktop.setScreenPointer(ui::MousePointer::Hourglass);
   list.clearColumns();
   list.addColumn("Library Name");
   list.clear();
@@ -109,7 +120,7 @@ void LibraryListers::ListLibraryFiles(int kind) {
     }
     list.add(ProjectLibraryKey(kind), std::string(kProjectLibraryText), std::string(k.folderIcon));
   }
-  ctx_.desktop.setScreenPointer(ui::MousePointer::Default);
+  services_.desktop.setScreenPointer(ui::MousePointer::Default);
   status(FormatCount(box.ListCount()) + std::string(kLibrariesFoundTexts[static_cast<std::size_t>(kind)]));
 }
 
@@ -140,7 +151,7 @@ void LibraryListers::setPageCount(int32_t total) {
 
 bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t count) {
   ListingArrays& lists = state_.lists;
-  Kernel& kernel = ctx_.kernel;
+  Kernel& kernel = services_.kernel;
   const auto n = static_cast<std::size_t>(count);
   // Records are filled in place: a listing of many objects allocates only
   // the texts that do not fit into a string itself.
@@ -189,7 +200,7 @@ bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t coun
 void LibraryListers::fillPage(int kind, int32_t objectTag) {
   ExplorerView& view = state_.view;
   ui::ListModel& list = controls_.lvwLibList;
-  ctx_.desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  services_.desktop.setScreenPointer(ui::MousePointer::Hourglass);
   ListFill fill(list);
   list.clear();
 
@@ -219,13 +230,13 @@ void LibraryListers::fillPage(int kind, int32_t objectTag) {
 
 void LibraryListers::showFound(int kind, int32_t total) {
   const FoundText& found = kFoundTexts[static_cast<std::size_t>(kind)];
-  status(FormatCount(total) + ctx_.message(found.text, found.id));
+  status(FormatCount(total) + services_.message(found.text, found.id));
 }
 
 void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread reread) {
   if (!IsKindIndex(kind)) return;
   const auto k = static_cast<std::size_t>(kind);
-  ListingScope scope(ctx_);
+  ListingScope scope(services_, link_);
   try {
     // The array keeps its objects (and its memory) until the header tells
     // whether they can stay; nothing can look at it before then.
@@ -238,17 +249,17 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
     bool system = false;
     if (!CanOpenForReading(path)) {
       state_.lists.Reset(kind);
-      ShowLibraryError(ctx_, kErrorLibraryNotFound, path);
+      ShowLibraryError(services_, presentation_, kErrorLibraryNotFound, path);
     } else {
-      system = state_.systemLibraries.IsSystemLibrary(path, ctx_.inHouse);
-      status(ctx_.message("Scanning: ", "991148") + path);
+      system = state_.systemLibraries.IsSystemLibrary(path, settings_.inHouse);
+      status(services_.message("Scanning: ", "991148") + path);
       const std::optional<LibraryHeader> header = ReadLibraryHeader(path);
       const std::optional<LibraryStamp> stamp = header ? StampOf(path, *header) : std::nullopt;
       // A header whose count cannot fit in the file (every object takes at least
       // a 16-byte table slot) is damaged: refuse it before sizing the arrays by it.
       if (!header || header->count < 0 || (stamp && header->count > stamp->size / 16)) {
         state_.lists.Reset(kind);
-        MessageBoxEx(ctx_, ctx_.message("File access error", "5827"), kMbIconStop, ctx_.explorerTitle);
+        MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), kMbIconStop, presentation_.explorerTitle);
         return;
       }
       const int32_t count = header->count;
@@ -259,7 +270,7 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
         state_.lists.Reset(kind);
       } else if (!reuse && !readLibrary(kind, path, count)) {
         state_.lists.Reset(kind);
-        MessageBoxEx(ctx_, ctx_.message("File access error", "5827"), kMbIconStop, ctx_.explorerTitle);
+        MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), kMbIconStop, presentation_.explorerTitle);
         return;
       }
       if (count > 0 && stamp) sources_[k] = ListingSource{path, *stamp};
@@ -274,17 +285,17 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
 
 void LibraryListers::ListProject(int kind) {
   if (!IsKindIndex(kind)) return;
-  ListingScope scope(ctx_);
+  ListingScope scope(services_, link_);
   try {
     ForgetListingSources();
     startObjectListing(kind, true);
-    status(ctx_.message("Scanning: ", "991148") + state_.view.currentLibrary);
+    status(services_.message("Scanning: ", "991148") + state_.view.currentLibrary);
     int32_t count = 0;
     switch (kind) {
-      case kElementKind: count = ReadProjectElements(ctx_, state_.lists); break;
-      case kSymbolKind: count = ReadProjectSymbols(ctx_, state_.lists, 0); break;
-      case kPackageKind: count = ReadProjectSymbols(ctx_, state_.lists, 1); break;
-      default: count = ReadProjectPadstacks(ctx_, state_.lists); break;
+      case kElementKind: count = ReadProjectElements(services_, presentation_, state_.lists); break;
+      case kSymbolKind: count = ReadProjectSymbols(services_, presentation_, state_.lists, 0); break;
+      case kPackageKind: count = ReadProjectSymbols(services_, presentation_, state_.lists, 1); break;
+      default: count = ReadProjectPadstacks(services_, presentation_, state_.lists); break;
     }
     setPageCount(count);
     fillPage(kind, ObjectTag(kind, true, false));

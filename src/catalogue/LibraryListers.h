@@ -17,7 +17,10 @@
 #include "kernel/Kernel.h"
 
 namespace kov {
-class ExplorerContext;
+class Services;
+struct ExplorerSettings;
+struct HostLink;
+struct Presentation;
 struct ExplorerOptions;
 }  // namespace kov
 
@@ -42,7 +45,8 @@ class LibraryListers {
     PagingBar& pagingBar;
   };
 
-  LibraryListers(ExplorerContext& ctx, CatalogueControls controls, State state);
+  LibraryListers(Services& services, const ExplorerSettings& settings, const Presentation& presentation,
+                 const HostLink& link, CatalogueControls controls, State state);
 
   // Points the four file-list boxes at the library directory and refreshes
   // them; false when the directory cannot be read.
@@ -101,7 +105,10 @@ class LibraryListers {
   void showFound(int kind, int32_t total);
   void status(const std::string& text);
 
-  ExplorerContext& ctx_;
+  Services& services_;
+  const ExplorerSettings& settings_;
+  const Presentation& presentation_;
+  const HostLink& link_;
   CatalogueControls controls_;
   State state_;
   std::vector<int> visibleColumns_;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "catalogue/LibraryKinds.h"
-#include "host/core/Conversions.h"
+#include "host/Conversions.h"
 
 namespace kov::catalogue {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "catalogue/NameRules.h"
-#include "host/core/Conversions.h"
-#include "host/core/ExplorerContext.h"
+#include "host/Conversions.h"
+#include "host/Services.h"
 
 namespace kov::catalogue {
 
-PagingBar::PagingBar(ExplorerContext& ctx, CatalogueControls controls, ExplorerView& view)
-    : ctx_(ctx), controls_(controls), view_(view) {}
+PagingBar::PagingBar(const Services& services, CatalogueControls controls, ExplorerView& view)
+    : services_(services), controls_(controls), view_(view) {}
 
 void PagingBar::Update() {
   auto& buttons = controls_.cmdBrwse;
@@ -18,13 +18,13 @@ void PagingBar::Update() {
 
   if (view_.showAll) {
     controls_.txtBrwse.setText("");
-    controls_.txtPage.setText(ctx_.message("All Pages...", "5093"));
+    controls_.txtPage.setText(services_.message("All Pages...", "5093"));
     controls_.picBrwse.setEnabled(true);
     return;
   }
   const int32_t page = view_.currentPage;
   const int32_t count = view_.pageCount;
-  controls_.txtPage.setText(ctx_.message("Page : ", "991012") + std::to_string(page) + ctx_.message(" of ", "4567") +
+  controls_.txtPage.setText(services_.message("Page : ", "991012") + std::to_string(page) + services_.message(" of ", "4567") +
                             std::to_string(count));
   controls_.txtBrwse.setText(std::to_string(page));
   controls_.txtBrwse.setEnabled(true);
@@ -43,8 +43,8 @@ void PagingBar::Update() {
 }
 
 void PagingBar::CaptionShowAllButton() {
-  controls_.cmdBrwse[kShowAllButton].setCaption(view_.showAll ? ctx_.message("Page", "991009")
-                                                              : ctx_.message("All", "99188"));
+  controls_.cmdBrwse[kShowAllButton].setCaption(view_.showAll ? services_.message("Page", "991009")
+                                                              : services_.message("All", "99188"));
 }
 
 void PagingBar::Click(int index) {

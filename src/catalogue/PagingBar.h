@@ -9,7 +9,7 @@
 #include "catalogue/ExplorerView.h"
 
 namespace kov {
-class ExplorerContext;
+class Services;
 }
 
 namespace kov::catalogue {
@@ -29,7 +29,7 @@ inline constexpr double kShowAllButtonWidth = 840;
 
 class PagingBar {
  public:
-  PagingBar(ExplorerContext& ctx, CatalogueControls controls, ExplorerView& view);
+  PagingBar(const Services& services, CatalogueControls controls, ExplorerView& view);
 
   // Buttons, box and caption from the paging state (UpdatePageBar).
   void Update();
@@ -51,7 +51,7 @@ class PagingBar {
   void Layout();
 
  private:
-  ExplorerContext& ctx_;
+  const Services& services_;
   CatalogueControls controls_;
   ExplorerView& view_;
 };

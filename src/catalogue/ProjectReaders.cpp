@@ -3,9 +3,8 @@
 #include "catalogue/LibraryKinds.h"
 #include "catalogue/ListingRecords.h"
 #include "catalogue/ProjectUsage.h"
-#include "host/core/Conversions.h"
-#include "host/core/ExplorerContext.h"
-#include "host/core/MessageBox.h"
+#include "host/Conversions.h"
+#include "host/MessageBox.h"
 #include "kernel/Kernel.h"
 
 namespace kov::catalogue {
@@ -26,8 +25,8 @@ void releaseTempSymbol(Kernel& kernel) {
 
 }  // namespace
 
-int32_t ReadProjectElements(ExplorerContext& ctx, ListingArrays& lists) {
-  Kernel& kernel = ctx.kernel;
+int32_t ReadProjectElements(Services& services, const Presentation& presentation, ListingArrays& lists) {
+  Kernel& kernel = services.kernel;
   const int32_t map = kernel.DB_DeviceMap();
   if (map <= 0) return 0;
   int32_t count = 0;
@@ -51,8 +50,8 @@ int32_t ReadProjectElements(ExplorerContext& ctx, ListingArrays& lists) {
   return count;
 }
 
-int32_t ReadProjectSymbols(ExplorerContext& ctx, ListingArrays& lists, int flag) {
-  Kernel& kernel = ctx.kernel;
+int32_t ReadProjectSymbols(Services& services, const Presentation& presentation, ListingArrays& lists, int flag) {
+  Kernel& kernel = services.kernel;
   const bool packages = flag == 1;
   const int kind = packages ? kPackageKind : kSymbolKind;
   const int32_t map = kernel.DB_SymbMap();
@@ -65,7 +64,7 @@ int32_t ReadProjectSymbols(ExplorerContext& ctx, ListingArrays& lists, int flag)
     if (symbol <= 0) break;
     kov::SymbolRecord read;
     if (kernel.S_ReadSymbol(symbol, read) <= 0) continue;
-    ctx.desktop.processEvents();
+    services.desktop.processEvents();
 
     std::string name;
     if (read.name != nullptr) name = trimmedFromPointer(read.name);
@@ -93,10 +92,10 @@ int32_t ReadProjectSymbols(ExplorerContext& ctx, ListingArrays& lists, int flag)
   return count;
 }
 
-int32_t ReadProjectPadstacks(ExplorerContext& ctx, ListingArrays& lists) {
-  Kernel& kernel = ctx.kernel;
+int32_t ReadProjectPadstacks(Services& services, const Presentation& presentation, ListingArrays& lists) {
+  Kernel& kernel = services.kernel;
   lists.Reset(kPackageKind);
-  const int32_t packageCount = ReadProjectSymbols(ctx, lists, 1);
+  const int32_t packageCount = ReadProjectSymbols(services, presentation, lists, 1);
   int32_t count = 0;
   for (int32_t i = 1; i <= packageCount; ++i) {
     const std::string packageName = lists.PackageList[static_cast<std::size_t>(i)].Name;
@@ -112,7 +111,7 @@ int32_t ReadProjectPadstacks(ExplorerContext& ctx, ListingArrays& lists) {
       const std::string padstackName = ProfileAccess::stringFromPointer(kernel.O_GetName(padstack));
       const int32_t temp = padstackName.empty() ? 0 : kernel.S_CreateSymbol(kPadstackTempSymbol, padstackName);
       if (temp == 0 || kernel.S_MakePadStack(temp, padstack) <= 0) {
-        ShowLibraryError(ctx, kErrorTempPadstack, padstackName);
+        ShowLibraryError(services, presentation, kErrorTempPadstack, padstackName);
         continue;
       }
       kov::SymbolRecord read;

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 namespace kov {
-class ExplorerContext;
+class Services;
+struct Presentation;
 }
 
 namespace kov::catalogue {
@@ -13,15 +14,15 @@ namespace kov::catalogue {
 class ListingArrays;
 
 // Elements of the design's device map into ElementList.
-int32_t ReadProjectElements(ExplorerContext& ctx, ListingArrays& lists);
+int32_t ReadProjectElements(Services& services, const Presentation& presentation, ListingArrays& lists);
 
 // Symbols (flag 0, into SymbolList) or packages (flag 1, into PackageList)
 // of the design's symbol map.
-int32_t ReadProjectSymbols(ExplorerContext& ctx, ListingArrays& lists, int flag);
+int32_t ReadProjectSymbols(Services& services, const Presentation& presentation, ListingArrays& lists, int flag);
 
 // Padstacks used by the design's packages into PadstackList, each read as a
 // temporary symbol under a reserved number. Reads the packages first, which
 // replaces PackageList.
-int32_t ReadProjectPadstacks(ExplorerContext& ctx, ListingArrays& lists);
+int32_t ReadProjectPadstacks(Services& services, const Presentation& presentation, ListingArrays& lists);
 
 }  // namespace kov::catalogue

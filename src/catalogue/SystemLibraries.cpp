@@ -1,7 +1,7 @@
 #include "catalogue/SystemLibraries.h"
 
 #include "controls/TextNoCase.h"
-#include "host/core/Conversions.h"
+#include "host/Conversions.h"
 #include "support/ProfileAccess.h"
 
 namespace kov::catalogue {

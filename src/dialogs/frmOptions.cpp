@@ -6,12 +6,11 @@
 #include <cmath>
 
 #include "controls/TextNoCase.h"
-#include "host/core/Commands.h"
-#include "host/core/Conversions.h"
-#include "host/core/ExplorerContext.h"
-#include "host/core/Help.h"
-#include "host/core/Localise.h"
-#include "host/core/MessageBox.h"
+#include "host/Commands.h"
+#include "host/Conversions.h"
+#include "host/Help.h"
+#include "host/Localise.h"
+#include "host/MessageBox.h"
 #include "support/FieldParser.h"
 
 namespace kov {
@@ -77,8 +76,9 @@ frmOptions::frmOptions()
   wireEvents();
 }
 
-frmOptions::frmOptions(ExplorerContext& ctx, ExplorerOptions& options) : frmOptions() {
-  ctx_ = &ctx;
+frmOptions::frmOptions(Services& services, const Presentation& presentation, ExplorerOptions& options) : frmOptions() {
+  services_ = &services;
+  presentation_ = &presentation;
   options_ = &options;
 }
 
@@ -143,22 +143,22 @@ void frmOptions::setMode(int32_t mode) {
 }
 
 void frmOptions::Load() {
-  if (loaded_ || ctx_ == nullptr) return;
+  if (loaded_ || services_ == nullptr) return;
   setDesign();
   loaded_ = true;
-  ExplorerContext& ctx = *ctx_;
-  ctx.desktop.formLoaded(*this);
+  Services& services = *services_;
+  services.desktop.formLoaded(*this);
 
-  LocaliseForm(ctx, *this);
+  LocaliseForm(services, *presentation_, *this);
   buildTabs();
-  for (ui::Label& label : lblDisp) label.setCaption(ctx.message("Select Display Settings", "5048"));
+  for (ui::Label& label : lblDisp) label.setCaption(services.message("Select Display Settings", "5048"));
   if (mode_ == kModeExplorer && options_ != nullptr) working_ = *options_;
   fillLists();
   fillGrid();
   buildPopup();
   for (int i = 0; i < tabOptions.count(); ++i) {
     const TabText& tab = kTabs[static_cast<std::size_t>(i)];
-    tabOptions.setTabCaption(i, ctx.message(tab.caption, tab.id));
+    tabOptions.setTabCaption(i, services.message(tab.caption, tab.id));
   }
   showSelectedTab();
 }
@@ -167,7 +167,7 @@ void frmOptions::Unload() {
   if (!loaded_) return;
   setVisible(false);
   loaded_ = false;
-  if (ctx_ != nullptr) ctx_->desktop.formUnloaded(*this);
+  if (services_ != nullptr) services_->desktop.formUnloaded(*this);
 }
 
 void frmOptions::buildTabs() {
@@ -212,7 +212,7 @@ void frmOptions::buildPopup() {
   auto addTool = [&](std::string_view name, std::string_view caption, std::string_view id, std::string_view shortcut) {
     ui::Tool* tool = atvOptions.tool(name);
     if (tool == nullptr) tool = atvOptions.addTool(std::string(name));
-    tool->setCaption(ctx_->message(caption, id));
+    tool->setCaption(services_->message(caption, id));
     tool->setShortcutText(std::string(shortcut));
     popup->addTool(*tool);
   };
@@ -269,7 +269,7 @@ void frmOptions::Form_KeyDown(ui::KeyEvent& event) {
 }
 
 void frmOptions::Form_KeyUp(ui::KeyEvent& event) {
-  if (event.keyCode == ui::kKeyF1 && event.shift == ui::kCtrlMask && ctx_ != nullptr) ContextHelp(*ctx_);
+  if (event.keyCode == ui::kKeyF1 && event.shift == ui::kCtrlMask && services_ != nullptr) ContextHelp(*services_, *presentation_);
 }
 
 void frmOptions::lstOptions_MouseUp(int index, const ui::MouseEvent& event) {
@@ -291,9 +291,9 @@ void frmOptions::atvOptions_ToolClick(ui::Tool& tool) {
 }
 
 void frmOptions::cmdOk_Click() {
-  if (ctx_ == nullptr) return;
+  if (services_ == nullptr) return;
   if (mode_ < 1) {
-    ShowLibraryError(*ctx_, 300, "");
+    ShowLibraryError(*services_, *presentation_, 300, "");
     return;
   }
   if (mode_ != kModeExplorer || options_ == nullptr) {
@@ -310,7 +310,7 @@ void frmOptions::cmdOk_Click() {
     rebuilt.general.push_back({TvrOptions.cell(row, kCaptionColumn), gridValue(row)});
   }
   *options_ = std::move(rebuilt);
-  SaveExplorerOptions(*ctx_, *options_);
+  SaveExplorerOptions(services_->profile, *options_);
   Unload();
 }
 
@@ -401,20 +401,21 @@ bool frmOptions::Cancel() { return cmdCancel.userClick(); }
 
 // ---- the explorer's options command
 
-bool ShowExplorerOptions(ExplorerContext& ctx, ExplorerOptions& options, int selectedKind) {
-  if (IsModuleBusy(ctx, kModuleExplorer)) return false;
-  frmOptions form(ctx, options);
+bool ShowExplorerOptions(Services& services, const Presentation& presentation, ExplorerOptions& options,
+                         int selectedKind) {
+  if (IsModuleBusy(services, kModuleExplorer)) return false;
+  frmOptions form(services, presentation, options);
   form.OptionsChanged = false;
   form.setMode(kModeExplorer);
-  form.setCaption(ctx.message("Library Explorer Options...", "5080"));
+  form.setCaption(services.message("Library Explorer Options...", "5080"));
   if (selectedKind < 0 || selectedKind >= kColumnTableCount) selectedKind = 0;
   form.SelectTab(selectedKind);
 
-  const PixelRect screen = ctx.desktop.screen();
-  const double screenWidth = (screen.right - screen.left) * ctx.desktop.twipsPerPixelX();
-  const double screenHeight = (screen.bottom - screen.top) * ctx.desktop.twipsPerPixelY();
+  const PixelRect screen = services.desktop.screen();
+  const double screenWidth = (screen.right - screen.left) * services.desktop.twipsPerPixelX();
+  const double screenHeight = (screen.bottom - screen.top) * services.desktop.twipsPerPixelY();
   form.move((screenWidth - form.width()) / 2, (screenHeight - form.height()) / 2, form.width(), form.height());
-  ctx.desktop.showModal(form);
+  services.desktop.showModal(form);
   // Closed in any other way than its buttons: nothing changes.
   form.Unload();
   return form.OptionsChanged;

@@ -15,11 +15,12 @@
 #include "controls/Label.h"
 #include "controls/PictureBox.h"
 #include "controls/TabStrip.h"
-#include "dialogs/ExplorerOptions.h"
+#include "host/ExplorerOptions.h"
 
 namespace kov {
 
-class ExplorerContext;
+class Services;
+struct Presentation;
 
 class frmOptions : public ui::Form {
  public:
@@ -34,10 +35,10 @@ class frmOptions : public ui::Form {
   static constexpr double kDesignWidth = 5520;
   static constexpr double kDesignHeight = 5040;
 
-  // Only the controls: loading needs the explorer's context and tables.
+  // Only the controls: loading needs the explorer's services and tables.
   frmOptions();
   // options: the explorer's tables, replaced by Accept.
-  frmOptions(ExplorerContext& ctx, ExplorerOptions& options);
+  frmOptions(Services& services, const Presentation& presentation, ExplorerOptions& options);
   ~frmOptions() override;
 
   ui::TabStrip tabOptions;                    // element, symbol, package, padstack, general
@@ -119,11 +120,20 @@ class frmOptions : public ui::Form {
   void cmdOk_Click();
   void cmdCancel_Click();
 
-  ExplorerContext* ctx_ = nullptr;
+  Services* services_ = nullptr;
+  const Presentation* presentation_ = nullptr;
   ExplorerOptions* options_ = nullptr;
   ExplorerOptions working_;
   int32_t mode_ = 0;
   bool loaded_ = false;
 };
+
+// The explorer's options command: unless the explorer is busy, shows the
+// options dialog modally (Mode 2, tab of `selectedKind` selected, centred),
+// and on Accept replaces `options` and saves them. Returns the
+// options-changed flag: true only when Accept found a difference; the
+// caller then refreshes the current list.
+bool ShowExplorerOptions(Services& services, const Presentation& presentation, ExplorerOptions& options,
+                         int selectedKind = 0);
 
 }  // namespace kov

@@ -1,8 +1,7 @@
 #include "dialogs/frmSplash.h"
 
-#include "host/core/ExplorerContext.h"
-#include "host/core/Help.h"
-#include "host/core/Localise.h"
+#include "host/Help.h"
+#include "host/Localise.h"
 
 namespace kov {
 
@@ -20,7 +19,10 @@ frmSplash::frmSplash()
   wireEvents();
 }
 
-frmSplash::frmSplash(ExplorerContext& ctx) : frmSplash() { ctx_ = &ctx; }
+frmSplash::frmSplash(Services& services, Presentation& presentation) : frmSplash() {
+  services_ = &services;
+  presentation_ = &presentation;
+}
 
 frmSplash::~frmSplash() = default;
 
@@ -54,21 +56,21 @@ void frmSplash::wireEvents() {
 }
 
 void frmSplash::Load() {
-  if (loaded_ || ctx_ == nullptr) return;
+  if (loaded_ || services_ == nullptr) return;
   setDesign();
   loaded_ = true;
-  ExplorerContext& ctx = *ctx_;
-  ctx.desktop.formLoaded(*this);
+  Services& services = *services_;
+  services.desktop.formLoaded(*this);
 
-  ChooseDialogFont(ctx);
-  LocaliseForm(ctx, *this);
+  ChooseDialogFont(services, *presentation_);
+  LocaliseForm(services, *presentation_, *this);
   imgPicture.move(0, 0, imgPicture.width(), imgPicture.height());
   lblSystemName.setVisible(true);
-  lblSystemName.setCaption(ctx.kernelString("MAKER_NAME") + " " + ctx.kernelString("PRODUCT_NAME"));
+  lblSystemName.setCaption(services.kernelString("MAKER_NAME") + " " + services.kernelString("PRODUCT_NAME"));
 
-  const PixelRect screen = ctx.desktop.screen();
-  const double screenWidth = (screen.right - screen.left) * ctx.desktop.twipsPerPixelX();
-  const double screenHeight = (screen.bottom - screen.top) * ctx.desktop.twipsPerPixelY();
+  const PixelRect screen = services.desktop.screen();
+  const double screenWidth = (screen.right - screen.left) * services.desktop.twipsPerPixelX();
+  const double screenHeight = (screen.bottom - screen.top) * services.desktop.twipsPerPixelY();
   move((screenWidth - width()) / 2, (screenHeight - height()) / 2, width(), height());
   setTopmost(true);
 }
@@ -77,7 +79,7 @@ void frmSplash::Unload() {
   if (!loaded_) return;
   setVisible(false);
   loaded_ = false;
-  if (ctx_ != nullptr) ctx_->desktop.formUnloaded(*this);
+  if (services_ != nullptr) services_->desktop.formUnloaded(*this);
 }
 
 void frmSplash::ShowAsSplash(bool showMessage) {
@@ -94,7 +96,7 @@ void frmSplash::SetMessage(const std::string& text) {
 }
 
 void frmSplash::Repaint() {
-  if (loaded_ && ctx_ != nullptr) ctx_->desktop.processEvents();
+  if (loaded_ && services_ != nullptr) services_->desktop.processEvents();
 }
 
 void frmSplash::Form_Resize() { imgPicture.move(0, 0, imgPicture.width(), imgPicture.height()); }
@@ -102,7 +104,7 @@ void frmSplash::Form_Resize() { imgPicture.move(0, 0, imgPicture.width(), imgPic
 void frmSplash::Form_QueryUnload(bool& /*cancel*/) { cmdOk.setVisible(false); }
 
 void frmSplash::Form_KeyUp(ui::KeyEvent& event) {
-  if (event.keyCode == ui::kKeyF1 && event.shift == ui::kCtrlMask && ctx_ != nullptr) ContextHelp(*ctx_);
+  if (event.keyCode == ui::kKeyF1 && event.shift == ui::kCtrlMask && services_ != nullptr) ContextHelp(*services_, *presentation_);
 }
 
 }  // namespace kov

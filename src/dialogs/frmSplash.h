@@ -9,7 +9,8 @@
 
 namespace kov {
 
-class ExplorerContext;
+class Services;
+struct Presentation;
 
 class frmSplash : public ui::Form {
  public:
@@ -17,9 +18,9 @@ class frmSplash : public ui::Form {
   static constexpr double kDesignWidth = 6000;
   static constexpr double kDesignHeight = 3900;
 
-  // Only the controls: loading and showing need the explorer's context.
+  // Only the controls: loading and showing need the explorer's services.
   frmSplash();
-  explicit frmSplash(ExplorerContext& ctx);
+  frmSplash(Services& services, Presentation& presentation);
   ~frmSplash() override;
 
   ui::PictureBox imgPicture;   // the product bitmap
@@ -48,7 +49,8 @@ class frmSplash : public ui::Form {
   void Form_QueryUnload(bool& cancel);
   void Form_KeyUp(ui::KeyEvent& event);
 
-  ExplorerContext* ctx_ = nullptr;
+  Services* services_ = nullptr;
+  Presentation* presentation_ = nullptr;
   bool loaded_ = false;
 };
 

@@ -4,9 +4,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "host/core/ExplorerContext.h"
-#include "host/core/Localise.h"
-#include "host/core/MessageBox.h"
+#include "host/Localise.h"
+#include "host/MessageBox.h"
 
 namespace kov {
 
@@ -52,7 +51,10 @@ frmTVRMsgBox::frmTVRMsgBox()
   setDesign();
 }
 
-frmTVRMsgBox::frmTVRMsgBox(ExplorerContext& ctx) : frmTVRMsgBox() { ctx_ = &ctx; }
+frmTVRMsgBox::frmTVRMsgBox(Services& services, const Presentation& presentation) : frmTVRMsgBox() {
+  services_ = &services;
+  presentation_ = &presentation;
+}
 
 frmTVRMsgBox::~frmTVRMsgBox() = default;
 
@@ -81,18 +83,18 @@ void frmTVRMsgBox::setDesign() {
 }
 
 void frmTVRMsgBox::Load() {
-  if (loaded_ || ctx_ == nullptr) return;
+  if (loaded_ || services_ == nullptr) return;
   setDesign();
   loaded_ = true;
-  ctx_->desktop.formLoaded(*this);
-  LocaliseForm(*ctx_, *this);
+  services_->desktop.formLoaded(*this);
+  LocaliseForm(*services_, *presentation_, *this);
 }
 
 void frmTVRMsgBox::Unload() {
   if (!loaded_) return;
   setVisible(false);
   loaded_ = false;
-  if (ctx_ != nullptr) ctx_->desktop.formUnloaded(*this);
+  if (services_ != nullptr) services_->desktop.formUnloaded(*this);
 }
 
 void frmTVRMsgBox::growForPrompt(const std::string& prompt) {
@@ -123,8 +125,8 @@ void frmTVRMsgBox::setTabOrder(int32_t boxFlags) {
 }
 
 int frmTVRMsgBox::ShowMe(const std::string& prompt, int32_t boxFlags, const std::string& title) {
-  if (ctx_ == nullptr) return kIdCancel;
-  Desktop& desktop = ctx_->desktop;
+  if (services_ == nullptr) return kIdCancel;
+  Desktop& desktop = services_->desktop;
   const ui::MousePointer savedPointer = desktop.screenPointer();
   desktop.setScreenPointer(ui::MousePointer::Default);
 

@@ -12,7 +12,8 @@
 
 namespace kov {
 
-class ExplorerContext;
+class Services;
+struct Presentation;
 
 class frmTVRMsgBox : public ui::Form {
  public:
@@ -23,9 +24,9 @@ class frmTVRMsgBox : public ui::Form {
   static constexpr double kPromptHeight = 480;
   static constexpr double kButtonTop = 1320;
 
-  // Only the controls: showing needs the explorer's context.
+  // Only the controls: showing needs the explorer's services.
   frmTVRMsgBox();
-  explicit frmTVRMsgBox(ExplorerContext& ctx);
+  frmTVRMsgBox(Services& services, const Presentation& presentation);
   ~frmTVRMsgBox() override;
 
   std::array<ui::Button, 4> cmdBut;  // 0 "&Yes" 6, 1 "&No" 7, 2 "Yes &To All" 8, 3 "Cancel" 2
@@ -60,7 +61,8 @@ class frmTVRMsgBox : public ui::Form {
   void setTabOrder(int32_t flags);
   void cmdBut_Click(int index);
 
-  ExplorerContext* ctx_ = nullptr;
+  Services* services_ = nullptr;
+  const Presentation* presentation_ = nullptr;
   bool loaded_ = false;
 };
 

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "host/frmLibexplr.h"
+#include "explorer/frmLibexplr.h"
 #include "ui/BandsBinder.h"
 #include "ui/Icons.h"
 #include "ui/ListBinder.h"

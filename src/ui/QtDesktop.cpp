@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "dialogs/frmSplash.h"
-#include "host/frmLibexplr.h"
+#include "explorer/frmLibexplr.h"
 #include "host/frmTVRMsgBox.h"
 #include "ui/BandsBinder.h"
 #include "ui/ControlSync.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "controls/Bands.h"
-#include "host/core/Desktop.h"
+#include "host/Desktop.h"
 #include "ui/Twips.h"
 
 class QScreen;

@@ -15,9 +15,9 @@
 
 #include "catalogue/CatalogueControls.h"
 #include "catalogue/ExplorerCatalogue.h"
-#include "host/ScriptedDesktop.h"
-#include "host/core/Commands.h"
-#include "host/core/ExplorerContext.h"
+#include "testsupport/ScriptedDesktop.h"
+#include "host/Commands.h"
+#include "testsupport/ExplorerParts.h"
 #include "kernel/FaultKernel.h"
 #include "kernel/LibraryFile.h"
 #include "kernel/RealKernel.h"
@@ -84,11 +84,12 @@ class CatalogueTest : public ::testing::Test {
     real.E_SetString("IniFile", iniPath.string());
     real.E_SetString("PRODUCT_NAME", "TavroCAD");
     ASSERT_GT(real.openDesign(twoSheetDesign()), 0);
-    ctx = std::make_unique<ExplorerContext>(kernel, desktop, UserSettings(dir / "user"));
-    ctx->profile.setIniFile(iniPath.string());
-    ctx->dirs.LibDir = libDir.string();
-    ctx->explorerTitle = "Library Explorer";
-    catalogue = std::make_unique<catalogue::ExplorerCatalogue>(*ctx, controls.refs());
+    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, UserSettings(dir / "user"));
+    ctx->services.profile.setIniFile(iniPath.string());
+    ctx->settings.dirs.LibDir = libDir.string();
+    ctx->presentation.explorerTitle = "Library Explorer";
+    catalogue = std::make_unique<catalogue::ExplorerCatalogue>(ctx->services, ctx->settings, ctx->presentation,
+                                                               ctx->link, controls.refs());
     catalogue->WireEvents();
     catalogue->hooks.ShowPrevw = [this] { ++previews; };
   }
@@ -143,7 +144,7 @@ class CatalogueTest : public ::testing::Test {
     return captions;
   }
   std::string status() const { return controls.staMessage.panelText("MSG1"); }
-  bool busy() { return IsModuleBusy(*ctx, kModuleExplorer); }
+  bool busy() { return IsModuleBusy(ctx->services, kModuleExplorer); }
   catalogue::ExplorerView& view() { return catalogue->view; }
 
   // Lists the library as a click on its node would.
@@ -155,7 +156,7 @@ class CatalogueTest : public ::testing::Test {
   RealKernel real;
   FaultKernel kernel{real};
   CatalogueDesktop desktop;
-  std::unique_ptr<ExplorerContext> ctx;
+  std::unique_ptr<test::ExplorerParts> ctx;
   catalogue::OwnedCatalogueControls controls;
   std::unique_ptr<catalogue::ExplorerCatalogue> catalogue;
   int previews = 0;

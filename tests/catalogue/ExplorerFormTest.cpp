@@ -11,9 +11,9 @@
 
 #include "catalogue/ExplorerCatalogue.h"
 #include "dialogs/frmOptions.h"
-#include "host/ExplorerComponent.h"
-#include "host/ScriptedDesktop.h"
-#include "host/core/Commands.h"
+#include "explorer/ExplorerComponent.h"
+#include "testsupport/ScriptedDesktop.h"
+#include "host/Commands.h"
 #include "kernel/FaultKernel.h"
 #include "kernel/RealKernel.h"
 
@@ -92,7 +92,7 @@ TEST_F(ExplorerFormTest, StartUpBuildsTheTreeAndListsTheFirstKind) {
   EXPECT_EQ(itemTexts(), (std::vector<std::string>{"BULK.PART", "CAPACITOR.PART", "CONNECTOR.PART", "DISCRETE.PART",
                                                    "IC.PART", "RESISTOR.PART", "SYSTEM.PART", "(PROJECT LIBRARY)"}));
   EXPECT_EQ(form().staMessage.panelText("MSG1"), " 7 Element Libraries found ");
-  EXPECT_FALSE(IsModuleBusy(*component, kModuleExplorer));
+  EXPECT_FALSE(IsModuleBusy(component->services, kModuleExplorer));
   EXPECT_TRUE(desktop.messageBoxes.empty());
   // The system libraries were read: by bare name and by full path.
   EXPECT_TRUE(cat().IsSystemLibrary("SYSTEM.PART"));

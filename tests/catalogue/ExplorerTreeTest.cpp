@@ -116,7 +116,7 @@ TEST_F(ExplorerTreeTest, ForcedBuildClearsTheTreeAndMissingFolderIsReported) {
   catalogue->InitExplorer(force);
   EXPECT_FALSE(tree().find("PART|1")->expanded());
 
-  ctx->dirs.LibDir = (dir / "missing").string();
+  ctx->settings.dirs.LibDir = (dir / "missing").string();
   catalogue->InitExplorer(force);
   ASSERT_EQ(desktop.messageBoxes.size(), 1u);
   EXPECT_EQ(desktop.messageBoxes[0].prompt, "Path not found");
@@ -224,7 +224,7 @@ TEST_F(ExplorerTreeTest, LabelEditsOfLibraryNodes) {
 }
 
 TEST_F(ExplorerTreeTest, DragOverEffectFollowsKindFormatShiftAndSystemLibraries) {
-  ctx->clipboardFormats = {49001, 49002, 49003, 49004};
+  ctx->link.clipboardFormats = {49001, 49002, 49003, 49004};
   writeElements("A.PART", 1);
   writeElements("B.PART", 1);
   writeElements("SYS.PART", 1);

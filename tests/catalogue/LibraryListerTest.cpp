@@ -296,7 +296,7 @@ TEST_F(LibraryListerTest, SystemLibraryTagNeedsTheFullPathInTheSettings) {
   clickKey("PART|2|BARE.PART");
   EXPECT_EQ(item(0).numericTag(), 129);
   EXPECT_TRUE(view().systemLibrary);
-  ctx->inHouse = true;
+  ctx->settings.inHouse = true;
   clickKey("PART|2|SYS.PART");
   EXPECT_EQ(item(0).numericTag(), 129);
 }

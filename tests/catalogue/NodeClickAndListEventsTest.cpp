@@ -22,7 +22,7 @@ class NodeClickTest : public CatalogueTest {
 
 TEST_F(NodeClickTest, BusyExplorerIgnoresNodeClicks) {
   click("PART|2|A.PART");
-  PublishExplorerState(*ctx, true, true);
+  PublishExplorerState(ctx->services, ctx->link, true, true);
   const int previewsBefore = previews;
   click("PART|2|B.PART");
   EXPECT_EQ(view().currentNodeKey, "PART|2|A.PART");
@@ -33,7 +33,7 @@ TEST_F(NodeClickTest, BusyExplorerIgnoresNodeClicks) {
   list().item(0).setSelected(true);
   list().userKeyUp(ui::kKeyEnd, ui::kShiftMask);
   EXPECT_EQ(status(), " 3 Element(s) found ");
-  PublishExplorerState(*ctx, true, false);
+  PublishExplorerState(ctx->services, ctx->link, true, false);
   click("PART|2|B.PART");
   EXPECT_EQ(view().currentNodeKey, "PART|2|B.PART");
   EXPECT_EQ(list().count(), 50u);

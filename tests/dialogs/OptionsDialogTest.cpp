@@ -8,7 +8,7 @@
 
 #include "OptionsTestSupport.h"
 #include "dialogs/frmOptions.h"
-#include "host/core/Commands.h"
+#include "host/Commands.h"
 
 namespace kov::test {
 namespace {
@@ -30,7 +30,7 @@ class OptionsDialog : public OptionsFixture {
   }
   // A dialog loaded with Mode 2 on the explorer's tables.
   frmOptions& openDialog(int32_t mode = 2) {
-    form = std::make_unique<frmOptions>(*ctx, options);
+    form = std::make_unique<frmOptions>(ctx->services, ctx->presentation, options);
     form->setMode(mode);
     return *form;
   }
@@ -49,8 +49,8 @@ class OptionsDialog : public OptionsFixture {
 // ---- loading per Mode
 
 TEST_F(OptionsDialog, ModeTwoShowsEveryTabWithTheTablesOfTheExplorer) {
-  ctx->profile.messages().add("99645", "Bauteil");
-  ctx->profile.messages().add("505", "Alles &wählen");
+  ctx->services.profile.messages().add("99645", "Bauteil");
+  ctx->services.profile.messages().add("505", "Alles &wählen");
   frmOptions& dlg = openDialog(2);
   EXPECT_TRUE(dlg.loaded());
   EXPECT_EQ(desktop.log, std::vector<std::string>{"load frmOptions"});
@@ -269,7 +269,7 @@ TEST_F(OptionsDialog, KeysWithoutControlAndRightClicks) {
 
   std::vector<int32_t> topics;
   kernel.setHelpDisplay([&](int32_t, const std::string&, int32_t topic) { topics.push_back(topic); });
-  ctx->helpTopic = 77;
+  ctx->presentation.helpTopic = 77;
   dlg.userKeyUp(ui::kKeyF1, 0);
   dlg.userKeyUp(ui::kKeyF1, ui::kCtrlMask);
   EXPECT_EQ(topics, std::vector<int32_t>{77});
@@ -295,7 +295,7 @@ TEST_F(OptionsDialog, AcceptRebuildsTheTablesFromTheDialog) {
   EXPECT_EQ(options.columns[3], (OptionTable{{"C31", 0}, {"C32", 0}, {"C33", -1}}));
   EXPECT_EQ(options.general, (OptionTable{{"Display Mode", 0}, {"Items in Page", 120}}));
   ExplorerOptions saved;
-  LoadExplorerOptions(*ctx, saved);
+  LoadExplorerOptions(ctx->services.profile, saved);
   EXPECT_EQ(saved, options);
 }
 
@@ -355,7 +355,7 @@ TEST_F(OptionsDialog, ShowExplorerOptionsRunsTheDialogModally) {
       EXPECT_DOUBLE_EQ(dlg.top(), (800 * 15 - dlg.height()) / 2);
       if (action) action(form);
     });
-    EXPECT_EQ(ShowExplorerOptions(*ctx, options, 2), c.changed);
+    EXPECT_EQ(ShowExplorerOptions(ctx->services, ctx->presentation, options, 2), c.changed);
     EXPECT_EQ(shownTab, 2);
     EXPECT_TRUE(generalTab);
     EXPECT_EQ(caption, "Library Explorer Options...");
@@ -363,7 +363,7 @@ TEST_F(OptionsDialog, ShowExplorerOptionsRunsTheDialogModally) {
     EXPECT_EQ(std::filesystem::exists(iniPath), c.saved);
     if (c.saved) {
       ExplorerOptions saved;
-      LoadExplorerOptions(*ctx, saved);
+      LoadExplorerOptions(ctx->services.profile, saved);
       EXPECT_EQ(saved, options);
       EXPECT_EQ(options.columns[2][0].value, c.changed ? 0 : -1);
     } else {
@@ -373,9 +373,9 @@ TEST_F(OptionsDialog, ShowExplorerOptionsRunsTheDialogModally) {
 }
 
 TEST_F(OptionsDialog, ShowExplorerOptionsWhileBusyOrOnAnUnknownKind) {
-  ctx->profile.messages().add("5080", "Optionen...");
+  ctx->services.profile.messages().add("5080", "Optionen...");
   kernel.E_SetString("KOVEXPLR", ExplorerStateRecord("Library Explorer", 0, true));
-  EXPECT_FALSE(ShowExplorerOptions(*ctx, options, 1));
+  EXPECT_FALSE(ShowExplorerOptions(ctx->services, ctx->presentation, options, 1));
   EXPECT_TRUE(desktop.modalForms.empty());
 
   kernel.E_SetString("KOVEXPLR", ExplorerStateRecord("Library Explorer", 0, false));
@@ -385,7 +385,7 @@ TEST_F(OptionsDialog, ShowExplorerOptionsWhileBusyOrOnAnUnknownKind) {
     shownTab = dynamic_cast<frmOptions&>(form).tabOptions.selectedIndex();
     caption = form.caption();
   });
-  EXPECT_FALSE(ShowExplorerOptions(*ctx, options, 7));
+  EXPECT_FALSE(ShowExplorerOptions(ctx->services, ctx->presentation, options, 7));
   EXPECT_EQ(shownTab, 0);
   EXPECT_EQ(caption, "Optionen...");
 }

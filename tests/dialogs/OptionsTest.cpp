@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "OptionsTestSupport.h"
-#include "dialogs/ExplorerOptions.h"
+#include "host/ExplorerOptions.h"
 
 namespace kov::test {
 namespace {
@@ -32,7 +32,7 @@ class OptionsDefaults : public OptionsFixture, public ::testing::WithParamInterf
 TEST_P(OptionsDefaults, MissingSectionsAndKeysLoadTheDefaults) {
   if (GetParam().profile != nullptr) writeProfile(GetParam().profile);
   ExplorerOptions options = SampleOptions({3, 3, 3, 3}, 1, 7);  // overwritten by the load
-  LoadExplorerOptions(*ctx, options);
+  LoadExplorerOptions(ctx->services.profile, options);
   ExpectDefaults(options);
   EXPECT_EQ(options, ExplorerOptions::Defaults());
 }
@@ -63,7 +63,7 @@ TEST_P(OptionsLoad, ReadsTheSectionEntryByEntry) {
   const std::string section(kOptionSections[static_cast<std::size_t>(c.table)]);
   writeProfile("[" + section + "]\n" + c.section);
   ExplorerOptions options;
-  LoadExplorerOptions(ctx->profile, options);
+  LoadExplorerOptions(ctx->services.profile, options);
   EXPECT_EQ(options.table(c.table), c.expected);
   // The other tables keep their defaults.
   const ExplorerOptions defaults = ExplorerOptions::Defaults();
@@ -107,7 +107,7 @@ using OptionsSave = OptionsFixture;
 TEST_F(OptionsSave, NumberIsWrittenWithALeadingBlankAndEntriesWithout) {
   ExplorerOptions options = SampleOptions({12, 5, 0, 3}, 1, 25);
   options.columns[0][2] = {"Symbol", -1};
-  SaveExplorerOptions(*ctx, options);
+  SaveExplorerOptions(ctx->services.profile, options);
 
   EXPECT_EQ(key("Explorer Part Options", "Number"), " 12");
   EXPECT_EQ(key("Explorer Part Options", "1"), "C01,1");
@@ -133,23 +133,23 @@ TEST_F(OptionsSave, RoundTripThroughTheProfileFile) {
       ExplorerOptions::Defaults(),
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    SaveExplorerOptions(ctx->profile, cases[i]);
+    SaveExplorerOptions(ctx->services.profile, cases[i]);
     ExplorerOptions loaded;
-    LoadExplorerOptions(ctx->profile, loaded);
+    LoadExplorerOptions(ctx->services.profile, loaded);
     EXPECT_EQ(loaded, cases[i]) << "case " << i;
   }
   EXPECT_EQ(key("Tavro2K", "LibDir"), "/lib");
 }
 
 TEST_F(OptionsSave, AShorterTableLeavesTheOldKeysWhichTheNextLoadIgnores) {
-  SaveExplorerOptions(*ctx, SampleOptions({12, 1, 1, 1}, 0, 50));
+  SaveExplorerOptions(ctx->services.profile, SampleOptions({12, 1, 1, 1}, 0, 50));
   const ExplorerOptions shorter = SampleOptions({10, 1, 1, 1}, 0, 50);
-  SaveExplorerOptions(*ctx, shorter);
+  SaveExplorerOptions(ctx->services.profile, shorter);
   EXPECT_EQ(key("Explorer Part Options", "Number"), " 10");
   EXPECT_EQ(key("Explorer Part Options", "11"), "C011,1");
   EXPECT_EQ(key("Explorer Part Options", "12"), "C012,0");
   ExplorerOptions loaded;
-  LoadExplorerOptions(*ctx, loaded);
+  LoadExplorerOptions(ctx->services.profile, loaded);
   EXPECT_EQ(loaded, shorter);
 }
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/ExplorerOptions.h"
-#include "host/ScriptedDesktop.h"
-#include "host/core/ExplorerContext.h"
+#include "host/ExplorerOptions.h"
+#include "testsupport/ScriptedDesktop.h"
+#include "testsupport/ExplorerParts.h"
 #include "kernel/RealKernel.h"
-#include "support/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 namespace kov::test {
 
@@ -20,20 +20,20 @@ class OptionsFixture : public ::testing::Test {
     iniPath = (folder / "suite.ini").string();
     kernel.E_SetString("PRODUCT_NAME", "TavroCAD");
     kernel.E_SetString("IniFile", iniPath);
-    ctx = std::make_unique<ExplorerContext>(kernel, desktop, UserSettings((folder / "user").string()));
-    ctx->profile.setIniFile(iniPath);
+    ctx = std::make_unique<ExplorerParts>(kernel, desktop, UserSettings((folder / "user").string()));
+    ctx->services.profile.setIniFile(iniPath);
   }
 
   void writeProfile(const std::string& text) { TempFolder::writeFile(iniPath, text); }
   std::string key(std::string_view section, std::string_view name) const {
-    return ctx->profile.read(section, name, "<missing>");
+    return ctx->services.profile.read(section, name, "<missing>");
   }
 
   TempFolder folder;
   std::string iniPath;
   RealKernel kernel;
   ScriptedDesktop desktop;
-  std::unique_ptr<ExplorerContext> ctx;
+  std::unique_ptr<ExplorerParts> ctx;
 };
 
 // Column tables of the given lengths, entry i captioned "C<kind><i>",

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "dialogs/frmSplash.h"
-#include "host/ScriptedDesktop.h"
-#include "host/core/ExplorerContext.h"
+#include "testsupport/ScriptedDesktop.h"
+#include "testsupport/ExplorerParts.h"
 #include "kernel/RealKernel.h"
 
 namespace kov::test {
@@ -21,8 +21,8 @@ class SplashTest : public ::testing::Test {
     dir = pattern;
     kernel.E_SetString("PRODUCT_NAME", "TavroCAD");
     kernel.E_SetString("MAKER_NAME", "Tavro Systems");
-    ctx = std::make_unique<ExplorerContext>(kernel, desktop, UserSettings(dir));
-    splash = std::make_unique<frmSplash>(*ctx);
+    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, UserSettings(dir));
+    splash = std::make_unique<frmSplash>(ctx->services, ctx->presentation);
   }
   void TearDown() override {
     splash.reset();
@@ -34,7 +34,7 @@ class SplashTest : public ::testing::Test {
   std::filesystem::path dir;
   RealKernel kernel;
   ScriptedDesktop desktop;
-  std::unique_ptr<ExplorerContext> ctx;
+  std::unique_ptr<test::ExplorerParts> ctx;
   std::unique_ptr<frmSplash> splash;
 };
 
@@ -69,12 +69,12 @@ TEST_F(SplashTest, NameLabelStartsWithABlankWithoutMaker) {
 }
 
 TEST_F(SplashTest, MessageChangesAtOnceAndEveryLoadStartsFromTheDesign) {
-  ctx->profile.messages().add("10301", "Lade Anwendung...");
+  ctx->services.profile.messages().add("10301", "Lade Anwendung...");
   desktop.locale = 1041;
   splash->ShowAsSplash(true);
   EXPECT_EQ(splash->lblMsg.caption(), "Lade Anwendung...");
   EXPECT_EQ(splash->lblMsg.font().charset, 128);
-  EXPECT_EQ(ctx->dialogFont.size, 9);
+  EXPECT_EQ(ctx->presentation.dialogFont.size, 9);
 
   const int paintsBefore = desktop.processEventsCalls;
   splash->SetMessage("Reading libraries");
@@ -82,7 +82,7 @@ TEST_F(SplashTest, MessageChangesAtOnceAndEveryLoadStartsFromTheDesign) {
   EXPECT_EQ(desktop.processEventsCalls, paintsBefore + 1);
 
   splash->Unload();
-  ctx->profile.messages().clear();
+  ctx->services.profile.messages().clear();
   splash->ShowAsSplash(true);
   EXPECT_EQ(splash->lblMsg.caption(), "Loading application...");
 }
@@ -97,7 +97,7 @@ TEST_F(SplashTest, ResizeCloseAndHelpKeys) {
   EXPECT_DOUBLE_EQ(splash->imgPicture.left(), 0);
   EXPECT_DOUBLE_EQ(splash->imgPicture.top(), 0);
 
-  ctx->helpTopic = 42;
+  ctx->presentation.helpTopic = 42;
   splash->userKeyUp(ui::kKeyF1, 0);
   splash->userKeyUp(ui::kKeyF1, ui::kCtrlMask);
   EXPECT_EQ(topics, std::vector<int32_t>{42});

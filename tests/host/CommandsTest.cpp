@@ -1,8 +1,8 @@
 // Commands between suite modules: the verbs the explorer runs, the commands it
 // sends through the host, its state record and the busy test.
-#include "host/ExplorerComponent.h"
+#include "explorer/ExplorerComponent.h"
 #include "host/HostTestSupport.h"
-#include "host/core/Commands.h"
+#include "host/Commands.h"
 
 namespace kov::test {
 namespace {
@@ -79,11 +79,11 @@ TEST_P(RebuildTest, VerbRereadsWhatItShould) {
   explorer->NotifyMe("KOVWINXP", std::string("KOVEXPLR,") + c.verb);
 
   EXPECT_EQ(form().caption(), c.rebuilds ? "Library Explorer : ( /moved/lib )" : oldCaption);
-  EXPECT_EQ(component().libraryLists[0].count, c.rebuilds ? 1 : 0);
+  EXPECT_EQ(component().settings.libraryLists[0].count, c.rebuilds ? 1 : 0);
   EXPECT_EQ(desktop.logCount("load frmSplash") - splashesBefore, c.rebuilds ? 1 : 0);
   EXPECT_EQ(component().design.pageName, c.refreshesDesign ? "Page2" : "Page1");
   EXPECT_EQ(kernelString("SSQ"), c.clearsSsq ? "0" : "1");
-  EXPECT_EQ(component().inHouse, std::string(c.verb) == "RF");
+  EXPECT_EQ(component().settings.inHouse, std::string(c.verb) == "RF");
   EXPECT_EQ(desktop.screenPointer(), ui::MousePointer::Default);
   EXPECT_TRUE(form().loaded());
 }
@@ -141,14 +141,14 @@ TEST_F(CommandsTest, SendToModuleOnlyReachesOtherRunningModules) {
     SCOPED_TRACE(row.name + std::string(" ") + row.record);
     notified.clear();
     if (std::string(row.name) != "KOVEXPLR") real.E_SetString(row.name, row.record);
-    SendToModule(component(), row.name, "UP");
+    SendToModule(component().services, component().link, row.name, "UP");
     EXPECT_EQ(notified, row.sent);
   }
 }
 
 TEST_F(CommandsTest, BroadcastsAndDirectSendsReachTheHostUnchanged) {
   notified.clear();
-  SendToAll(component(), "SSQ");
+  SendToAll(component().link, "SSQ");
   form().AP_SendCmd("KOVSCHED", "KOVSCHED,SENDTO");
   form().AP_SendCmdAll("All,CLOSE_ACCESS");
   const std::vector<std::pair<std::string, std::string>> expected = {
@@ -162,7 +162,7 @@ TEST_F(CommandsTest, BroadcastsAndDirectSendsReachTheHostUnchanged) {
   };
   const std::string module = "KOVWINXP";
   const std::string command = "KOVWINXP,DROP,KOVEXPLR";
-  AP_SendCmd(component(), module, command);
+  AP_SendCmd(component().link, module, command);
   EXPECT_EQ(module, "KOVWINXP");
   EXPECT_EQ(command, "KOVWINXP,DROP,KOVEXPLR");
 }
@@ -170,13 +170,13 @@ TEST_F(CommandsTest, BroadcastsAndDirectSendsReachTheHostUnchanged) {
 TEST_F(CommandsTest, StateRecordCarriesCaptionWindowStateAndBusy) {
   form().setCaption("Lib");
   form().setWindowState(WindowState::Maximized);
-  PublishExplorerState(component(), true, true);
+  PublishExplorerState(component().services, component().link, true, true);
   EXPECT_EQ(kernelString("KOVEXPLR"), "Lib,2,0,-1,0");
-  EXPECT_TRUE(IsModuleBusy(component(), "KOVEXPLR"));
-  PublishExplorerState(component(), true, false);
+  EXPECT_TRUE(IsModuleBusy(component().services, "KOVEXPLR"));
+  PublishExplorerState(component().services, component().link, true, false);
   EXPECT_EQ(kernelString("KOVEXPLR"), "Lib,2,0,0,0");
-  EXPECT_FALSE(IsModuleBusy(component(), "KOVEXPLR"));
-  PublishExplorerState(component(), false, true);
+  EXPECT_FALSE(IsModuleBusy(component().services, "KOVEXPLR"));
+  PublishExplorerState(component().services, component().link, false, true);
   EXPECT_EQ(kernelString("KOVEXPLR"), "");
   EXPECT_EQ(ExplorerStateRecord("A, B", 1, true), "A, B,1,0,-1,0");
 }

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/ScriptedDesktop.h"
+#include "testsupport/ScriptedDesktop.h"
 #include "kernel/FaultKernel.h"
 #include "kernel/RealKernel.h"
 #include "kovexplr/clsKOVexplr.h"

@@ -6,10 +6,10 @@
 
 #include <functional>
 
-#include "host/ExplorerComponent.h"
+#include "explorer/ExplorerComponent.h"
 #include "host/HostTestSupport.h"
-#include "host/core/Commands.h"
-#include "host/core/InstanceLock.h"
+#include "host/Commands.h"
+#include "host/InstanceLock.h"
 #include "support/UserSettings.h"
 
 namespace kov::test {
@@ -40,8 +40,8 @@ TEST_F(LifecycleTest, StartUpShowsTheRebuiltWindowAndPublishesIdle) {
   EXPECT_TRUE(form().loaded());
   EXPECT_TRUE(form().visible());
   EXPECT_EQ(form().caption(), expectedCaption());
-  EXPECT_EQ(host.component().explorerTitle, "Library Explorer");
-  EXPECT_EQ(host.component().mainForm, &form());
+  EXPECT_EQ(host.component().presentation.explorerTitle, "Library Explorer");
+  EXPECT_EQ(host.component().link.mainForm, &form());
   EXPECT_EQ(kernelString("KOVEXPLR"), expectedCaption() + ",0,0,0,0");
   EXPECT_EQ(recordDuringRebuild, "Library Explorer,0,0,-1,0");
   EXPECT_FALSE(visibleDuringRebuild);
@@ -73,13 +73,13 @@ TEST_F(LifecycleTest, StartUpReadsClipboardFormatsAndInHouseFlag) {
   writeFile(iniPath, "[Tavro2K]\nLibDir=" + libDir.string() + "\n[INHOUSE]\nEnabled=1\n");
   clsKOVexplr& host = makeExplorer();
   ASSERT_TRUE(host.Load(0));
-  const ClipboardFormats& formats = host.component().clipboardFormats;
+  const ClipboardFormats& formats = host.component().link.clipboardFormats;
   EXPECT_EQ(formats.part, 49321);
   EXPECT_EQ(formats.symbol, 49323);
   EXPECT_EQ(formats.package, 0);
   EXPECT_EQ(formats.padstack, 12);
-  EXPECT_TRUE(host.component().inHouse);
-  EXPECT_EQ(host.component().profile.IniFile(), iniPath.string());
+  EXPECT_TRUE(host.component().settings.inHouse);
+  EXPECT_EQ(host.component().services.profile.IniFile(), iniPath.string());
 }
 
 struct StartupFailureCase {
@@ -213,13 +213,13 @@ TEST_F(LifecycleTest, ExitSendsExactlyOneShutdownAndALaterLoadStartsAgain) {
   host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
   EXPECT_FALSE(form().loaded());
   EXPECT_EQ(shutdowns(), 1);
-  EXPECT_TRUE(host.component().CanQuit);
+  EXPECT_TRUE(host.component().explorer().CanQuit);
   host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
   EXPECT_EQ(shutdowns(), 1);
   EXPECT_EQ(desktop.logCount("unload frmLibexplr"), 1);
 
   EXPECT_TRUE(host.Load(0));
-  EXPECT_FALSE(host.component().CanQuit);
+  EXPECT_FALSE(host.component().explorer().CanQuit);
   EXPECT_EQ(desktop.logCount("load frmLibexplr"), 2);
   explorer.reset();  // destruction only hides
   EXPECT_EQ(shutdowns(), 1);
@@ -296,11 +296,11 @@ TEST_F(LifecycleTest, DropRecordsPassInAndOutAsCopies) {
   for (const auto& input : inputs) {
     desktop.pointerChanges.clear();
     host.SetDropData(input);
-    EXPECT_EQ(host.component().dropData, input);
+    EXPECT_EQ(host.component().link.dropData, input);
     EXPECT_EQ(desktop.pointerChanges, (std::vector<MousePointer>{MousePointer::Hourglass, MousePointer::Default}));
 
-    host.component().dropResults = input;
-    RaiseUploadDropData(host.component());
+    host.component().link.dropResults = input;
+    RaiseUploadDropData(host.component().link);
     ASSERT_FALSE(drops.empty());
     EXPECT_EQ(drops.back(), input);
   }
@@ -313,10 +313,10 @@ TEST_F(LifecycleTest, ServerPathWithBlanksGivesTheHelpFileWithoutThem) {
   host.SeverPath("  /opt/tavro suite  ");
   EXPECT_EQ(host.SeverPath(), "  /opt/tavro suite  ");
   ASSERT_TRUE(host.Load(0));
-  EXPECT_EQ(host.component().trimmedServerPath, "/opt/tavro suite");
-  EXPECT_EQ(host.component().helpFilePath, "/opt/tavro suite/KOVexplr.HLP");
+  EXPECT_EQ(host.component().link.trimmedServerPath, "/opt/tavro suite");
+  EXPECT_EQ(host.component().presentation.helpFilePath, "/opt/tavro suite/KOVexplr.HLP");
 
-  host.component().helpTopic = 160;
+  host.component().presentation.helpTopic = 160;
   form().userKeyUp(ui::kKeyF1, ui::kCtrlMask | ui::kShiftMask);
   EXPECT_TRUE(shownTopics.empty());
   form().userKeyUp(ui::kKeyF1, ui::kCtrlMask);
@@ -372,7 +372,7 @@ TEST_F(LifecycleTest, KeysAreIgnoredWhileTheExplorerIsBusy) {
   };
   for (const Row& row : rows) {
     item->setGhosted(true);
-    PublishExplorerState(host.component(), true, row.busy);
+    PublishExplorerState(host.component().services, host.component().link, true, row.busy);
     ui::KeyEvent event{row.key, row.shift};
     EXPECT_EQ(form().Form_KeyDown(event), row.action) << row.key << " busy " << row.busy;
     EXPECT_EQ(item->ghosted(), row.ghostStays) << row.key << " busy " << row.busy;

@@ -2,11 +2,11 @@
 // context help.
 #include "controls/Label.h"
 #include "controls/PictureBox.h"
-#include "host/ExplorerComponent.h"
+#include "explorer/ExplorerComponent.h"
 #include "host/HostTestSupport.h"
-#include "host/core/Help.h"
-#include "host/core/Localise.h"
-#include "host/core/MessageBox.h"
+#include "host/Help.h"
+#include "host/Localise.h"
+#include "host/MessageBox.h"
 
 namespace kov::test {
 namespace {
@@ -16,7 +16,7 @@ class MessagesTest : public HostTest {
   void SetUp() override {
     HostTest::SetUp();
     component = std::make_unique<ExplorerComponent>(kernel, desktop, userDir);
-    component->explorerTitle = "Library Explorer";
+    component->presentation.explorerTitle = "Library Explorer";
   }
   void TearDown() override {
     component.reset();
@@ -35,9 +35,9 @@ class TaggedForm : public ui::Form {
 };
 
 TEST_F(MessagesTest, LocaliseFormLooksUpTaggedCaptionsAndAppliesTheDialogFont) {
-  component->profile.messages().add("5076", "Bibliothek");
-  component->profile.messages().add("10301", "Lade...");
-  component->dialogFont = DialogFont{"Arial", 8, 161, false};
+  component->services.profile.messages().add("5076", "Bibliothek");
+  component->services.profile.messages().add("10301", "Lade...");
+  component->presentation.dialogFont = DialogFont{"Arial", 8, 161, false};
   TaggedForm form;
   form.setCaption("Design caption");
   form.lblKnown.setCaption("Library Explorer");
@@ -48,7 +48,7 @@ TEST_F(MessagesTest, LocaliseFormLooksUpTaggedCaptionsAndAppliesTheDialogFont) {
   form.pic.setTag("10301");
   form.lblPlain.setFont(ui::ControlFont{"Courier", 12, 0, true});
 
-  LocaliseForm(*component, form);
+  LocaliseForm(component->services, component->presentation, form);
 
   EXPECT_EQ(form.caption(), "Design caption");
   EXPECT_EQ(form.lblKnown.caption(), "Bibliothek");
@@ -60,7 +60,7 @@ TEST_F(MessagesTest, LocaliseFormLooksUpTaggedCaptionsAndAppliesTheDialogFont) {
 
   form.setTag("5076");
   form.setCaption("Library Explorer");
-  LocaliseForm(*component, form);
+  LocaliseForm(component->services, component->presentation, form);
   EXPECT_EQ(form.caption(), "Bibliothek");
 }
 
@@ -93,38 +93,38 @@ TEST_F(MessagesTest, DialogFontFollowsTheSystemLocale) {
     desktop.installedFonts = row.installed;
     desktop.iconTitleFace = row.iconTitle;
     desktop.charset = row.locale == 1033 ? 0 : 238;
-    component->dialogFont = DialogFont{"Before", 12, 7, false};
-    ChooseDialogFont(*component);
-    EXPECT_EQ(component->dialogFont.name, row.face);
-    EXPECT_EQ(component->dialogFont.size, row.size);
-    EXPECT_EQ(component->dialogFont.charset, row.charset);
+    component->presentation.dialogFont = DialogFont{"Before", 12, 7, false};
+    ChooseDialogFont(component->services, component->presentation);
+    EXPECT_EQ(component->presentation.dialogFont.name, row.face);
+    EXPECT_EQ(component->presentation.dialogFont.size, row.size);
+    EXPECT_EQ(component->presentation.dialogFont.charset, row.charset);
   }
   // Other Chinese sublanguages keep the font; other Korean ones keep the face.
   desktop.locale = 3076;
-  component->dialogFont = DialogFont{"Before", 12, 7, false};
-  ChooseDialogFont(*component);
-  EXPECT_EQ(component->dialogFont.name, "Before");
-  EXPECT_EQ(component->dialogFont.size, 12);
-  EXPECT_EQ(component->dialogFont.charset, 7);
+  component->presentation.dialogFont = DialogFont{"Before", 12, 7, false};
+  ChooseDialogFont(component->services, component->presentation);
+  EXPECT_EQ(component->presentation.dialogFont.name, "Before");
+  EXPECT_EQ(component->presentation.dialogFont.size, 12);
+  EXPECT_EQ(component->presentation.dialogFont.charset, 7);
   desktop.locale = 3090;
-  ChooseDialogFont(*component);
-  EXPECT_EQ(component->dialogFont.name, "Before");
-  EXPECT_EQ(component->dialogFont.size, 9);
-  EXPECT_EQ(component->dialogFont.charset, 129);
+  ChooseDialogFont(component->services, component->presentation);
+  EXPECT_EQ(component->presentation.dialogFont.name, "Before");
+  EXPECT_EQ(component->presentation.dialogFont.size, 9);
+  EXPECT_EQ(component->presentation.dialogFont.charset, 129);
 }
 
 TEST_F(MessagesTest, MessageBoxExChoosesTheStandardOrTheFourButtonBox) {
   desktop.messageBoxAnswers = {6};
-  EXPECT_EQ(MessageBoxEx(*component, "Overwrite?", 35), 6);
+  EXPECT_EQ(MessageBoxEx(component->services, component->presentation, "Overwrite?", 35), 6);
   ASSERT_EQ(desktop.messageBoxes.size(), 1u);
   EXPECT_EQ(desktop.messageBoxes[0].flags, 35);
   EXPECT_EQ(desktop.messageBoxes[0].title, "TavroCAD");
-  EXPECT_EQ(MessageBoxEx(*component, "Note", 64, std::string("Own title")), 1);
+  EXPECT_EQ(MessageBoxEx(component->services, component->presentation, "Note", 64, std::string("Own title")), 1);
   EXPECT_EQ(desktop.messageBoxes[1].title, "Own title");
   EXPECT_TRUE(desktop.modalForms.empty());
 
   desktop.modalActions = {ScriptedDesktop::closeForm()};
-  EXPECT_EQ(MessageBoxEx(*component, "Element R1 exists. Overwrite?", 40), 2);
+  EXPECT_EQ(MessageBoxEx(component->services, component->presentation, "Element R1 exists. Overwrite?", 40), 2);
   EXPECT_EQ(desktop.messageBoxes.size(), 2u);
   EXPECT_EQ(desktop.modalForms, std::vector<std::string>{"frmTVRMsgBox"});
   EXPECT_EQ(component->msgBox().flags, 40);
@@ -228,7 +228,7 @@ TEST_F(MessagesTest, FourButtonBoxRestoresThePointerAndGrowsForLongPrompts) {
 }
 
 TEST_F(MessagesTest, FourButtonBoxCaptionsAreLocalised) {
-  component->profile.messages().add("39173", "Ja für &alle");
+  component->services.profile.messages().add("39173", "Ja für &alle");
   desktop.modalActions = {[&](ui::Form&) { component->msgBox().userKeyPress('a'); }};
   EXPECT_EQ(component->msgBox().ShowMe("?", 8, "T"), 8);
   EXPECT_EQ(component->msgBox().cmdBut[2].caption(), "Ja für &alle");
@@ -241,7 +241,7 @@ struct LibraryErrorCase {
 };
 
 TEST_F(MessagesTest, LibraryErrorsInsertTheNameAndChooseTheIcon) {
-  component->profile.messages().add("60172", " in keinem Element");
+  component->services.profile.messages().add("60172", " in keinem Element");
   const std::vector<LibraryErrorCase> rows = {
       {1, "Symbol/Package: RES in keinem Element", 48 | 0x1000},
       {2, "Can't quit at this time", 48 | 0x1000},
@@ -257,19 +257,19 @@ TEST_F(MessagesTest, LibraryErrorsInsertTheNameAndChooseTheIcon) {
   };
   for (const LibraryErrorCase& row : rows) {
     desktop.messageBoxes.clear();
-    ShowLibraryError(*component, row.number, "RES");
+    ShowLibraryError(component->services, component->presentation, row.number, "RES");
     ASSERT_EQ(desktop.messageBoxes.size(), 1u) << row.number;
     EXPECT_EQ(desktop.messageBoxes[0].prompt, row.text) << row.number;
     EXPECT_EQ(desktop.messageBoxes[0].flags, row.flags) << row.number;
     EXPECT_EQ(desktop.messageBoxes[0].title, "TavroCAD - Library Explorer ()") << row.number;
   }
-  component->questionTitle = "Delete";
-  EXPECT_EQ(LibraryErrorTitle(*component), "TavroCAD - Library Explorer (Delete)");
+  component->presentation.questionTitle = "Delete";
+  EXPECT_EQ(LibraryErrorTitle(component->services, component->presentation), "TavroCAD - Library Explorer (Delete)");
 }
 
 TEST_F(MessagesTest, WriteErrorNamesTheFile) {
-  ShowWriteError(*component, "/l/A.PART", "Permission denied");
-  ShowWriteError(*component, "/l/B.PART", "");
+  ShowWriteError(component->services, component->presentation, "/l/A.PART", "Permission denied");
+  ShowWriteError(component->services, component->presentation, "/l/B.PART", "");
   ASSERT_EQ(desktop.messageBoxes.size(), 2u);
   EXPECT_EQ(desktop.messageBoxes[0].prompt, "Can't create/write to file: /l/A.PART");
   EXPECT_EQ(desktop.messageBoxes[0].title, "Permission denied");
@@ -296,40 +296,40 @@ TEST_F(MessagesTest, HelpContextShowsTopicsInHelpModeAndReportsLimits) {
     EXPECT_EQ(file, "/opt/KOVexplr.HLP");
     shown.push_back(topic);
   });
-  component->helpFilePath = "/opt/KOVexplr.HLP";
+  component->presentation.helpFilePath = "/opt/KOVexplr.HLP";
 
-  HelpContext(*component, 1, 2, 3, 0, false);
-  EXPECT_EQ(component->helpTopic, 160);
+  HelpContext(component->services, component->presentation, 1, 2, 3, 0, false);
+  EXPECT_EQ(component->presentation.helpTopic, 160);
   EXPECT_TRUE(shown.empty());
-  HelpContext(*component, 2, 0, 0, 0, true);
+  HelpContext(component->services, component->presentation, 2, 0, 0, 0, true);
   EXPECT_EQ(shown, std::vector<int32_t>{13302});
   real.setHelpMode(1);
-  HelpContext(*component, 1, 2, 0, 0, false);
+  HelpContext(component->services, component->presentation, 1, 2, 0, 0, false);
   EXPECT_EQ(shown, (std::vector<int32_t>{13302, 135}));
   ASSERT_EQ(desktop.helpCalls.size(), 2u);
   EXPECT_EQ(desktop.helpCalls[1].command, "PositionWindow(600, 150, 400, 800, 1, \"main\")");
 
-  HelpContext(*component, 12, 101, 3, 0, true);
+  HelpContext(component->services, component->presentation, 12, 101, 3, 0, true);
   ASSERT_EQ(desktop.messageBoxes.size(), 1u);
   EXPECT_EQ(desktop.messageBoxes[0].prompt, "Menu No: exceeds 11 SubMenu No. exceeds 100");
-  EXPECT_EQ(component->helpTopic, 135);
-  HelpContext(*component, 1, 1, 12, 12, true);
+  EXPECT_EQ(component->presentation.helpTopic, 135);
+  HelpContext(component->services, component->presentation, 1, 1, 12, 12, true);
   EXPECT_EQ(desktop.messageBoxes[1].prompt, "Tool No: exceeds 11 SubTool No: exceeds 11");
   EXPECT_EQ(shown.size(), 2u);
 
-  ContextHelp(*component);
+  ContextHelp(component->services, component->presentation);
   EXPECT_EQ(shown.back(), 135);
-  QuitHelp(*component);
+  QuitHelp(component->services, component->presentation);
   EXPECT_EQ(desktop.helpCalls.back().command, "");
   EXPECT_EQ(desktop.helpCalls.back().helpFile, "/opt/KOVexplr.HLP");
 }
 
 TEST_F(MessagesTest, HelpModeComesFromTheKernelSystemTable) {
-  EXPECT_EQ(HelpMode(*component), 0);
+  EXPECT_EQ(HelpMode(component->services), 0);
   real.setHelpMode(7);
-  EXPECT_EQ(HelpMode(*component), 7);
+  EXPECT_EQ(HelpMode(component->services), 7);
   kernel.failOn("E_SysTable");
-  EXPECT_EQ(HelpMode(*component), 0);
+  EXPECT_EQ(HelpMode(component->services), 0);
 }
 
 }  // namespace

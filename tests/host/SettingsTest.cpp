@@ -4,8 +4,8 @@
 
 #include "controls/Form.h"
 #include "host/HostTestSupport.h"
-#include "host/core/ExplorerContext.h"
-#include "host/core/Settings.h"
+#include "testsupport/ExplorerParts.h"
+#include "host/Settings.h"
 #include "support/PrivateProfile.h"
 
 namespace kov::test {
@@ -15,8 +15,8 @@ class SettingsTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    ctx = std::make_unique<ExplorerContext>(kernel, desktop, UserSettings(userDir));
-    SetProfileFile(*ctx);
+    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, UserSettings(userDir));
+    SetProfileFile(ctx->services);
   }
   void TearDown() override {
     ctx.reset();
@@ -27,13 +27,13 @@ class SettingsTest : public HostTest {
   }
   std::vector<std::string> keysOf(const std::string& section) { return PrivateProfile(iniPath).keys(section); }
 
-  std::unique_ptr<ExplorerContext> ctx;
+  std::unique_ptr<test::ExplorerParts> ctx;
 };
 
 TEST_F(SettingsTest, DirectoriesDefaultToProductFoldersWithoutDrive) {
   writeFile(iniPath, "[Tavro2K]\nSysDir=/srv/sys\n");
-  ReadDirectories(*ctx);
-  const Directories& d = ctx->dirs;
+  ReadDirectories(ctx->services, ctx->settings);
+  const Directories& d = ctx->settings.dirs;
   const std::vector<std::pair<std::string, std::string>> expected = {
       {d.JobDir, "/TavroCAD/JOB"},          {d.LibDir, "/TavroCAD/LIB"},          {d.SysDir, "/srv/sys"},
       {d.QRN3JobDir, "/CADJOB"},            {d.ZELcml, "/TavroCAD/ZEL_CML"},      {d.ZELudn, "/TavroCAD/ZEL_UDN"},
@@ -46,16 +46,16 @@ TEST_F(SettingsTest, ProductNameIsReadForEachDefault) {
   writeFile(iniPath, "");
   kernel.clearLog();
   kernel.failOn("E_GetString", 2);  // the product name of the library directory only
-  ReadDirectories(*ctx);
-  EXPECT_EQ(ctx->dirs.JobDir, "/TavroCAD/JOB");
-  EXPECT_EQ(ctx->dirs.LibDir, "//LIB");
-  EXPECT_EQ(ctx->dirs.SysDir, "/TavroCAD/SYS");
+  ReadDirectories(ctx->services, ctx->settings);
+  EXPECT_EQ(ctx->settings.dirs.JobDir, "/TavroCAD/JOB");
+  EXPECT_EQ(ctx->settings.dirs.LibDir, "//LIB");
+  EXPECT_EQ(ctx->settings.dirs.SysDir, "/TavroCAD/SYS");
   EXPECT_EQ(kernel.calls("E_GetString"), 8);
 }
 
 TEST_F(SettingsTest, SaveDirsWritesTheLibraryDirectory) {
-  ctx->dirs.LibDir = "/new/lib";
-  SaveDirs(*ctx);
+  ctx->settings.dirs.LibDir = "/new/lib";
+  SaveDirs(ctx->services, ctx->settings);
   EXPECT_EQ(profileValue("Tavro2K", "LibDir"), "/new/lib");
 }
 
@@ -64,12 +64,12 @@ TEST_F(SettingsTest, LibraryListsEndAtTheFirstMissingOrEmptyKey) {
             "[DEVLIBS]\n1=/l/A.PART\n2=/l/B.PART\n4=/l/D.PART\n"
             "[SCHLIBS]\n1=/l/S.SYMBOL\n2=\n3=/l/T.SYMBOL\n"
             "[laylibs]\n1=/l/P.PACKAGE\n");
-  ReadLibraryLists(*ctx);
+  ReadLibraryLists(ctx->services, ctx->settings);
   const std::vector<std::vector<std::string>> expected = {
       {"", "/l/A.PART", "/l/B.PART"}, {"", "/l/S.SYMBOL"}, {"", "/l/P.PACKAGE"}, {""}};
   for (std::size_t kind = 0; kind < 4; ++kind) {
-    EXPECT_EQ(ctx->libraryLists[kind].entries, expected[kind]) << kind;
-    EXPECT_EQ(ctx->libraryLists[kind].count, static_cast<int32_t>(expected[kind].size()) - 1) << kind;
+    EXPECT_EQ(ctx->settings.libraryLists[kind].entries, expected[kind]) << kind;
+    EXPECT_EQ(ctx->settings.libraryLists[kind].count, static_cast<int32_t>(expected[kind].size()) - 1) << kind;
   }
 }
 
@@ -77,10 +77,10 @@ TEST_F(SettingsTest, WritingAShorterListRemovesTheSurplusKeys) {
   writeFile(iniPath,
             "[DEVLIBS]\n1=/l/1.PART\n2=/l/2.PART\n3=/l/3.PART\n4=/l/4.PART\n5=/l/5.PART\n"
             "[PADLIBS]\n1=/l/P.PADSTACK\n");
-  ReadLibraryLists(*ctx);
-  ctx->libraryLists[0].entries = {"", "/l/5.PART", "/l/1.PART"};
-  ctx->libraryLists[1].entries = {"", "/l/S.SYMBOL"};
-  WriteLibraryLists(*ctx);
+  ReadLibraryLists(ctx->services, ctx->settings);
+  ctx->settings.libraryLists[0].entries = {"", "/l/5.PART", "/l/1.PART"};
+  ctx->settings.libraryLists[1].entries = {"", "/l/S.SYMBOL"};
+  WriteLibraryLists(ctx->services, ctx->presentation, ctx->settings);
   EXPECT_EQ(keysOf("DEVLIBS"), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(profileValue("DEVLIBS", "1"), "/l/5.PART");
   EXPECT_EQ(profileValue("DEVLIBS", "2"), "/l/1.PART");
@@ -88,15 +88,15 @@ TEST_F(SettingsTest, WritingAShorterListRemovesTheSurplusKeys) {
   EXPECT_EQ(profileValue("PADLIBS", "1"), "/l/P.PADSTACK");
 
   // The keys written last are the ones the next write removes.
-  ctx->libraryLists[1].entries = {""};
-  WriteLibraryLists(*ctx);
+  ctx->settings.libraryLists[1].entries = {""};
+  WriteLibraryLists(ctx->services, ctx->presentation, ctx->settings);
   EXPECT_TRUE(keysOf("SCHLIBS").empty());
   EXPECT_TRUE(desktop.messageBoxes.empty());
 }
 
 TEST_F(SettingsTest, AddElementLibraryIgnoresPathsDifferingOnlyInCase) {
   writeFile(iniPath, "[DEVLIBS]\n1=/lib/Parts.PART\n");
-  ReadLibraryLists(*ctx);
+  ReadLibraryLists(ctx->services, ctx->settings);
   struct Row {
     const char* path;
     std::vector<std::string> keys;
@@ -109,22 +109,22 @@ TEST_F(SettingsTest, AddElementLibraryIgnoresPathsDifferingOnlyInCase) {
       {"/lib/Third.PART", {"1", "2", "3"}},
   };
   for (const Row& row : rows) {
-    AddElementLibrary(*ctx, row.path);
+    AddElementLibrary(ctx->services, ctx->settings, row.path);
     EXPECT_EQ(keysOf("DEVLIBS"), row.keys) << row.path;
-    EXPECT_EQ(ctx->libraryLists[0].upperBound(), static_cast<int32_t>(row.keys.size())) << row.path;
+    EXPECT_EQ(ctx->settings.libraryLists[0].upperBound(), static_cast<int32_t>(row.keys.size())) << row.path;
   }
   EXPECT_EQ(profileValue("DEVLIBS", "3"), "/lib/Third.PART");
 }
 
 TEST_F(SettingsTest, DeleteProfileKeyReportsAFileItCannotWrite) {
   writeFile(iniPath, "[DEVLIBS]\n1=/l/A.PART\n2=/l/B.PART\n");
-  EXPECT_EQ(DeleteProfileKey(*ctx, "DEVLIBS", "1"), 0);
-  EXPECT_EQ(DeleteProfileKey(*ctx, "DEVLIBS", "9"), 0);
+  EXPECT_EQ(DeleteProfileKey(ctx->services, ctx->presentation, "DEVLIBS", "1"), 0);
+  EXPECT_EQ(DeleteProfileKey(ctx->services, ctx->presentation, "DEVLIBS", "9"), 0);
   EXPECT_EQ(keysOf("DEVLIBS"), std::vector<std::string>{"2"});
   EXPECT_TRUE(desktop.messageBoxes.empty());
 
-  ctx->profile.setIniFile(dir.string());  // a folder: neither readable nor writable as a profile
-  EXPECT_EQ(DeleteProfileKey(*ctx, "DEVLIBS", "2"), 1);
+  ctx->services.profile.setIniFile(dir.string());  // a folder: neither readable nor writable as a profile
+  EXPECT_EQ(DeleteProfileKey(ctx->services, ctx->presentation, "DEVLIBS", "2"), 1);
   ASSERT_EQ(desktop.messageBoxes.size(), 1u);
   EXPECT_EQ(desktop.messageBoxes[0].prompt, "Can't create/write to file: " + dir.string());
   EXPECT_EQ(desktop.messageBoxes[0].flags, 48);
@@ -195,10 +195,10 @@ TEST_F(SettingsTest, GetWindowPlacementResetsPositionsOutsideTheWorkArea) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     UserSettings store(userDir / std::to_string(i));
-    ctx->userSettings = store;
+    ctx->services.userSettings = store;
     for (const auto& [suffix, value] : rows[i].stored) store.save("frmPreview" + suffix, value);
     int32_t top = 1, left = 1, width = 1, height = 1;
-    EXPECT_EQ(GetWindowPlacement(*ctx, form, top, left, width, height), rows[i].result);
+    EXPECT_EQ(GetWindowPlacement(ctx->services, form, top, left, width, height), rows[i].result);
     EXPECT_EQ(top, rows[i].top);
     EXPECT_EQ(left, rows[i].left);
     EXPECT_EQ(width, rows[i].width);
@@ -209,22 +209,22 @@ TEST_F(SettingsTest, GetWindowPlacementResetsPositionsOutsideTheWorkArea) {
 TEST_F(SettingsTest, SavedPlacementReadsBack) {
   ui::Form form("frmPreview");
   form.move(450, 300, 5200, 3100);
-  SaveWindowPlacement(*ctx, form);
-  EXPECT_EQ(GetUserSetting(*ctx, "frmPreview_TOP", ""), "300");
-  EXPECT_EQ(GetUserSetting(*ctx, "frmPreview_LEFT", ""), "450");
-  EXPECT_EQ(GetUserSetting(*ctx, "frmPreview_WIDTH", ""), "5200");
-  EXPECT_EQ(GetUserSetting(*ctx, "frmPreview_HEIGHT", ""), "3100");
+  SaveWindowPlacement(ctx->services, form);
+  EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_TOP", ""), "300");
+  EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_LEFT", ""), "450");
+  EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_WIDTH", ""), "5200");
+  EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_HEIGHT", ""), "3100");
   ui::Form other("frmPreview");
   int32_t top = 0, left = 0, width = 0, height = 0;
-  EXPECT_TRUE(GetWindowPlacement(*ctx, other, top, left, width, height));
+  EXPECT_TRUE(GetWindowPlacement(ctx->services, other, top, left, width, height));
   EXPECT_EQ(std::vector<int32_t>({top, left, width, height}), std::vector<int32_t>({300, 450, 5200, 3100}));
 }
 
 TEST_F(SettingsTest, BrowseForFolderReturnsTheTextBeforeTheFirstZero) {
   desktop.folderAnswers = {std::string("/home/u/lib\0junk", 16), "/plain"};
-  EXPECT_EQ(BrowseForFolder(*ctx, "Library folder"), "/home/u/lib");
-  EXPECT_EQ(BrowseForFolder(*ctx, "Again"), "/plain");
-  EXPECT_EQ(BrowseForFolder(*ctx, "Cancelled"), "");
+  EXPECT_EQ(BrowseForFolder(ctx->services, "Library folder"), "/home/u/lib");
+  EXPECT_EQ(BrowseForFolder(ctx->services, "Again"), "/plain");
+  EXPECT_EQ(BrowseForFolder(ctx->services, "Cancelled"), "");
   EXPECT_EQ(desktop.folderPrompts, (std::vector<std::string>{"Library folder", "Again", "Cancelled"}));
 }
 

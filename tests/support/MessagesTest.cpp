@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 namespace kov {
 namespace {

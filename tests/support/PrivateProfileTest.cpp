@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 namespace kov {
 namespace {

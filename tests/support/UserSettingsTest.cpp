@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "support/TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 namespace kov {
 namespace {

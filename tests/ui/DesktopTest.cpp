@@ -15,8 +15,8 @@
 #include <functional>
 #include <string>
 
-#include "host/ExplorerComponent.h"
-#include "host/core/Help.h"
+#include "explorer/ExplorerComponent.h"
+#include "host/Help.h"
 #include "kernel/RealKernel.h"
 #include "kovexplr/clsKOVexplr.h"
 #include "ui/FormWindows.h"
@@ -258,7 +258,7 @@ TEST(QtConstructorTest, ClassBuildsItsOwnQtDesktop) {
   RealKernel kernel;
   {
     clsKOVexplr explorer(kernel);
-    EXPECT_NE(dynamic_cast<QtDesktop*>(&explorer.component().desktop), nullptr);
+    EXPECT_NE(dynamic_cast<QtDesktop*>(&explorer.component().services.desktop), nullptr);
     explorer.SeverPath(" /opt/kov ");
     EXPECT_EQ(explorer.SeverPath(), " /opt/kov ");
   }

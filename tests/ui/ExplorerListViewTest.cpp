@@ -18,7 +18,7 @@
 #include <string>
 
 #include "catalogue/ExplorerCatalogue.h"
-#include "host/ExplorerComponent.h"
+#include "explorer/ExplorerComponent.h"
 #include "kernel/LibraryFile.h"
 #include "kernel/RealKernel.h"
 #include "ui/ExplorerWindow.h"
@@ -70,7 +70,7 @@ class ExplorerListViewTest : public testing::Test {
     const fs::path user = root_ / ("user_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(user);
     component_ = std::make_unique<ExplorerComponent>(kernel_, desktop_, user);
-    component_->serverPath = KOV_SHARE_DIR;
+    component_->link.serverPath = KOV_SHARE_DIR;
     ASSERT_TRUE(component_->Load(0));
     window_ = dynamic_cast<ExplorerWindow*>(desktop_.viewFor(form()));
     ASSERT_NE(window_, nullptr);

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "dialogs/frmOptions.h"
-#include "host/core/ExplorerContext.h"
+#include "testsupport/ExplorerParts.h"
 #include "kernel/RealKernel.h"
 #include "ui/OptionsWindow.h"
 #include "ui/QtDesktop.h"
@@ -31,8 +31,8 @@ class OptionsWindowTest : public testing::Test {
     std::string pattern = (std::filesystem::path(testing::TempDir()) / "kovoptions-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    ctx_ = std::make_unique<ExplorerContext>(kernel_, desktop_, UserSettings(dir_ / "user"));
-    ctx_->profile.setIniFile((dir_ / "suite.ini").string());
+    ctx_ = std::make_unique<test::ExplorerParts>(kernel_, desktop_, UserSettings(dir_ / "user"));
+    ctx_->services.profile.setIniFile((dir_ / "suite.ini").string());
     for (OptionTable& table : options_.columns) table = {{"Library", 1}, {"Name", 0}, {"Pins", 1}};
     options_.general = {{"Display Mode", 0}, {"Items in Page", 50}};
   }
@@ -48,7 +48,7 @@ class OptionsWindowTest : public testing::Test {
 
   // The dialog loaded with Mode 2, shown and active.
   OptionsWindow& open() {
-    form_ = std::make_unique<frmOptions>(*ctx_, options_);
+    form_ = std::make_unique<frmOptions>(ctx_->services, ctx_->presentation, options_);
     form_->setMode(2);
     auto* view = dynamic_cast<OptionsWindow*>(desktop_.viewFor(*form_));
     EXPECT_NE(view, nullptr);
@@ -61,7 +61,7 @@ class OptionsWindowTest : public testing::Test {
   std::filesystem::path dir_;
   RealKernel kernel_;
   QtDesktop desktop_;
-  std::unique_ptr<ExplorerContext> ctx_;
+  std::unique_ptr<test::ExplorerParts> ctx_;
   ExplorerOptions options_;
   std::unique_ptr<frmOptions> form_;
 };
@@ -161,7 +161,7 @@ TEST_F(OptionsWindowTest, ModalRunAcceptsThroughTheWindow) {
       ok[0]->click();
     }
   });
-  EXPECT_TRUE(ShowExplorerOptions(*ctx_, options_, 3));
+  EXPECT_TRUE(ShowExplorerOptions(ctx_->services, ctx_->presentation, options_, 3));
   EXPECT_EQ(title, "Library Explorer Options...");
   EXPECT_EQ(tab, 3);
   EXPECT_EQ(options_.columns[3], (OptionTable{{"Library", 0}, {"Name", 0}, {"Pins", -1}}));

@@ -17,7 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "host/frmLibexplr.h"
+#include "explorer/ExplorerComponent.h"
+#include "explorer/frmLibexplr.h"
+#include "kernel/RealKernel.h"
+#include "testsupport/ScriptedDesktop.h"
+#include "testsupport/TempFolder.h"
 #include "ui/BandsBinder.h"
 #include "ui/ExplorerWindow.h"
 #include "ui/ListBinder.h"
@@ -101,8 +105,8 @@ TEST_F(BandsBinderTest, BandsAddedLaterAppearOnceTheRebuildRuns) {
   EXPECT_EQ(binder_->toolBars()[1]->windowTitle(), "Second");
 }
 
-// The explorer form without its component: only its controls, which the view
-// mirrors. Handlers the component would set are the test's own.
+// The explorer form of a component that is never loaded: only its controls,
+// which the view mirrors. Handlers the component would set are the test's own.
 class ExplorerWindowTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -125,7 +129,11 @@ class ExplorerWindowTest : public testing::Test {
   }
   void TearDown() override { window_.reset(); }
 
-  frmLibexplr form_;
+  test::TempFolder folder_;
+  RealKernel kernel_;
+  test::ScriptedDesktop desktop_;
+  ExplorerComponent component_{kernel_, desktop_, folder_.path() / "user"};
+  frmLibexplr& form_ = component_.explorer();
   std::unique_ptr<ExplorerWindow> window_;
   int closeRequests_ = 0;
   bool refuseClose_ = false;

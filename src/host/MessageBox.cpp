@@ -1,19 +1,19 @@
-#include "host/core/MessageBox.h"
+#include "host/MessageBox.h"
 
 namespace kov {
 
-int MessageBoxEx(ExplorerContext& ctx, const std::string& prompt, int32_t flags,
+int MessageBoxEx(Services& services, const Presentation& presentation, const std::string& prompt, int32_t flags,
                  const std::optional<std::string>& title) {
-  const std::string shownTitle = title ? *title : ctx.kernelString("PRODUCT_NAME");
+  const std::string shownTitle = title ? *title : services.kernelString("PRODUCT_NAME");
   if ((flags & kMbFourButtons) == kMbFourButtons) {
     // Without the box nobody can answer: as if it was closed.
-    return ctx.fourButtonBox ? ctx.fourButtonBox(prompt, flags, shownTitle) : kIdCancel;
+    return presentation.fourButtonBox ? presentation.fourButtonBox(prompt, flags, shownTitle) : kIdCancel;
   }
-  return ctx.desktop.messageBox(prompt, flags, shownTitle);
+  return services.desktop.messageBox(prompt, flags, shownTitle);
 }
 
-LibraryErrorText LibraryErrorMessage(const ExplorerContext& ctx, int number, const std::string& name) {
-  auto m = [&](std::string_view text, std::string_view id) { return ctx.message(text, id); };
+LibraryErrorText LibraryErrorMessage(const Services& services, int number, const std::string& name) {
+  auto m = [&](std::string_view text, std::string_view id) { return services.message(text, id); };
   std::string text;
   switch (number) {
     case 1: text = m("Symbol/Package: ", "991282") + name + m(" is not used in any Element", "60172"); break;
@@ -46,19 +46,19 @@ LibraryErrorText LibraryErrorMessage(const ExplorerContext& ctx, int number, con
   return {std::move(text), kMbIconExclamation};
 }
 
-std::string LibraryErrorTitle(const ExplorerContext& ctx) {
-  return ctx.kernelString("PRODUCT_NAME") + " - " + ctx.explorerTitle + " (" + ctx.questionTitle + ")";
+std::string LibraryErrorTitle(const Services& services, const Presentation& presentation) {
+  return services.kernelString("PRODUCT_NAME") + " - " + presentation.explorerTitle + " (" + presentation.questionTitle + ")";
 }
 
-void ShowLibraryError(ExplorerContext& ctx, int number, const std::string& name) {
-  const LibraryErrorText error = LibraryErrorMessage(ctx, number, name);
-  MessageBoxEx(ctx, error.text, error.icon | kMbSystemModal, LibraryErrorTitle(ctx));
+void ShowLibraryError(Services& services, const Presentation& presentation, int number, const std::string& name) {
+  const LibraryErrorText error = LibraryErrorMessage(services, number, name);
+  MessageBoxEx(services, presentation, error.text, error.icon | kMbSystemModal, LibraryErrorTitle(services, presentation));
 }
 
-void ShowWriteError(ExplorerContext& ctx, const std::string& path, const std::string& errorText) {
+void ShowWriteError(Services& services, const Presentation& presentation, const std::string& path, const std::string& errorText) {
   std::optional<std::string> title;
   if (!errorText.empty()) title = errorText;
-  MessageBoxEx(ctx, ctx.message("Can't create/write to file: ", "99335") + path, kMbIconExclamation, title);
+  MessageBoxEx(services, presentation, services.message("Can't create/write to file: ", "99335") + path, kMbIconExclamation, title);
 }
 
 }  // namespace kov

@@ -1,4 +1,4 @@
-#include "host/core/BatchDesktop.h"
+#include "host/BatchDesktop.h"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "host/ScriptedDesktop.h"
+#include "testsupport/ScriptedDesktop.h"
 
 #include <algorithm>
 

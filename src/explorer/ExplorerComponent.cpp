@@ -1,16 +1,19 @@
-#include "host/ExplorerComponent.h"
+#include "explorer/ExplorerComponent.h"
 
-#include "host/core/Commands.h"
+#include "host/Commands.h"
 
 namespace kov {
 
 ExplorerComponent::ExplorerComponent(Kernel& kernel, Desktop& desktop)
-    : ExplorerContext(kernel, desktop), explorer_(*this), msgBox_(*this), splash_(*this) {
+    : services(kernel, desktop), explorer_(*this), msgBox_(services, presentation), splash_(services, presentation) {
   bindForms();
 }
 
 ExplorerComponent::ExplorerComponent(Kernel& kernel, Desktop& desktop, const std::filesystem::path& userFolder)
-    : ExplorerContext(kernel, desktop, UserSettings(userFolder)), explorer_(*this), msgBox_(*this), splash_(*this) {
+    : services(kernel, desktop, UserSettings(userFolder)),
+      explorer_(*this),
+      msgBox_(services, presentation),
+      splash_(services, presentation) {
   bindForms();
 }
 
@@ -21,15 +24,15 @@ ExplorerComponent::~ExplorerComponent() {
 }
 
 void ExplorerComponent::bindForms() {
-  fourButtonBox = [this](const std::string& prompt, int32_t flags, const std::string& title) {
+  presentation.fourButtonBox = [this](const std::string& prompt, int32_t flags, const std::string& title) {
     return msgBox_.ShowMe(prompt, flags, title);
   };
 }
 
 void ExplorerComponent::SetDropData(const std::vector<EXP_SEARCHRESULT>& m_DropData) {
-  desktop.setScreenPointer(ui::MousePointer::Hourglass);
-  dropData.assign(m_DropData.begin(), m_DropData.end());
-  desktop.setScreenPointer(ui::MousePointer::Default);
+  services.desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  link.dropData.assign(m_DropData.begin(), m_DropData.end());
+  services.desktop.setScreenPointer(ui::MousePointer::Default);
 }
 
 bool ExplorerComponent::Load(int16_t iMode) {
@@ -41,8 +44,8 @@ bool ExplorerComponent::Load(int16_t iMode) {
   } else if (iMode == 1) {
     explorer_.setWindowState(ui::WindowState::Minimized);
   }
-  desktop.activateWindow(explorer_.caption());
-  if (kernelString("ChkPathExplr") == "1") explorer_.AP_ExeCmd(std::string(kModuleExplorer) + ",UP");
+  services.desktop.activateWindow(explorer_.caption());
+  if (services.kernelString("ChkPathExplr") == "1") explorer_.AP_ExeCmd(std::string(kModuleExplorer) + ",UP");
   // The library-location refresh may have ended the explorer.
   return explorer_.loaded() && explorer_.visible();
 }

@@ -1,4 +1,4 @@
-#include "host/core/InstanceLock.h"
+#include "host/InstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,7 +1,8 @@
 #pragma once
 // Localised windows: the locale's dialog font and the captions looked up by
 // the message identifiers in the tags.
-#include "host/core/ExplorerContext.h"
+#include "host/Presentation.h"
+#include "host/Services.h"
 
 namespace kov {
 
@@ -10,11 +11,11 @@ class Form;
 }
 
 // Sets the dialog font from the desktop's system locale.
-void ChooseDialogFont(ExplorerContext& ctx);
+void ChooseDialogFont(const Services& services, Presentation& presentation);
 
 // Caption of the form and of every control with a tag through the message
 // lookup; font face, character set and boldness of the form and every
 // control from the dialog font (sizes stay).
-void LocaliseForm(const ExplorerContext& ctx, ui::Form& form);
+void LocaliseForm(const Services& services, const Presentation& presentation, ui::Form& form);
 
 }  // namespace kov

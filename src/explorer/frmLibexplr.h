@@ -20,7 +20,7 @@
 #include "controls/StatusBar.h"
 #include "controls/TextBox.h"
 #include "controls/TreeModel.h"
-#include "host/core/InstanceLock.h"
+#include "host/InstanceLock.h"
 
 namespace kov {
 
@@ -46,8 +46,6 @@ class frmLibexplr : public ui::Form {
   static constexpr double kDesignWidth = 7300;
   static constexpr const char* kDesignCaption = "Library Explorer";
 
-  // Only the controls: loading needs the explorer component.
-  frmLibexplr();
   explicit frmLibexplr(ExplorerComponent& component);
   ~frmLibexplr() override;
 
@@ -120,9 +118,10 @@ class frmLibexplr : public ui::Form {
   void ShowExplorerOptions();
   // Set by the options dialog's Accept when anything changed.
   bool OptionsChanged = false;
+  // True only after the exit command: a close request then unloads the window.
+  bool CanQuit = false;
 
-  // The catalogue: view state, listing arrays, tree and listers (nullptr for
-  // a window made without the explorer component).
+  // The catalogue: view state, listing arrays, tree and listers.
   catalogue::ExplorerCatalogue* catalogue() { return catalogue_.get(); }
   const catalogue::ExplorerCatalogue* catalogue() const { return catalogue_.get(); }
 

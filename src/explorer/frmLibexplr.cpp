@@ -1,4 +1,4 @@
-#include "host/frmLibexplr.h"
+#include "explorer/frmLibexplr.h"
 
 #include <exception>
 #include <utility>
@@ -6,15 +6,16 @@
 #include "catalogue/ExplorerCatalogue.h"
 #include "catalogue/PagingBar.h"
 #include "catalogue/PaneLayout.h"
+#include "dialogs/frmOptions.h"
 #include "dialogs/frmSplash.h"
-#include "host/ExplorerComponent.h"
-#include "host/core/Commands.h"
-#include "host/core/Conversions.h"
-#include "host/core/DesignContext.h"
-#include "host/core/Help.h"
-#include "host/core/Localise.h"
-#include "host/core/MessageBox.h"
-#include "host/core/Settings.h"
+#include "explorer/ExplorerComponent.h"
+#include "host/Commands.h"
+#include "host/Conversions.h"
+#include "host/DesignContext.h"
+#include "host/Help.h"
+#include "host/Localise.h"
+#include "host/MessageBox.h"
+#include "host/Settings.h"
 #include "support/FieldParser.h"
 
 namespace kov {
@@ -68,8 +69,9 @@ ExplorerKeyAction KeyTableAction(int keyCode, int shift) {
 
 // --- construction
 
-frmLibexplr::frmLibexplr()
+frmLibexplr::frmLibexplr(ExplorerComponent& component)
     : ui::Form("frmLibexplr"),
+      component_(&component),
       treLibTree("treLibTree"),
       lvwLibList("lvwLibList"),
       picSep("picSep"),
@@ -83,12 +85,9 @@ frmLibexplr::frmLibexplr()
   createControls();
   wireEvents();
   resetDesign();
-}
-
-frmLibexplr::frmLibexplr(ExplorerComponent& component) : frmLibexplr() {
-  component_ = &component;
   catalogue_ = std::make_unique<catalogue::ExplorerCatalogue>(
-      component, catalogue::CatalogueControls{*this, treLibTree, lvwLibList, picSep, picBrwse, cmdBrwse, txtBrwse,
+      component.services, component.settings, component.presentation, component.link,
+      catalogue::CatalogueControls{*this, treLibTree, lvwLibList, picSep, picBrwse, cmdBrwse, txtBrwse,
                                               txtPage, staMessage});
   catalogue_->WireEvents();
   catalogue::CatalogueHooks& hooks = catalogue_->hooks;
@@ -126,7 +125,6 @@ void frmLibexplr::wireEvents() {
   onKeyDown = [this](ui::KeyEvent& event) { Form_KeyDown(event); };
   onKeyUp = [this](ui::KeyEvent& event) { Form_KeyUp(event); };
   onQueryUnload = [this](bool& cancel) { closeRequest(cancel); };
-  treLibTree.onNodeClick = [this](ui::TreeNode& node) { treLibTree_NodeClick(node); };
 }
 
 // The window as designed: what every load starts from.
@@ -163,7 +161,7 @@ void frmLibexplr::Show() {
 void frmLibexplr::Form_Load() {
   resetDesign();
   loaded_ = true;
-  component_->desktop.formLoaded(*this);
+  component_->services.desktop.formLoaded(*this);
   try {
     startupSequence();
   } catch (const StartupError& error) {
@@ -175,54 +173,54 @@ void frmLibexplr::Form_Load() {
 
 void frmLibexplr::startupSequence() {
   ExplorerComponent& ctx = *component_;
-  Kernel& kernel = ctx.kernel;
+  Kernel& kernel = ctx.services.kernel;
 
   ResetWorkingState();
-  ctx.desktop.setScreenPointer(ui::MousePointer::Hourglass);
-  ctx.explorerTitle = ctx.message("Library Explorer", "5076");
+  ctx.services.desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  ctx.presentation.explorerTitle = ctx.services.message("Library Explorer", "5076");
   if (kernel.DB_DataBase() <= 0) throw StartupError(kErrorNoDesign);
-  ctx.mainForm = this;
+  ctx.link.mainForm = this;
 
-  ctx.clipboardFormats.part = StringToInt32(ctx.kernelString("OLEPARTLIBFORMAT"));
-  ctx.clipboardFormats.symbol = StringToInt32(ctx.kernelString("OLESYMLIBFORMAT"));
-  ctx.clipboardFormats.package = StringToInt32(ctx.kernelString("OLEPKGLIBFORMAT"));
-  ctx.clipboardFormats.padstack = StringToInt32(ctx.kernelString("OLEPADLIBFORMAT"));
+  ctx.link.clipboardFormats.part = StringToInt32(ctx.services.kernelString("OLEPARTLIBFORMAT"));
+  ctx.link.clipboardFormats.symbol = StringToInt32(ctx.services.kernelString("OLESYMLIBFORMAT"));
+  ctx.link.clipboardFormats.package = StringToInt32(ctx.services.kernelString("OLEPKGLIBFORMAT"));
+  ctx.link.clipboardFormats.padstack = StringToInt32(ctx.services.kernelString("OLEPADLIBFORMAT"));
 
   placeDefault();
 
-  if (!instanceLock_.tryAcquire(ctx.userSettings.folder())) throw StartupError(kErrorSecondInstance);
-  ctx.CanQuit = false;
-  SetProfileFile(ctx);
-  ctx.trimmedServerPath = TrimBlanks(ctx.serverPath);
-  ctx.helpFilePath = TrimBlanks(ctx.trimmedServerPath + "/" + kComponentName + ".HLP");
-  PublishExplorerState(ctx, true, true);
+  if (!instanceLock_.tryAcquire(ctx.services.userSettings.folder())) throw StartupError(kErrorSecondInstance);
+  CanQuit = false;
+  SetProfileFile(ctx.services);
+  ctx.link.trimmedServerPath = TrimBlanks(ctx.link.serverPath);
+  ctx.presentation.helpFilePath = TrimBlanks(ctx.link.trimmedServerPath + "/" + kComponentName + ".HLP");
+  PublishExplorerState(ctx.services, ctx.link, true, true);
 
-  ChooseDialogFont(ctx);
-  LocaliseForm(ctx, *this);
+  ChooseDialogFont(ctx.services, ctx.presentation);
+  LocaliseForm(ctx.services, ctx.presentation, *this);
   ReadInHouseFlag();
 
   FormUpdate();
   if (!loaded_) {  // the rebuild shut the explorer down
-    ctx.desktop.setScreenPointer(ui::MousePointer::Default);
+    ctx.services.desktop.setScreenPointer(ui::MousePointer::Default);
     return;
   }
   FillSyslibs();
-  PublishExplorerState(ctx, true, false);
-  ctx.desktop.setScreenPointer(ui::MousePointer::Default);
+  PublishExplorerState(ctx.services, ctx.link, true, false);
+  ctx.services.desktop.setScreenPointer(ui::MousePointer::Default);
 
   ApplyPendingSearchSequence();
 
   if (ui::TreeNode* first = treLibTree.firstNode(); first != nullptr) treLibTree_NodeClick(*first);
   picBrwse.setMousePointer(ui::MousePointer::Arrow);
-  ctx.helpTopic = 0;
+  ctx.presentation.helpTopic = 0;
 }
 
 void frmLibexplr::startupFailed(int number) {
   ExplorerComponent& ctx = *component_;
   picBrwse.setMousePointer(ui::MousePointer::Arrow);
-  ctx.desktop.setScreenPointer(ui::MousePointer::Default);
+  ctx.services.desktop.setScreenPointer(ui::MousePointer::Default);
   // A second instance closes silently.
-  if (number < kErrorSecondInstance) ShowLibraryError(ctx, number, "");
+  if (number < kErrorSecondInstance) ShowLibraryError(ctx.services, ctx.presentation, number, "");
   ShutDown();
 }
 
@@ -230,11 +228,11 @@ void frmLibexplr::startupFailed(int number) {
 // is wider than half the work area.
 void frmLibexplr::placeDefault() {
   ExplorerComponent& ctx = *component_;
-  const PixelRect work = ctx.desktop.workArea();
-  const double workWidth = (work.right - work.left) * ctx.desktop.twipsPerPixelX();
-  const double leftEdge = work.left * ctx.desktop.twipsPerPixelX();
-  const double topEdge = work.top * ctx.desktop.twipsPerPixelY();
-  int32_t mainWidth = StringToInt32(ctx.kernelString("MAINWIDTH"));
+  const PixelRect work = ctx.services.desktop.workArea();
+  const double workWidth = (work.right - work.left) * ctx.services.desktop.twipsPerPixelX();
+  const double leftEdge = work.left * ctx.services.desktop.twipsPerPixelX();
+  const double topEdge = work.top * ctx.services.desktop.twipsPerPixelY();
+  int32_t mainWidth = StringToInt32(ctx.services.kernelString("MAINWIDTH"));
   if (workWidth / 2 < mainWidth) mainWidth = 0;
   move(leftEdge + mainWidth, topEdge, kDesignWidth, kDesignHeight);
 }
@@ -258,9 +256,9 @@ void frmLibexplr::closeRequest(bool& cancel) {
 
 void frmLibexplr::Form_QueryUnload(bool& cancel) {
   ExplorerComponent& ctx = *component_;
-  PublishExplorerState(ctx, true, false);
-  QuitHelp(ctx);
-  cancel = !ctx.CanQuit;
+  PublishExplorerState(ctx.services, ctx.link, true, false);
+  QuitHelp(ctx.services, ctx.presentation);
+  cancel = !CanQuit;
   setVisible(false);
   HidePreview();
   ReleaseSymbolViewer();
@@ -268,12 +266,12 @@ void frmLibexplr::Form_QueryUnload(bool& cancel) {
 
 void frmLibexplr::Form_Unload() {
   ExplorerComponent& ctx = *component_;
-  SaveUserSetting(ctx, kViewPrefix + "_ViewMode", std::to_string(static_cast<int>(lvwLibList.viewStyle())));
+  SaveUserSetting(ctx.services, kViewPrefix + "_ViewMode", std::to_string(static_cast<int>(lvwLibList.viewStyle())));
   for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
-    SaveUserSetting(ctx, toggleKey(t), toggles_[t] ? "1" : "0");
+    SaveUserSetting(ctx.services, toggleKey(t), toggles_[t] ? "1" : "0");
   }
   UnloadPreview();
-  SaveUserSetting(ctx, "LOCK_TB", toggleCommand(ViewToggle::LockToolbar) ? "1" : "0");
+  SaveUserSetting(ctx.services, "LOCK_TB", toggleCommand(ViewToggle::LockToolbar) ? "1" : "0");
   ReleaseSymbolViewer();
   DeletePreviewObjects();
   AP_SendCmd(kModuleExplorer, "SHUTDOWN");
@@ -283,7 +281,7 @@ void frmLibexplr::finishUnload() {
   loaded_ = false;
   setVisible(false);
   instanceLock_.release();
-  component_->desktop.formUnloaded(*this);
+  component_->services.desktop.formUnloaded(*this);
 }
 
 void frmLibexplr::DropWindow() {
@@ -291,12 +289,12 @@ void frmLibexplr::DropWindow() {
   loaded_ = false;
   setVisible(false);
   instanceLock_.release();
-  component_->desktop.formUnloaded(*this);
+  component_->services.desktop.formUnloaded(*this);
 }
 
 void frmLibexplr::ShutDown() {
   if (component_ == nullptr) return;
-  component_->CanQuit = true;
+  CanQuit = true;
   // The main form reference is this window.
   Unload();
 }
@@ -304,7 +302,7 @@ void frmLibexplr::ShutDown() {
 // The kernel's temporary preview objects: each reserved symbol and the object
 // kept beside it go when the symbol was there.
 void frmLibexplr::DeletePreviewObjects() {
-  Kernel& kernel = component_->kernel;
+  Kernel& kernel = component_->services.kernel;
   constexpr std::array<std::pair<int32_t, int32_t>, 3> kTemporaries = {
       {{kTempSymbol0, kTempObject0}, {kTempSymbol1, kTempObject1}, {kTempSymbol2, kTempObject2}}};
   std::array<bool, 3> existed{};
@@ -343,53 +341,53 @@ void frmLibexplr::formUpdateSteps() {
     splash.Unload();
     return;
   }
-  ReadDirectories(ctx);
-  ReadLibraryLists(ctx);
+  ReadDirectories(ctx.services, ctx.settings);
+  ReadLibraryLists(ctx.services, ctx.settings);
   LoadExplorerOptions();
 
   listFilled_ = false;
   InitExplorer();
   BuildMenusAndToolbar();
 
-  if (GetUserSetting(ctx, "LOCK_TB", "") == "1") {
+  if (GetUserSetting(ctx.services, "LOCK_TB", "") == "1") {
     LockToolbarBands(true);
     setToggleCommand(ViewToggle::LockToolbar, true);
   }
-  SetListStyle(StringToInt32(GetUserSetting(ctx, kViewPrefix + "_ViewMode", "")));
+  SetListStyle(StringToInt32(GetUserSetting(ctx.services, kViewPrefix + "_ViewMode", "")));
   for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
-    setToggleCommand(static_cast<ViewToggle>(t), CommandFieldValue(GetUserSetting(ctx, toggleKey(t), "0")) != 0.0);
+    setToggleCommand(static_cast<ViewToggle>(t), CommandFieldValue(GetUserSetting(ctx.services, toggleKey(t), "0")) != 0.0);
   }
   if (toggleCommand(ViewToggle::PreviewOn)) ShowPrevw();
 
-  setCaption(ctx.message("Library Explorer :", "5092") + " ( " + ctx.dirs.LibDir + " )");
+  setCaption(ctx.services.message("Library Explorer :", "5092") + " ( " + ctx.settings.dirs.LibDir + " )");
   splash.Unload();
   setMousePointer(ui::MousePointer::Default);
 }
 
 bool frmLibexplr::UpdateDesignContext() {
-  if (RefreshDesignContext(*component_)) return true;
+  if (RefreshDesignContext(component_->services, component_->presentation, component_->design)) return true;
   ShutDown();
   return false;
 }
 
 void frmLibexplr::ApplyPendingSearchSequence() {
   ExplorerComponent& ctx = *component_;
-  if (StringToInt32(ctx.kernelString("SSQ")) == 0) return;
+  if (StringToInt32(ctx.services.kernelString("SSQ")) == 0) return;
   // Without its cancel button the dialog can only be left by accepting a sequence.
   SetSearchSeqCancelEnabled(false);
   SearchSeqFormFill();
   ShowSearchSeq();
   SetSearchSeqCancelEnabled(true);
-  ctx.kernel.E_SetString("SSQ", "0");
+  ctx.services.kernel.E_SetString("SSQ", "0");
 }
 
 void frmLibexplr::ReadInHouseFlag() {
-  component_->inHouse = StringToBoolean(component_->profile.read("INHOUSE", "Enabled", "0"));
+  component_->settings.inHouse = StringToBoolean(component_->services.profile.read("INHOUSE", "Enabled", "0"));
 }
 
 void frmLibexplr::Relocalise() {
-  ChooseDialogFont(*component_);
-  LocaliseForm(*component_, *this);
+  ChooseDialogFont(component_->services, component_->presentation);
+  LocaliseForm(component_->services, component_->presentation, *this);
   BuildMenusAndToolbar();
 }
 
@@ -403,8 +401,8 @@ void frmLibexplr::setToggleCommand(ViewToggle toggle, bool on) {
 void frmLibexplr::AP_ExeCmd(const std::string& cmd) {
   if (cmd.empty() || component_ == nullptr) return;
   ExplorerComponent& ctx = *component_;
-  ctx.parsedCommand = ParseCommandFields(cmd);
-  const ParsedCommand parsed = ctx.parsedCommand;
+  ctx.link.parsedCommand = ParseCommandFields(cmd);
+  const ParsedCommand parsed = ctx.link.parsedCommand;
   const std::string module = parsed.field(1);
   if (module != kModuleAll && module != kModuleExplorer) return;
   if (parsed.count() < 2) return;  // no verb
@@ -412,7 +410,7 @@ void frmLibexplr::AP_ExeCmd(const std::string& cmd) {
   if (!loaded_) return;
 
   const std::string verb = parsed.field(2);
-  Desktop& desktop = ctx.desktop;
+  Desktop& desktop = ctx.services.desktop;
   if (verb == "MN") {
     setWindowState(ui::WindowState::Minimized);
   } else if (verb == "DF") {
@@ -435,24 +433,24 @@ void frmLibexplr::AP_ExeCmd(const std::string& cmd) {
   } else if (verb == "CHGLIB") {
     desktop.setScreenPointer(ui::MousePointer::Hourglass);
     if (UpdateDesignContext()) {
-      ReadLibraryLists(ctx);
+      ReadLibraryLists(ctx.services, ctx.settings);
       FormUpdate();
     }
     desktop.setScreenPointer(ui::MousePointer::Default);
   } else if (verb == "LZ") {
     Relocalise();
   } else if (verb == "EX") {
-    ctx.CanQuit = true;
+    CanQuit = true;
     Unload();
   }
 }
 
 void frmLibexplr::AP_SendCmd(const std::string& name, const std::string& cmd) {
-  if (component_ != nullptr) kov::AP_SendCmd(*component_, name, cmd);
+  if (component_ != nullptr) kov::AP_SendCmd(component_->link, name, cmd);
 }
 
 void frmLibexplr::AP_SendCmdAll(const std::string& cmd) {
-  if (component_ != nullptr) kov::AP_SendCmdAll(*component_, cmd);
+  if (component_ != nullptr) kov::AP_SendCmdAll(component_->link, cmd);
 }
 
 void frmLibexplr::RelistLocalNode() {
@@ -476,7 +474,7 @@ void frmLibexplr::Form_Resize() {
 
 ExplorerKeyAction frmLibexplr::Form_KeyDown(ui::KeyEvent& event) {
   if (component_ == nullptr || !loaded_) return ExplorerKeyAction::None;
-  if (IsModuleBusy(*component_, kModuleExplorer)) return ExplorerKeyAction::None;
+  if (IsModuleBusy(component_->services, kModuleExplorer)) return ExplorerKeyAction::None;
   if (ToolbarHandlesKey(event)) {
     event.keyCode = 0;
     event.shift = 0;
@@ -501,7 +499,7 @@ void frmLibexplr::RunKeyCommand(ExplorerKeyAction action) {
 
 void frmLibexplr::Form_KeyUp(ui::KeyEvent& event) {
   if (component_ == nullptr || !loaded_) return;
-  if (event.keyCode == ui::kKeyF1 && event.shift == ui::kCtrlMask) ContextHelp(*component_);
+  if (event.keyCode == ui::kKeyF1 && event.shift == ui::kCtrlMask) ContextHelp(component_->services, component_->presentation);
 }
 
 // ---------------------------------------------------------------------------
@@ -605,7 +603,9 @@ void frmLibexplr::txtBrwse_KeyDown(int keyCode) {
 void frmLibexplr::ShowExplorerOptions() {
   if (catalogue_ == nullptr) return;
   OptionsChanged = false;
-  OptionsChanged = catalogue_->ShowExplorerOptions();
+  OptionsChanged = kov::ShowExplorerOptions(component_->services, component_->presentation, catalogue_->options,
+                                            catalogue_->SelectedKind());
+  if (OptionsChanged) catalogue_->RefreshExplorer();
 }
 
 void frmLibexplr::ArrangePanes() {

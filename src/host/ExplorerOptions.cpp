@@ -1,10 +1,9 @@
-#include "dialogs/ExplorerOptions.h"
+#include "host/ExplorerOptions.h"
 
 #include <algorithm>
 #include <string>
 
-#include "host/core/Conversions.h"
-#include "host/core/ExplorerContext.h"
+#include "host/Conversions.h"
 #include "support/FieldParser.h"
 #include "support/ProfileAccess.h"
 
@@ -99,16 +98,8 @@ void LoadExplorerOptions(const ProfileAccess& profile, ExplorerOptions& options)
   for (int i = 0; i < kOptionTableCount; ++i) options.table(static_cast<OptionTableId>(i)) = loadTable(snapshot, i);
 }
 
-void LoadExplorerOptions(const ExplorerContext& ctx, ExplorerOptions& options) {
-  LoadExplorerOptions(ctx.profile, options);
-}
-
 void SaveExplorerOptions(ProfileAccess& profile, const ExplorerOptions& options) {
   for (int i = 0; i < kOptionTableCount; ++i) saveTable(profile, i, options.table(static_cast<OptionTableId>(i)));
-}
-
-void SaveExplorerOptions(ExplorerContext& ctx, const ExplorerOptions& options) {
-  SaveExplorerOptions(ctx.profile, options);
 }
 
 }  // namespace kov

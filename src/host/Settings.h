@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/core/ExplorerContext.h"
+#include "host/ExplorerSettings.h"
+#include "host/Presentation.h"
+#include "host/Services.h"
 
 namespace kov {
 
@@ -17,35 +19,35 @@ class Form;
 inline constexpr std::string_view kDirectorySection = "Tavro2K";
 
 // Profile file = kernel string "IniFile".
-void SetProfileFile(ExplorerContext& ctx);
+void SetProfileFile(Services& services);
 
 // The nine directory keys of "Tavro2K" in table order, each with its default
 // (product name from the kernel, read for each default).
-void ReadDirectories(ExplorerContext& ctx);
+void ReadDirectories(Services& services, ExplorerSettings& settings);
 // Writes "LibDir" = the library directory.
-void SaveDirs(ExplorerContext& ctx);
+void SaveDirs(Services& services, const ExplorerSettings& settings);
 
 // Rebuilds the four library lists from keys "1", "2", ... of their sections;
 // a list ends at the first missing or empty key.
-void ReadLibraryLists(ExplorerContext& ctx);
+void ReadLibraryLists(const Services& services, ExplorerSettings& settings);
 // Removes the keys the profile holds now and writes every list back.
-void WriteLibraryLists(ExplorerContext& ctx);
+void WriteLibraryLists(Services& services, const Presentation& presentation, ExplorerSettings& settings);
 // Appends a path to the element list unless present (compared without case)
 // and writes it under "DEVLIBS".
-void AddElementLibrary(ExplorerContext& ctx, const std::string& path);
+void AddElementLibrary(Services& services, ExplorerSettings& settings, const std::string& path);
 
 // Removes one profile key: 0, or 1 after reporting message 99335.
-int DeleteProfileKey(ExplorerContext& ctx, std::string_view section, std::string_view key);
+int DeleteProfileKey(Services& services, const Presentation& presentation, std::string_view section, std::string_view key);
 
 // Per-user store ("KOVWinXP", "KOVEXPLR").
-std::string GetUserSetting(ExplorerContext& ctx, std::string_view key, std::string_view defaultValue);
-bool SaveUserSetting(ExplorerContext& ctx, std::string_view key, std::string_view value);
+std::string GetUserSetting(const Services& services, std::string_view key, std::string_view defaultValue);
+bool SaveUserSetting(Services& services, std::string_view key, std::string_view value);
 
 // Saves the form's Top, Left, Height and Width in twips under its name.
-void SaveWindowPlacement(ExplorerContext& ctx, const ui::Form& form);
+void SaveWindowPlacement(Services& services, const ui::Form& form);
 // Reads the saved placement; a position (almost) outside the work area is
 // reset to 0 and makes the result false, sizes below 1 give the form's own.
-bool GetWindowPlacement(ExplorerContext& ctx, const ui::Form& form, int32_t& top, int32_t& left, int32_t& width,
+bool GetWindowPlacement(const Services& services, const ui::Form& form, int32_t& top, int32_t& left, int32_t& width,
                         int32_t& height);
 
 // The first free numbered file directory/base<n>extension; base becomes
@@ -54,6 +56,6 @@ bool GetWindowPlacement(ExplorerContext& ctx, const ui::Form& form, int32_t& top
 std::string UniqueFileName(std::string directory, std::string& base, std::string extension);
 
 // The desktop's folder dialog; "" when cancelled.
-std::string BrowseForFolder(ExplorerContext& ctx, const std::string& prompt);
+std::string BrowseForFolder(Services& services, const std::string& prompt);
 
 }  // namespace kov

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls/Form.h"
-#include "host/core/Desktop.h"
+#include "host/Desktop.h"
 
 namespace kov::test {
 

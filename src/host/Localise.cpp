@@ -1,10 +1,10 @@
-#include "host/core/Localise.h"
+#include "host/Localise.h"
 
 #include <array>
 #include <string_view>
 
 #include "controls/Form.h"
-#include "host/core/Conversions.h"
+#include "host/Conversions.h"
 
 namespace kov {
 
@@ -35,18 +35,18 @@ void applyFont(const DialogFont& dialogFont, ui::Control& control) {
   control.setFont(std::move(font));
 }
 
-void localiseCaption(const ExplorerContext& ctx, ui::Control& control) {
+void localiseCaption(const Services& services, ui::Control& control) {
   if (control.tag().empty() || !control.hasCaption()) return;
-  control.setCaption(ctx.message(control.caption(), control.tag()));
+  control.setCaption(services.message(control.caption(), control.tag()));
 }
 
 }  // namespace
 
-void ChooseDialogFont(ExplorerContext& ctx) {
-  const uint32_t locale = ctx.desktop.systemLocale();
+void ChooseDialogFont(const Services& services, Presentation& presentation) {
+  const uint32_t locale = services.desktop.systemLocale();
   const uint32_t primary = locale & 0x3FF;
   const uint32_t sub = locale >> 10;
-  DialogFont& font = ctx.dialogFont;
+  DialogFont& font = presentation.dialogFont;
   switch (primary) {
     case kLangChinese:
       if (sub == 1) {
@@ -70,21 +70,21 @@ void ChooseDialogFont(ExplorerContext& ctx) {
       font.charset = 129;
       break;
     default:
-      font.name = defaultFace(ctx.desktop);
+      font.name = defaultFace(services.desktop);
       font.size = 8;
-      font.charset = ctx.desktop.defaultCharset();
+      font.charset = services.desktop.defaultCharset();
       break;
   }
   font.name = TruncateCharacters(font.name, kFaceNameLimit);
 }
 
-void LocaliseForm(const ExplorerContext& ctx, ui::Form& form) {
-  localiseCaption(ctx, form);
+void LocaliseForm(const Services& services, const Presentation& presentation, ui::Form& form) {
+  localiseCaption(services, form);
   // The models carry no back colour: the light-grey rule has nothing to change.
-  applyFont(ctx.dialogFont, form);
+  applyFont(presentation.dialogFont, form);
   for (ui::Control* control : form.controls()) {
-    applyFont(ctx.dialogFont, *control);
-    localiseCaption(ctx, *control);
+    applyFont(presentation.dialogFont, *control);
+    localiseCaption(services, *control);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host/ExplorerComponent.h"
+#include "explorer/ExplorerComponent.h"
 
 // The constructor over the component's own Qt desktop lives with the Qt layer.
 
@@ -23,13 +23,13 @@ clsKOVexplr::~clsKOVexplr() {
 
 void clsKOVexplr::bindEvents() {
   // Bound once: rebinding could replace a handler while it runs.
-  if (component_->NotifyClass && component_->UploadDropData) return;
-  component_->NotifyClass = [this](std::string& module, std::string& command) {
+  if (component_->link.NotifyClass && component_->link.UploadDropData) return;
+  component_->link.NotifyClass = [this](std::string& module, std::string& command) {
     if (NotifyServer) NotifyServer(module, command);
   };
-  component_->UploadDropData = [this] {
+  component_->link.UploadDropData = [this] {
     if (!LoadDropData) return;
-    const std::vector<EXP_SEARCHRESULT> results(component_->dropResults);
+    const std::vector<EXP_SEARCHRESULT> results(component_->link.dropResults);
     LoadDropData(results);
   };
 }
@@ -44,9 +44,9 @@ bool clsKOVexplr::Load(int16_t iMode) {
   return component_->Load(iMode);
 }
 
-std::string clsKOVexplr::SeverPath() const { return component_->serverPath; }
+std::string clsKOVexplr::SeverPath() const { return component_->link.serverPath; }
 
-void clsKOVexplr::SeverPath(const std::string& path) { component_->serverPath = path; }
+void clsKOVexplr::SeverPath(const std::string& path) { component_->link.serverPath = path; }
 
 void clsKOVexplr::NotifyMe(const std::string& /*name*/, const std::string& sCommand) {
   if (sCommand.empty()) return;

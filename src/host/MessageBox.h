@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "host/core/ExplorerContext.h"
+#include "host/Presentation.h"
+#include "host/Services.h"
 
 namespace kov {
 
@@ -28,7 +29,7 @@ inline constexpr int kIdYesToAll = 8;
 
 // Shows prompt with flags; a missing title is the kernel's "PRODUCT_NAME".
 // Returns the pressed button.
-int MessageBoxEx(ExplorerContext& ctx, const std::string& prompt, int32_t flags,
+int MessageBoxEx(Services& services, const Presentation& presentation, const std::string& prompt, int32_t flags,
                  const std::optional<std::string>& title = std::nullopt);
 
 struct LibraryErrorText {
@@ -36,13 +37,13 @@ struct LibraryErrorText {
   int32_t icon = kMbIconStop;
 };
 // The message of a numbered library error with the name inserted, and its icon.
-LibraryErrorText LibraryErrorMessage(const ExplorerContext& ctx, int number, const std::string& name);
+LibraryErrorText LibraryErrorMessage(const Services& services, int number, const std::string& name);
 // Title of the library errors: product - explorer title (question title).
-std::string LibraryErrorTitle(const ExplorerContext& ctx);
-void ShowLibraryError(ExplorerContext& ctx, int number, const std::string& name);
+std::string LibraryErrorTitle(const Services& services, const Presentation& presentation);
+void ShowLibraryError(Services& services, const Presentation& presentation, int number, const std::string& name);
 
 // 99335 "Can't create/write to file: " & path with the exclamation icon under
 // the text of the current error (the product name when there is none).
-void ShowWriteError(ExplorerContext& ctx, const std::string& path, const std::string& errorText);
+void ShowWriteError(Services& services, const Presentation& presentation, const std::string& path, const std::string& errorText);
 
 }  // namespace kov

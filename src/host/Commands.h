@@ -3,7 +3,8 @@
 // explorer's state record under "KOVEXPLR" and the busy test of any module.
 #include <string>
 
-#include "host/core/ExplorerContext.h"
+#include "host/HostLink.h"
+#include "host/Services.h"
 
 namespace kov {
 
@@ -15,23 +16,23 @@ inline constexpr const char* kModuleSymbolViewer = "KOVSMBVIEWER";
 inline constexpr const char* kModuleAll = "All";
 
 // Raises NotifyClass(name, cmd); the host receives NotifyServer(name, cmd).
-void AP_SendCmd(ExplorerContext& ctx, const std::string& name, const std::string& cmd);
+void AP_SendCmd(HostLink& link, const std::string& name, const std::string& cmd);
 // Raises NotifyClass("KOVEXPLR", cmd).
-void AP_SendCmdAll(ExplorerContext& ctx, const std::string& cmd);
+void AP_SendCmdAll(HostLink& link, const std::string& cmd);
 // Sends name & "," & cmd to a running module other than the explorer.
-void SendToModule(ExplorerContext& ctx, const std::string& name, const std::string& cmd);
+void SendToModule(const Services& services, HostLink& link, const std::string& name, const std::string& cmd);
 // Broadcasts "All," & cmd.
-void SendToAll(ExplorerContext& ctx, const std::string& cmd);
+void SendToAll(HostLink& link, const std::string& cmd);
 // Raises UploadDropData: the host then receives the drop results.
-void RaiseUploadDropData(ExplorerContext& ctx);
+void RaiseUploadDropData(HostLink& link);
 
 // caption "," window state "," "0" "," busy (-1 or 0) "," "0"
 std::string ExplorerStateRecord(const std::string& caption, int windowState, bool busy);
 // Writes the explorer's state record from the main form's caption and window
 // state, or "" when not running.
-void PublishExplorerState(ExplorerContext& ctx, bool running, bool busy);
+void PublishExplorerState(Services& services, const HostLink& link, bool running, bool busy);
 // The module's state record is non-empty and its field 3, 4 or 5 is not 0.
-bool IsModuleBusy(ExplorerContext& ctx, const std::string& name);
+bool IsModuleBusy(const Services& services, const std::string& name);
 bool IsStateRecordBusy(const std::string& record);
 
 }  // namespace kov

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "host/core/Desktop.h"
+#include "host/Desktop.h"
 
 namespace kov {
 

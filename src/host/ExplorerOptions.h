@@ -1,8 +1,7 @@
 #pragma once
 // The explorer's option tables: one column table per library kind (which
 // object list columns show, with their captions, in order) and the general
-// table (display mode and page size), kept in the profile, plus the entry
-// point of the options dialog.
+// table (display mode and page size), kept in the profile.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,7 +10,6 @@
 
 namespace kov {
 
-class ExplorerContext;
 class ProfileAccess;
 
 // One option entry: a caption and a 32-bit value.
@@ -75,17 +73,8 @@ struct ExplorerOptions {
 
 // Fills the five tables from the profile; missing keys give the defaults.
 void LoadExplorerOptions(const ProfileAccess& profile, ExplorerOptions& options);
-void LoadExplorerOptions(const ExplorerContext& ctx, ExplorerOptions& options);
 // Writes the five tables: "Number" as " n", keys "1" to n as caption,value.
 // Keys beyond n are left in the profile.
 void SaveExplorerOptions(ProfileAccess& profile, const ExplorerOptions& options);
-void SaveExplorerOptions(ExplorerContext& ctx, const ExplorerOptions& options);
-
-// The explorer's options command: unless the explorer is busy, shows the
-// options dialog modally (Mode 2, tab of `selectedKind` selected, centred),
-// and on Accept replaces `options` and saves them. Returns the
-// options-changed flag: true only when Accept found a difference; the
-// caller then refreshes the current list.
-bool ShowExplorerOptions(ExplorerContext& ctx, ExplorerOptions& options, int selectedKind = 0);
 
 }  // namespace kov

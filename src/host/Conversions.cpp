@@ -1,4 +1,4 @@
-#include "host/core/Conversions.h"
+#include "host/Conversions.h"
 
 #include <cmath>
 #include <limits>

@@ -1,19 +1,19 @@
-#include "host/core/DesignContext.h"
+#include "host/DesignContext.h"
 
-#include "host/core/MessageBox.h"
+#include "host/MessageBox.h"
 
 namespace kov {
 
-bool RefreshDesignContext(ExplorerContext& ctx) {
-  Kernel& k = ctx.kernel;
+bool RefreshDesignContext(Services& services, const Presentation& presentation, DesignContext& design) {
+  Kernel& k = services.kernel;
   const int32_t database = k.DB_DataBase();
   if (database <= 0) {
-    MessageBoxEx(ctx, ctx.message("Start Main Application", "991254"), kMbIconStop,
-                 ctx.kernelString("PRODUCT_NAME") + " - " + ctx.message("Library Search Engine", "3328"));
+    MessageBoxEx(services, presentation, services.message("Start Main Application", "991254"), kMbIconStop,
+                 services.kernelString("PRODUCT_NAME") + " - " + services.message("Library Search Engine", "3328"));
     return false;
   }
   auto name = [&](int32_t object) { return ProfileAccess::stringFromPointer(k.O_GetName(object)); };
-  DesignContext& d = ctx.design;
+  DesignContext& d = design;
   d.designName = name(database);
   // The kernel numbers sheets by their objects in the hierarchy map.
   d.hierarchy = k.DB_CurHier();

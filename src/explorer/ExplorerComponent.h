@@ -1,27 +1,39 @@
 #pragma once
-// The explorer inside one host: its process-wide state and services
-// (ExplorerContext) and its forms. clsKOVexplr is the host's handle on it;
-// hosts that drive the forms directly (Qt views, scripts, tests) reach the
-// forms here.
+// The explorer inside one host: its services, settings, host link and
+// presentation, the open design's context, and its forms. clsKOVexplr is the
+// host's handle on it; hosts that drive the forms directly (Qt views,
+// scripts, tests) reach the forms here.
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "dialogs/frmSplash.h"
-#include "host/core/ExplorerContext.h"
-#include "host/frmLibexplr.h"
+#include "explorer/frmLibexplr.h"
+#include "host/DesignContext.h"
+#include "host/ExplorerSettings.h"
+#include "host/HostLink.h"
+#include "host/Presentation.h"
+#include "host/Services.h"
 #include "host/frmTVRMsgBox.h"
 #include "kovexplr/SearchResult.h"
 
 namespace kov {
 
-class ExplorerComponent : public ExplorerContext {
+class ExplorerComponent {
  public:
   // Per-user store and lock file in UserSettings::defaultFolder().
   ExplorerComponent(Kernel& kernel, Desktop& desktop);
   ExplorerComponent(Kernel& kernel, Desktop& desktop, const std::filesystem::path& userFolder);
   // Loaded forms are dropped from the desktop without their unload sequence.
-  ~ExplorerComponent() override;
+  ~ExplorerComponent();
+  ExplorerComponent(const ExplorerComponent&) = delete;
+  ExplorerComponent& operator=(const ExplorerComponent&) = delete;
+
+  Services services;
+  ExplorerSettings settings;
+  HostLink link;
+  Presentation presentation;
+  DesignContext design;
 
   frmLibexplr& explorer() { return explorer_; }
   frmTVRMsgBox& msgBox() { return msgBox_; }

@@ -1,0 +1,75 @@
+#include "host/Help.h"
+
+#include "host/MessageBox.h"
+
+namespace kov {
+
+int32_t HelpTopicNumber(int32_t menu, int32_t subMenu, int32_t tool, int32_t subTool) {
+  const int32_t menuBase = (menu - 1) * 13301;
+  if (subTool != 0) {
+    if (menu == 0 || subMenu == 0 || tool == 0) return 0;
+    return menuBase + 4 + (subMenu - 1) * 133 + (tool - 1) * 12 + (subTool - 1);
+  }
+  if (tool != 0) {
+    if (menu == 0 || subMenu == 0) return 0;
+    return menuBase + 3 + (subMenu - 1) * 133 + (tool - 1) * 12;
+  }
+  if (subMenu != 0) {
+    if (menu == 0) return 0;
+    return menuBase + 2 + (subMenu - 1) * 133;
+  }
+  return menu != 0 ? menuBase + 1 : 0;
+}
+
+std::string HelpLimitMessage(const Services& services, int32_t menu, int32_t subMenu, int32_t tool,
+                             int32_t subTool) {
+  std::string text;
+  auto add = [&](bool violated, std::string_view defaultText, std::string_view id) {
+    if (!violated) return;
+    if (!text.empty()) text += ' ';
+    text += services.message(defaultText, id);
+  };
+  add(menu > 11, "Menu No: exceeds 11", "56133");
+  add(subMenu > 100, "SubMenu No. exceeds 100", "56134");
+  add(tool > 11, "Tool No: exceeds 11", "56135");
+  add(subTool > 11, "SubTool No: exceeds 11", "56136");
+  return text;
+}
+
+int32_t HelpMode(Services& services) {
+  int32_t mode = 0;
+  const void* table = services.kernel.E_SysTable(kHelpModeTable);
+  if (table != nullptr) {
+    services.kernel.E_MemCopy(&mode, static_cast<const unsigned char*>(table) + kHelpModeOffset, sizeof mode);
+  }
+  return mode;
+}
+
+void HelpContext(Services& services, Presentation& presentation, int16_t menu, int16_t subMenu, int16_t tool, int16_t subTool, bool force) {
+  int32_t mode = HelpMode(services);
+  if (force) mode = 1;
+  const std::string limits = HelpLimitMessage(services, menu, subMenu, tool, subTool);
+  if (!limits.empty()) {
+    MessageBoxEx(services, presentation, limits, 0);
+    return;
+  }
+  presentation.helpTopic = HelpTopicNumber(menu, subMenu, tool, subTool);
+  if (mode != 0) {
+    services.kernel.H_DispTopic(0, presentation.helpFilePath, presentation.helpTopic);
+    PositionHelpWindow(services, presentation);
+  }
+}
+
+void ContextHelp(Services& services, const Presentation& presentation) {
+  services.kernel.H_DispTopic(0, presentation.helpFilePath, presentation.helpTopic);
+  PositionHelpWindow(services, presentation);
+}
+
+void PositionHelpWindow(Services& services, const Presentation& presentation) {
+  services.desktop.helpCommand(presentation.helpFilePath, kHelpPositionCommand); }
+
+void QuitHelp(Services& services, const Presentation& presentation) {
+  services.desktop.quitHelp(presentation.helpFilePath);
+}
+
+}  // namespace kov

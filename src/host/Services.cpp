@@ -1,0 +1,18 @@
+#include "host/Services.h"
+
+#include <utility>
+
+namespace kov {
+
+Services::Services(Kernel& kernel, Desktop& desktop, UserSettings userSettings)
+    : kernel(kernel), desktop(desktop), userSettings(std::move(userSettings)) {}
+
+std::string Services::kernelString(const std::string& key) const {
+  return ProfileAccess::stringFromPointer(kernel.E_GetString(key));
+}
+
+std::string Services::message(std::string_view defaultText, std::string_view id) const {
+  return profile.message(defaultText, id);
+}
+
+}  // namespace kov
