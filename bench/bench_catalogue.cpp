@@ -44,12 +44,12 @@ const char* const kKinds[] = {"RES", "CAP", "IND", "DIO", "TRN", "IC", "CON", "L
 const char* const kPackages[] = {"0603", "0805", "SOT23", "SO8", "DIP14", "TO220", "QFP44", "SMA"};
 
 // A realistic element: package word, blank, ten description fields.
-kov::Element element(int i) {
+kov::kernel::Element element(int i) {
   const char* kind = kKinds[i % 8];
   const char* pkg = kPackages[(i / 8) % 8];
-  kov::Element e;
+  kov::kernel::Element e;
   e.name = std::string(kind) + "-" + std::to_string(100000 + i);
-  e.description = kov::elementDescription(
+  e.description = kov::kernel::elementDescription(
       pkg, {std::string(kind) + " " + std::to_string(i % 1000) + " part " + pkg, "EXT" + std::to_string(i),
             "ZS-" + std::to_string(i % 97), "Acme Components", kind, i % 3 ? "SMD" : "THT", pkg,
             "MM" + std::to_string(i % 5000), "Z" + std::to_string(i * 13), kind});
@@ -70,13 +70,13 @@ class Workspace {
   }
 
   std::string libraryPath;
-  kov::RealKernel kernel;
+  kov::kernel::RealKernel kernel;
   std::ostringstream messages;  // nobody answers; a listing that showed one has failed
-  kov::BatchDesktop desktop{messages, "bench_catalogue"};
-  std::unique_ptr<kov::Services> services;
-  kov::ExplorerSettings settings;
-  kov::Presentation presentation;
-  kov::HostLink link;
+  kov::host::BatchDesktop desktop{messages, "bench_catalogue"};
+  std::unique_ptr<kov::host::Services> services;
+  kov::host::ExplorerSettings settings;
+  kov::host::Presentation presentation;
+  kov::host::HostLink link;
   OwnedCatalogueControls controls;
   std::unique_ptr<ExplorerCatalogue> catalogue;
   const std::string key = LibraryKey(kElementKind, kLibrary);
@@ -92,11 +92,11 @@ class Workspace {
     libraryPath = (libDir / kLibrary).string();
 
     const auto t0 = std::chrono::steady_clock::now();
-    std::vector<kov::LibObject> objects;
+    std::vector<kov::kernel::LibObject> objects;
     objects.reserve(kObjects);
     for (int i = 0; i < kObjects; ++i) objects.push_back(element(i));
     {
-      auto lib = kov::LibraryFile::open(libraryPath, kov::LibType::Element, kov::LibraryFile::Mode::Write);
+      auto lib = kov::kernel::LibraryFile::open(libraryPath, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
       if (!lib || !lib->saveMany(objects)) std::abort();
     }
     std::fprintf(stderr, "built %d-element library (%.1f MB) in %.2f s\n", kObjects,
@@ -110,9 +110,9 @@ class Workspace {
                               "4=Package,1\n5=Package Type,1\n6=Manufacturer,1\n7=Technology,1\n8=Type,1\n"
                               "9=Ext. Index Code,0\n10=MM Sim Code,1\n11=Zel Sim Ref,0\n12=Zel Element Code,1\n";
     kernel.E_SetString("IniFile", profile);
-    services = std::make_unique<kov::Services>(kernel, desktop, kov::UserSettings(dir_ + "/user"));
-    kov::SetProfileFile(*services);
-    kov::ReadDirectories(*services, settings);
+    services = std::make_unique<kov::host::Services>(kernel, desktop, kov::support::UserSettings(dir_ + "/user"));
+    kov::host::SetProfileFile(*services);
+    kov::host::ReadDirectories(*services, settings);
     catalogue = std::make_unique<ExplorerCatalogue>(*services, settings, presentation, link, controls.refs());
     catalogue->WireEvents();
     catalogue->FillSyslibs();
@@ -131,7 +131,7 @@ class Workspace {
 
 // Whether the list holds exactly page `page` of the library (50 a page).
 bool showsPage(const Workspace& w, int page) {
-  const kov::ui::ListModel& list = w.controls.lvwLibList;
+  const kov::controls::ListModel& list = w.controls.lvwLibList;
   return list.count() == 50 && list.item(0).key() == ObjectKey(kElementKind, (page - 1) * 50 + 1) &&
          w.catalogue->view.currentPage == page && w.desktop.answered() == 0;
 }
@@ -140,7 +140,7 @@ bool showsPage(const Workspace& w, int page) {
 void BM_GetPartInfo(benchmark::State& state) {
   Workspace& w = Workspace::get();
   for (auto _ : state) {
-    std::vector<kov::PartInfoRecord> records(kObjects);
+    std::vector<kov::kernel::PartInfoRecord> records(kObjects);
     if (w.kernel.E_GetPartInfo(w.libraryPath, kObjects, records.data()) <= 0) {
       state.SkipWithError("E_GetPartInfo failed");
       break;
@@ -188,9 +188,9 @@ BENCHMARK(BM_PageNextAndBack)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // view lays it out and paints it before the next click.
 void BM_PageNextAndBackInView(benchmark::State& state) {
   Workspace& w = Workspace::get();
-  kov::qtui::ListViewWidget widget;
+  kov::ui::ListViewWidget widget;
   widget.resize(600, 400);
-  kov::qtui::ListBinder binder(w.controls.lvwLibList, widget, {15, 15});
+  kov::ui::ListBinder binder(w.controls.lvwLibList, widget, {15, 15});
   widget.show();
   w.catalogue->view.currentPage = 1;
   w.controls.treLibTree.userClickNode(*w.controls.treLibTree.find(w.key));

@@ -17,8 +17,8 @@
 
 namespace {
 
-using kov::LibraryFile;
-using kov::LibType;
+using kov::kernel::LibraryFile;
+using kov::kernel::LibType;
 
 constexpr int kBig = 100000;
 constexpr int kSmall = 100;
@@ -30,12 +30,12 @@ std::string partName(int i) { return std::string(kKinds[i % 8]) + "-" + std::to_
 
 // A realistic element: package word, blank, ten description fields; one symbol
 // and a few pin-to-pad entries.
-kov::Element element(const std::string& name, int i, int version) {
+kov::kernel::Element element(const std::string& name, int i, int version) {
   const char* kind = kKinds[i % 8];
   const char* pkg = kPackages[(i / 8) % 8];
-  kov::Element e;
+  kov::kernel::Element e;
   e.name = name;
-  e.description = kov::elementDescription(
+  e.description = kov::kernel::elementDescription(
       pkg, {std::string(kind) + " " + std::to_string(i % 1000) + " part " + pkg, "EXT" + std::to_string(i),
             "ZS-" + std::to_string(i % 97), "Acme Components", kind, i % 3 ? "SMD" : "THT", pkg,
             "MM" + std::to_string(i % 5000), "Z" + std::to_string(i * 13), kind + std::to_string(version % 3)});
@@ -65,18 +65,18 @@ class Libraries {
     saveSmall = dir_ + "/SMALL.PART";
 
     auto t0 = std::chrono::steady_clock::now();
-    std::vector<kov::LibObject> objs;
+    std::vector<kov::kernel::LibObject> objs;
     objs.reserve(kBig);
     for (int i = 0; i < kBig; ++i) objs.push_back(element(partName(i), i, 0));
     {
-      auto lib = LibraryFile::open(listLib, LibType::Element, LibraryFile::Mode::Write);
+      auto lib = kov::kernel::LibraryFile::open(listLib, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
       if (!lib || !lib->saveMany(objs)) std::abort();
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::fprintf(stderr, "built %d-element library (%.1f MB) with one saveMany in %.2f s\n", kBig,
                  double(std::filesystem::file_size(listLib)) / 1e6, secs);
     std::filesystem::copy_file(listLib, saveBig);
-    auto small = LibraryFile::open(saveSmall, LibType::Element, LibraryFile::Mode::Write);
+    auto small = kov::kernel::LibraryFile::open(saveSmall, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
     if (!small) std::abort();
     for (int i = 0; i < kSmall; ++i)
       if (!small->save(partName(i), element(partName(i), i, 0))) std::abort();
@@ -89,7 +89,7 @@ void BM_ListLibrary(benchmark::State& state) {
   const std::string& path = Libraries::get().listLib;
   size_t n = 0;
   for (auto _ : state) {
-    auto lib = LibraryFile::open(path, LibType::Element, LibraryFile::Mode::Read);
+    auto lib = kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Read);
     auto entries = lib ? lib->list() : std::nullopt;
     if (!entries) {
       state.SkipWithError("list failed");
@@ -129,7 +129,7 @@ void BM_SaveOne(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     int k = (i * 7919) % size;
-    auto lib = LibraryFile::open(path, LibType::Element, LibraryFile::Mode::Write);
+    auto lib = kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
     if (!lib || !lib->save(partName(k), element(partName(k), k, ++i))) {
       state.SkipWithError("save failed");
       break;
@@ -147,7 +147,7 @@ void BM_SavePaired(benchmark::State& state) {
   auto saveInto = [&](const std::string& path, int size) {
     int k = (i * 7919) % size;
     auto t0 = Clock::now();
-    auto lib = LibraryFile::open(path, LibType::Element, LibraryFile::Mode::Write);
+    auto lib = kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
     bool ok = lib && lib->save(partName(k), element(partName(k), k, ++i));
     lib.reset();
     return ok ? Clock::now() - t0 : Clock::duration::min();
@@ -172,7 +172,7 @@ BENCHMARK(BM_SavePaired)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_OpenRead(benchmark::State& state) {
   const std::string& path = state.range(0) == kBig ? Libraries::get().listLib : Libraries::get().saveSmall;
   for (auto _ : state) {
-    auto lib = LibraryFile::open(path, LibType::Element, LibraryFile::Mode::Read);
+    auto lib = kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Read);
     benchmark::DoNotOptimize(lib.get());
   }
 }

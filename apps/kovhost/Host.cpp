@@ -35,7 +35,7 @@ Host::~Host() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-kov::ExplorerComponent& Host::component() const { return explorer_->component(); }
+kov::explorer::ExplorerComponent& Host::component() const { return explorer_->component(); }
 
 bool Host::resolveWorkspace(std::string* error) {
   const QDir programDir(QString::fromStdString(programDir_));
@@ -106,12 +106,12 @@ bool Host::start(std::string* error) {
     if (explorer_) explorer_->SetDropData(dropRecords_);
   };
 
-  qt_ = std::make_unique<kov::qtui::QtDesktop>();
+  qt_ = std::make_unique<kov::ui::QtDesktop>();
   kernel_.setHelpDisplay([this](int32_t, const std::string& helpFile, int32_t topic) {
     if (scripted_) print_("HelpTopic " + std::to_string(topic));
     qt_->showHelpTopic(helpFile, topic);
   });
-  kov::Desktop* desktop = qt_.get();
+  kov::host::Desktop* desktop = qt_.get();
   if (scripted_) {
     script_ = std::make_unique<ScriptDesktop>(*qt_, print_);
     desktop = script_.get();

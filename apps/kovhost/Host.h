@@ -16,12 +16,12 @@
 #include "kernel/RealKernel.h"
 #include "kovexplr/clsKOVexplr.h"
 
-namespace kov {
+namespace kov::explorer {
 class ExplorerComponent;
-namespace qtui {
+}
+namespace kov::ui {
 class QtDesktop;
 }
-}  // namespace kov
 
 namespace kovhost {
 
@@ -58,11 +58,11 @@ class Host {
   void setMainWidth(int twips);
 
   clsKOVexplr& explorer() const { return *explorer_; }
-  kov::ExplorerComponent& component() const;
-  kov::qtui::QtDesktop& qtDesktop() const { return *qt_; }
+  kov::explorer::ExplorerComponent& component() const;
+  kov::ui::QtDesktop& qtDesktop() const { return *qt_; }
   ScriptDesktop* scriptDesktop() const { return script_.get(); }
   ModuleRelay& modules() { return *relay_; }
-  kov::RealKernel& kernel() { return kernel_; }
+  kov::kernel::RealKernel& kernel() { return kernel_; }
   const std::vector<EXP_SEARCHRESULT>& dropRecords() const { return dropRecords_; }
   const std::string& workspace() const { return workspace_; }
   const std::string& serverPath() const { return serverPath_; }
@@ -84,9 +84,9 @@ class Host {
 
   // Destroyed in reverse: the explorer before its desktops, the desktops
   // before the kernel.
-  kov::RealKernel kernel_;
+  kov::kernel::RealKernel kernel_;
   std::unique_ptr<ModuleRelay> relay_;
-  std::unique_ptr<kov::qtui::QtDesktop> qt_;
+  std::unique_ptr<kov::ui::QtDesktop> qt_;
   std::unique_ptr<ScriptDesktop> script_;
   std::unique_ptr<clsKOVexplr> explorer_;
 };

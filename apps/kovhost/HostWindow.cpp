@@ -17,7 +17,7 @@ namespace kovhost {
 
 HostWindow::HostWindow(Host& host) : host_(host), log_(new QPlainTextEdit), command_(new QLineEdit) {
   setWindowTitle(QStringLiteral("Tavro2K"));
-  setWindowIcon(kov::qtui::iconForKey("PART"));
+  setWindowIcon(kov::ui::iconForKey("PART"));
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   auto* row = new QHBoxLayout;

@@ -14,7 +14,7 @@ std::string stateRecord(const SimulatedModule& module) { return module.caption +
 
 std::string firstField(const std::string& command) { return command.substr(0, command.find(',')); }
 
-ModuleRelay::ModuleRelay(kov::Kernel& kernel) : kernel_(kernel) {
+ModuleRelay::ModuleRelay(kov::kernel::Kernel& kernel) : kernel_(kernel) {
   modules_.push_back({kMain, "Tavro2K", false, {}});
   modules_.push_back({"KOVSCHED", "Schematic Editor", false, {}});
   modules_.push_back({"KOVLAYED", "Layout Editor", false, {}});

@@ -23,7 +23,7 @@ struct SimulatedModule {
 
 class ModuleRelay {
  public:
-  explicit ModuleRelay(kov::Kernel& kernel);
+  explicit ModuleRelay(kov::kernel::Kernel& kernel);
 
   // Starts or stops a simulated module: its state record is published or emptied.
   bool setRunning(const std::string& name, bool running);
@@ -45,7 +45,7 @@ class ModuleRelay {
   SimulatedModule* find(const std::string& name);
   void deliver(SimulatedModule& module, const std::string& command);
 
-  kov::Kernel& kernel_;
+  kov::kernel::Kernel& kernel_;
   std::vector<SimulatedModule> modules_;
   std::deque<std::string> pending_;
 };

@@ -44,18 +44,18 @@ constexpr CommandShape kShapes[] = {{"tab", 1, -1},         {"check", 2, -1},   
                                     {"mode", 1, -1},        {"accept", 0, 0},    {"cancel", 0, 0}};
 
 // Shows a tab given by index or by caption or key.
-bool selectTab(kov::frmOptions& dialog, const std::string& tab) {
+bool selectTab(kov::dialogs::frmOptions& dialog, const std::string& tab) {
   if (allDigits(tab)) return dialog.SelectTab(std::stoi(tab));
   return dialog.SelectTab(tab);
 }
 
 // The shown tab's kind, -1 on the general tab.
-int shownKind(const kov::frmOptions& dialog) {
+int shownKind(const kov::dialogs::frmOptions& dialog) {
   const int tab = dialog.tabOptions.selectedIndex();
-  return tab >= 0 && tab < kov::frmOptions::kGeneralTab ? tab : -1;
+  return tab >= 0 && tab < kov::dialogs::frmOptions::kGeneralTab ? tab : -1;
 }
 
-bool runCommand(kov::frmOptions& dialog, const std::vector<std::string>& command) {
+bool runCommand(kov::dialogs::frmOptions& dialog, const std::vector<std::string>& command) {
   const std::string& name = command[0];
   if (name == "tab") return selectTab(dialog, joined(command, 1));
   if (name == "check" || name == "uncheck") {
@@ -109,7 +109,7 @@ bool OptionsScript::parse(const std::string& text, std::string* error) {
   return !commands_.empty();
 }
 
-int OptionsScript::run(kov::frmOptions& dialog, const Printer& print) const {
+int OptionsScript::run(kov::dialogs::frmOptions& dialog, const Printer& print) const {
   int failures = 0;
   for (const std::vector<std::string>& command : commands_) {
     // Accept and Cancel close the dialog: what follows finds it gone.

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace kov {
+namespace kov::dialogs {
 class frmOptions;
 }
 
@@ -35,7 +35,7 @@ class OptionsScript {
 
   // Runs every command on the shown dialog, printing one line each; returns
   // the number of commands that failed.
-  int run(kov::frmOptions& dialog, const Printer& print) const;
+  int run(kov::dialogs::frmOptions& dialog, const Printer& print) const;
 
  private:
   std::vector<std::vector<std::string>> commands_;

@@ -27,8 +27,8 @@ std::string oneLine(const std::string& text) {
   return result;
 }
 
-ScriptDesktop::ScriptDesktop(kov::qtui::QtDesktop& qt, Printer print) : qt_(qt), print_(std::move(print)) {
-  qt_.popupFilter = [this](const kov::ui::Band& band) {
+ScriptDesktop::ScriptDesktop(kov::ui::QtDesktop& qt, Printer print) : qt_(qt), print_(std::move(print)) {
+  qt_.popupFilter = [this](const kov::controls::Band& band) {
     print_("Popup " + band.name());
     return false;
   };
@@ -88,19 +88,19 @@ void ScriptDesktop::queueOptions(OptionsScript script) {
   optionsFailures_ = 0;
 }
 
-void ScriptDesktop::showModal(kov::ui::Form& form) {
-  auto* options = dynamic_cast<kov::frmOptions*>(&form);
+void ScriptDesktop::showModal(kov::controls::Form& form) {
+  auto* options = dynamic_cast<kov::dialogs::frmOptions*>(&form);
   if (options != nullptr && optionsPending_) {
     print_("Modal " + form.name() + " | " + oneLine(form.caption()));
     optionsPending_ = false;
     if (!form.visible()) form.setVisible(true);
     optionsFailures_ = options_.run(*options, print_);
-  } else if (auto* box = dynamic_cast<kov::frmTVRMsgBox*>(&form)) {
+  } else if (auto* box = dynamic_cast<kov::host::frmTVRMsgBox*>(&form)) {
     print_("MessageBox " + std::to_string(box->flags) + " " + oneLine(box->caption()) + " | " +
            oneLine(box->lblPrompt.caption()));
     const int wanted = answerNumber(takeAnswer());
     for (int i = 0; i < 4 && wanted != 0; ++i) {
-      if (kov::frmTVRMsgBox::buttonResult(i) == wanted) {
+      if (kov::host::frmTVRMsgBox::buttonResult(i) == wanted) {
         box->cmdBut[static_cast<std::size_t>(i)].userClick();
         break;
       }

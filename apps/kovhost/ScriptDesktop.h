@@ -13,10 +13,10 @@
 
 namespace kovhost {
 
-class ScriptDesktop : public kov::Desktop {
+class ScriptDesktop : public kov::host::Desktop {
  public:
   using Printer = std::function<void(const std::string& line)>;
-  ScriptDesktop(kov::qtui::QtDesktop& qt, Printer print);
+  ScriptDesktop(kov::ui::QtDesktop& qt, Printer print);
   ~ScriptDesktop() override;
 
   // "yes", "no", "yestoall", "cancel", "ok", "abort", "retry", "ignore" or a
@@ -37,17 +37,17 @@ class ScriptDesktop : public kov::Desktop {
 
   int messageBox(const std::string& prompt, int32_t flags, const std::string& title) override;
   bool question(const std::string& text, const std::string& title) override;
-  void showModal(kov::ui::Form& form) override;
+  void showModal(kov::controls::Form& form) override;
   std::string browseForFolder(const std::string& prompt) override;
 
   std::string clipboardText() override { return qt_.clipboardText(); }
   void setClipboardText(const std::string& text) override { qt_.setClipboardText(text); }
   void clearClipboard() override { qt_.clearClipboard(); }
-  kov::ui::MousePointer screenPointer() const override { return qt_.screenPointer(); }
-  void setScreenPointer(kov::ui::MousePointer pointer) override { qt_.setScreenPointer(pointer); }
+  kov::controls::MousePointer screenPointer() const override { return qt_.screenPointer(); }
+  void setScreenPointer(kov::controls::MousePointer pointer) override { qt_.setScreenPointer(pointer); }
   void processEvents() override { qt_.processEvents(); }
-  kov::PixelRect workArea() const override { return qt_.workArea(); }
-  kov::PixelRect screen() const override { return qt_.screen(); }
+  kov::host::PixelRect workArea() const override { return qt_.workArea(); }
+  kov::host::PixelRect screen() const override { return qt_.screen(); }
   double twipsPerPixelX() const override { return qt_.twipsPerPixelX(); }
   double twipsPerPixelY() const override { return qt_.twipsPerPixelY(); }
   uint32_t systemLocale() const override { return qt_.systemLocale(); }
@@ -55,8 +55,8 @@ class ScriptDesktop : public kov::Desktop {
   bool fontInstalled(const std::string& face) const override { return qt_.fontInstalled(face); }
   std::string iconTitleFontFace() const override { return qt_.iconTitleFontFace(); }
   void activateWindow(const std::string& caption) override { qt_.activateWindow(caption); }
-  void formLoaded(kov::ui::Form& form) override { qt_.formLoaded(form); }
-  void formUnloaded(kov::ui::Form& form) override { qt_.formUnloaded(form); }
+  void formLoaded(kov::controls::Form& form) override { qt_.formLoaded(form); }
+  void formUnloaded(kov::controls::Form& form) override { qt_.formUnloaded(form); }
   void helpCommand(const std::string& helpFile, const std::string& command) override {
     qt_.helpCommand(helpFile, command);
   }
@@ -66,7 +66,7 @@ class ScriptDesktop : public kov::Desktop {
   // The next queued answer, "" when the queue is empty.
   std::string takeAnswer();
 
-  kov::qtui::QtDesktop& qt_;
+  kov::ui::QtDesktop& qt_;
   Printer print_;
   std::deque<std::string> answers_;
   std::deque<std::string> folders_;

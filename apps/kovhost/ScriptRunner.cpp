@@ -65,12 +65,12 @@ bool parseKey(std::string text, int& code) {
   return false;
 }
 
-void appendNode(const kov::ui::TreeNode& node, int depth, std::vector<std::string>& lines) {
+void appendNode(const kov::controls::TreeNode& node, int depth, std::vector<std::string>& lines) {
   std::string line(static_cast<std::size_t>(2 + 2 * depth), ' ');
   line += node.key() + " | " + node.text();
   if (node.selected()) line += " *";
   lines.push_back(line);
-  for (const kov::ui::TreeNode* child : node.children()) appendNode(*child, depth + 1, lines);
+  for (const kov::controls::TreeNode* child : node.children()) appendNode(*child, depth + 1, lines);
 }
 
 }  // namespace
@@ -96,15 +96,15 @@ void ScriptRunner::addActions() {
                        int shift = 0;
                        if (args.empty() || args.size() > 2 || !parseKey(args[0], code)) return false;
                        if (args.size() == 2 && !parseInt(args[1], shift)) return false;
-                       kov::frmLibexplr& form = host_.component().explorer();
+                       kov::explorer::frmLibexplr& form = host_.component().explorer();
                        form.userKeyDown(code, shift);
                        form.userKeyUp(code, shift);
                        return true;
                      }};
   actions_["close"] = {"close: the user closes the explorer window", [this](const std::string& a) {
                          if (!a.empty()) return false;
-                         kov::frmLibexplr& form = host_.component().explorer();
-                         if (kov::qtui::FormView* view = host_.qtDesktop().viewFor(form)) view->requestClose();
+                         kov::explorer::frmLibexplr& form = host_.component().explorer();
+                         if (kov::ui::FormView* view = host_.qtDesktop().viewFor(form)) view->requestClose();
                          else if (form.userRequestClose()) form.setVisible(false);
                          return true;
                        }};
@@ -141,22 +141,22 @@ void ScriptRunner::addActions() {
                          return true;
                        }};
   actions_["tool"] = {"tool <name>: the user chooses a menu or toolbar command", [this](const std::string& a) {
-                        kov::ui::Bands& bands = host_.component().explorer().atvExplorer;
-                        kov::ui::Tool* tool = bands.tool(a);
+                        kov::controls::Bands& bands = host_.component().explorer().atvExplorer;
+                        kov::controls::Tool* tool = bands.tool(a);
                         if (tool == nullptr) return false;
                         if (!bands.userClickTool(*tool)) host_.print("Tool " + a + " not enabled");
                         return true;
                       }};
   actions_["node"] = {"node <key>: the user clicks a tree node", [this](const std::string& a) {
-                        kov::ui::TreeModel& tree = host_.component().explorer().treLibTree;
-                        kov::ui::TreeNode* node = tree.find(a);
+                        kov::controls::TreeModel& tree = host_.component().explorer().treLibTree;
+                        kov::controls::TreeNode* node = tree.find(a);
                         if (node == nullptr) return false;
                         tree.userClickNode(*node);
                         return true;
                       }};
   actions_["item"] = {"item <key>: the user clicks a list item", [this](const std::string& a) {
-                        kov::ui::ListModel& list = host_.component().explorer().lvwLibList;
-                        kov::ui::ListItem* item = list.find(a);
+                        kov::controls::ListModel& list = host_.component().explorer().lvwLibList;
+                        kov::controls::ListItem* item = list.find(a);
                         if (item == nullptr) return false;
                         list.userClickItem(*item);
                         return true;
@@ -167,16 +167,16 @@ void ScriptRunner::addActions() {
 // The tree, the list and the paging bar as the user reaches them.
 void ScriptRunner::addCatalogueActions() {
   actions_["click"] = {"click <node key>: the user clicks the tree node with that key", [this](const std::string& a) {
-                         kov::ui::TreeModel& tree = host_.component().explorer().treLibTree;
-                         kov::ui::TreeNode* node = tree.find(a);
+                         kov::controls::TreeModel& tree = host_.component().explorer().treLibTree;
+                         kov::controls::TreeNode* node = tree.find(a);
                          if (node == nullptr) return false;
                          tree.userClickNode(*node);
                          return true;
                        }};
   actions_["dblclick"] = {"dblclick <item key>: the user double-clicks the list item with that key",
                           [this](const std::string& a) {
-                            kov::ui::ListModel& list = host_.component().explorer().lvwLibList;
-                            kov::ui::ListItem* item = list.find(a);
+                            kov::controls::ListModel& list = host_.component().explorer().lvwLibList;
+                            kov::controls::ListItem* item = list.find(a);
                             if (item == nullptr) return false;
                             // The first click of the two selects the item.
                             list.userClickItem(*item);
@@ -185,11 +185,11 @@ void ScriptRunner::addCatalogueActions() {
                           }};
   actions_["select"] = {"select <item key>[,<item key>...]: the user selects these list items, clicking the last",
                         [this](const std::string& a) {
-                          kov::ui::ListModel& list = host_.component().explorer().lvwLibList;
-                          std::vector<kov::ui::ListItem*> items;
+                          kov::controls::ListModel& list = host_.component().explorer().lvwLibList;
+                          std::vector<kov::controls::ListItem*> items;
                           std::istringstream in(a);
                           for (std::string key; std::getline(in, key, ',');) {
-                            kov::ui::ListItem* item = list.find(trim(key));
+                            kov::controls::ListItem* item = list.find(trim(key));
                             if (item == nullptr) return false;
                             items.push_back(item);
                           }
@@ -200,7 +200,7 @@ void ScriptRunner::addCatalogueActions() {
                         }};
   actions_["page"] = {"page <0-4>: the user clicks paging button cmdBrwse(index)", [this](const std::string& a) {
                         int index = 0;
-                        kov::frmLibexplr& form = host_.component().explorer();
+                        kov::explorer::frmLibexplr& form = host_.component().explorer();
                         if (!parseInt(a, index) || index < 0 || index >= static_cast<int>(form.cmdBrwse.size()))
                           return false;
                         // The bar disabled disables its buttons for the user too.
@@ -210,7 +210,7 @@ void ScriptRunner::addCatalogueActions() {
                       }};
   actions_["goto"] = {"goto <page>: the user types into the page number box and presses Enter",
                       [this](const std::string& a) {
-                        kov::frmLibexplr& form = host_.component().explorer();
+                        kov::explorer::frmLibexplr& form = host_.component().explorer();
                         if (a.empty()) return false;
                         if (!form.picBrwse.enabled() || !form.txtBrwse.enabled() || !form.txtBrwse.visible()) {
                           host_.print("PageBox not enabled");
@@ -218,7 +218,7 @@ void ScriptRunner::addCatalogueActions() {
                         }
                         form.userFocus(form.txtBrwse);
                         form.txtBrwse.userEdit(a);
-                        keyThroughForm(form.txtBrwse, kov::ui::kKeyReturn, 0);
+                        keyThroughForm(form.txtBrwse, kov::controls::kKeyReturn, 0);
                         return true;
                       }};
   actions_["style"] = {"style <0-3>: the list view style (0/1 small icons, 2 list, 3 report)",
@@ -235,8 +235,8 @@ void ScriptRunner::addCatalogueActions() {
 
 // A key typed into a control: the form sees it first (its key preview), the
 // control gets it unless the form took it.
-void ScriptRunner::keyThroughForm(kov::ui::Control& control, int code, int shift) {
-  kov::frmLibexplr& form = host_.component().explorer();
+void ScriptRunner::keyThroughForm(kov::controls::Control& control, int code, int shift) {
+  kov::explorer::frmLibexplr& form = host_.component().explorer();
   if (form.userKeyDown(code, shift) != 0) control.userKeyDown(code, shift);
   if (form.userKeyUp(code, shift) != 0) control.userKeyUp(code, shift);
 }
@@ -265,18 +265,18 @@ bool ScriptRunner::options(const std::string& commands) {
 void ScriptRunner::openOptionsDialog() { host_.component().explorer().ShowExplorerOptions(); }
 
 bool ScriptRunner::dump() {
-  kov::frmLibexplr& form = host_.component().explorer();
+  kov::explorer::frmLibexplr& form = host_.component().explorer();
   host_.print("Window " + oneLine(form.caption()) + " | state " + std::to_string(static_cast<int>(form.windowState())) +
               " | visible " + (form.visible() ? "1" : "0") + " | loaded " + (form.loaded() ? "1" : "0"));
   host_.print("Status " + oneLine(form.staMessage.panelText("MSG1")));
   std::vector<std::string> lines;
-  for (const kov::ui::TreeNode* root : form.treLibTree.roots()) appendNode(*root, 0, lines);
+  for (const kov::controls::TreeNode* root : form.treLibTree.roots()) appendNode(*root, 0, lines);
   host_.print("Tree " + std::to_string(form.treLibTree.count()));
   for (const std::string& line : lines) host_.print(line);
-  const kov::ui::ListModel& list = form.lvwLibList;
+  const kov::controls::ListModel& list = form.lvwLibList;
   host_.print("List " + std::to_string(list.count()) + " | style " + std::to_string(static_cast<int>(list.viewStyle())));
   std::string columns = "Columns " + std::to_string(list.columnCount());
-  for (const kov::ui::ListColumn& column : list.columns()) columns += " | " + column.caption;
+  for (const kov::controls::ListColumn& column : list.columns()) columns += " | " + column.caption;
   host_.print(columns);
   for (const auto& item : list.items()) {
     // The item's text, then the sub-items it holds.
@@ -286,7 +286,7 @@ bool ScriptRunner::dump() {
     host_.print(line);
   }
   std::string buttons;
-  for (const kov::ui::Button& button : form.cmdBrwse) buttons += button.enabled() ? " 1" : " 0";
+  for (const kov::controls::Button& button : form.cmdBrwse) buttons += button.enabled() ? " 1" : " 0";
   host_.print(std::string("Paging ") + (form.picBrwse.enabled() ? "1" : "0") + " | buttons" + buttons + " | toggle " +
               form.cmdBrwse[4].caption());
   host_.print(std::string("PageBox ") + (form.txtBrwse.enabled() ? "1" : "0") + " | " + form.txtBrwse.text());
@@ -295,7 +295,7 @@ bool ScriptRunner::dump() {
 }
 
 bool ScriptRunner::screenshot(const std::string& path) {
-  kov::qtui::FormView* view = host_.qtDesktop().viewFor(host_.component().explorer());
+  kov::ui::FormView* view = host_.qtDesktop().viewFor(host_.component().explorer());
   if (view == nullptr) {
     host_.print("Screenshot " + path + " | no window");
     return false;

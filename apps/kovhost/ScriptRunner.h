@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-namespace kov::ui {
+namespace kov::controls {
 class Control;
 }
 
@@ -37,7 +37,7 @@ class ScriptRunner {
  private:
   void addActions();
   void addCatalogueActions();
-  void keyThroughForm(kov::ui::Control& control, int code, int shift);
+  void keyThroughForm(kov::controls::Control& control, int code, int shift);
   bool options(const std::string& commands);
   void openOptionsDialog();
   bool dump();

@@ -12,13 +12,13 @@ namespace kovlib {
 
 namespace fs = std::filesystem;
 
-std::optional<kov::LibType> libraryTypeOf(const std::string& path) {
+std::optional<kov::kernel::LibType> libraryTypeOf(const std::string& path) {
   const std::string name = fs::path(path).filename().string();
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos) return std::nullopt;
   const std::string ext = upperAscii(name.substr(dot + 1));
-  if (ext == "PART") return kov::LibType::Element;
-  if (ext == "SYMBOL" || ext == "PACKAGE" || ext == "PADSTACK") return kov::LibType::Symbol;
+  if (ext == "PART") return kov::kernel::LibType::Element;
+  if (ext == "SYMBOL" || ext == "PACKAGE" || ext == "PADSTACK") return kov::kernel::LibType::Symbol;
   return std::nullopt;
 }
 
@@ -90,7 +90,7 @@ int runList(const ListOptions& o, std::ostream& out, std::ostream& err) {
     return 1;
   }
   std::string why;
-  auto lib = kov::LibraryFile::open(o.file, *type, kov::LibraryFile::Mode::Read, &why);
+  auto lib = kov::kernel::LibraryFile::open(o.file, *type, kov::kernel::LibraryFile::Mode::Read, &why);
   if (!lib) {
     err << "kovlib list: cannot open " << o.file << ": " << why << "\n";
     return 1;
@@ -115,9 +115,9 @@ int runList(const ListOptions& o, std::ostream& out, std::ostream& err) {
 
   out << *count << "\n";
   for (int64_t i = first; i < last; ++i) {
-    const kov::LibEntryInfo& e = (*entries)[static_cast<size_t>(i)];
+    const kov::kernel::LibEntryInfo& e = (*entries)[static_cast<size_t>(i)];
     out << (i + 1) << "\t" << column(e.name);
-    if (*type == kov::LibType::Element) {
+    if (*type == kov::kernel::LibType::Element) {
       const ElementFields f = splitElementDescription(e.description);
       out << "\t" << column(f.package);
       for (const std::string& field : f.fields) out << "\t" << column(field);
@@ -137,11 +137,11 @@ int runCheck(const std::vector<std::string>& files, std::ostream& out, std::ostr
     if (!type) {
       reason = "not a library file name (.PART, .SYMBOL, .PACKAGE or .PADSTACK)";
     } else {
-      reason = kov::LibraryFile::check(f);
+      reason = kov::kernel::LibraryFile::check(f);
       // The explorer opens a library with the type of its extension.
       std::string why;
-      if (reason.empty() && !kov::LibraryFile::open(f, *type, kov::LibraryFile::Mode::Read, &why))
-        reason = "cannot be opened as a " + std::string(*type == kov::LibType::Element ? "element" : "symbol") +
+      if (reason.empty() && !kov::kernel::LibraryFile::open(f, *type, kov::kernel::LibraryFile::Mode::Read, &why))
+        reason = "cannot be opened as a " + std::string(*type == kov::kernel::LibType::Element ? "element" : "symbol") +
                  " library: " + why;
     }
     const auto count = reason.empty() ? headerObjectCount(f) : std::nullopt;

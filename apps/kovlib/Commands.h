@@ -31,7 +31,7 @@ int runCheck(const std::vector<std::string>& files, std::ostream& out, std::ostr
 
 // Library type from the file name's extension (.PART element; .SYMBOL, .PACKAGE,
 // .PADSTACK symbol library), without regard to case.
-std::optional<kov::LibType> libraryTypeOf(const std::string& path);
+std::optional<kov::kernel::LibType> libraryTypeOf(const std::string& path);
 
 // The live object count from the library file header (little-endian u32 at byte 16).
 std::optional<uint32_t> headerObjectCount(const std::string& path);

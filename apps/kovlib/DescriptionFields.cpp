@@ -6,7 +6,7 @@ namespace kovlib {
 
 std::vector<std::string> splitFields(std::string_view text) {
   std::vector<std::string> out;
-  const std::string_view sep = kov::kFieldSep;
+  const std::string_view sep = kov::kernel::kFieldSep;
   size_t start = 0;
   for (;;) {
     size_t p = text.find(sep, start);

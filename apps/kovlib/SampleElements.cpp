@@ -9,8 +9,8 @@
 namespace kovlib {
 namespace {
 
-using kov::Element;
-using kov::PinPad;
+using kov::kernel::Element;
+using kov::kernel::PinPad;
 
 // What goes into an element's description and body.
 struct ElementSpec {
@@ -26,15 +26,15 @@ struct ElementSpec {
   std::string zelElementCode;  // "None", "None,None" ... for none
   std::vector<std::string> symbols;
   std::string package;
-  std::vector<PinPad> pinPads;
+  std::vector<kov::kernel::PinPad> pinPads;
 };
 
-Element makeElement(ElementSpec s) {
-  Element e;
+kov::kernel::Element makeElement(ElementSpec s) {
+  kov::kernel::Element e;
   e.name = s.name;
   std::string symbolField;
   for (size_t i = 0; i < s.symbols.size(); ++i) symbolField += (i ? "," : "") + s.symbols[i];
-  e.description = kov::elementDescription(
+  e.description = kov::kernel::elementDescription(
       s.package, {s.fullName, s.extIndexCode, s.zelSimRef, s.manufacturer, s.type, s.technology, s.packageType,
                   s.mmSimCode, s.zelElementCode, symbolField});
   e.symbols = std::move(s.symbols);
@@ -43,17 +43,17 @@ Element makeElement(ElementSpec s) {
   return e;
 }
 
-PinPad pp(int unit, std::string pin, std::string pad) { return PinPad{unit, std::move(pin), std::move(pad)}; }
+kov::kernel::PinPad pp(int unit, std::string pin, std::string pad) { return kov::kernel::PinPad{unit, std::move(pin), std::move(pad)}; }
 
 // Pin n of unit 0 on pad n.
-std::vector<PinPad> straight(int pins) {
-  std::vector<PinPad> out;
+std::vector<kov::kernel::PinPad> straight(int pins) {
+  std::vector<kov::kernel::PinPad> out;
   for (int i = 1; i <= pins; ++i) out.push_back(pp(0, std::to_string(i), std::to_string(i)));
   return out;
 }
 
 // Diode pins A (1) and K (2); pad 1 is the cathode.
-std::vector<PinPad> diodeMap() { return {pp(0, "1", "2"), pp(0, "2", "1")}; }
+std::vector<kov::kernel::PinPad> diodeMap() { return {pp(0, "1", "2"), pp(0, "2", "1")}; }
 
 // --- values in the E series
 
@@ -99,7 +99,7 @@ const std::vector<ChipSize> kSizes = {{"0402", "0402", "05", "0.063 W", 5},
                                       {"1206", "1206", "31", "0.25 W", 7}};
 
 // Resistor of value m x 10^(decade-1) ohm; decade -1 is the 0 ohm jumper.
-Element resistor(const ChipSize& size, int m, int decade, bool onePercent, bool simCode) {
+kov::kernel::Element resistor(const ChipSize& size, int m, int decade, bool onePercent, bool simCode) {
   static const char* const kUnits[] = {"Ohm", "kOhm", "MOhm"};
   const bool jumper = decade < 0;
   std::string code = jumper ? "0R" : valueCode(m, decade, "RKM");
@@ -123,7 +123,7 @@ Element resistor(const ChipSize& size, int m, int decade, bool onePercent, bool 
 }
 
 // Ceramic capacitor of value m x 10^(decade-1) pF.
-Element ceramic(const ChipSize& size, int m, int decade, const char* volts, bool simCode) {
+kov::kernel::Element ceramic(const ChipSize& size, int m, int decade, const char* volts, bool simCode) {
   static const char* const kUnits[] = {"pF", "nF", "uF"};
   const char* dielectric = decade <= 3 ? "C0G" : decade <= 5 ? "X7R" : "X5R";
   std::string code = valueCode(m, decade, "PNU");
@@ -155,7 +155,7 @@ struct LedColour {
 const std::vector<LedColour> kColours = {{"RED", "SURCK"},    {"GREEN", "SGC"}, {"BLUE", "QBC/D"},
                                          {"YELLOW", "SYKC"},  {"WHITE", "QWF/D"}, {"ORANGE", "SECK"}};
 
-Element chipLed(const char* size, const LedColour& c, const std::string& zelCode, const std::string& mmCode) {
+kov::kernel::Element chipLed(const char* size, const LedColour& c, const std::string& zelCode, const std::string& mmCode) {
   std::string sz = size;
   ElementSpec s;
   s.name = "LED-" + sz + "-" + c.name;
@@ -176,7 +176,7 @@ Element chipLed(const char* size, const LedColour& c, const std::string& zelCode
   return makeElement(std::move(s));
 }
 
-Element ferrite(const char* size, const char* impedance, const char* murataSize, const char* code) {
+kov::kernel::Element ferrite(const char* size, const char* impedance, const char* murataSize, const char* code) {
   ElementSpec s;
   s.name = std::string("FB") + size + "_" + impedance;
   s.fullName = std::string("Ferrite bead ") + impedance + " at 100 MHz " + size;
@@ -212,7 +212,7 @@ ElementSpec ic(std::string name, std::string fullName, std::string ext, std::str
 }
 
 // Dual op-amp: units A and B, then the supply unit.
-Element dualOpamp(ElementSpec s) {
+kov::kernel::Element dualOpamp(ElementSpec s) {
   s.symbols = {"OPAMP", "OPAMP", "OPAMP_PWR"};
   s.pinPads = {pp(0, "1", "1"), pp(0, "2", "2"), pp(0, "3", "3"), pp(1, "1", "7"), pp(1, "2", "6"),
                pp(1, "3", "5"), pp(2, "1", "8"), pp(2, "2", "4")};
@@ -220,7 +220,7 @@ Element dualOpamp(ElementSpec s) {
 }
 
 // Quad 2-input gate in the 74xx00 pinout (74xx02 has its own), or the hex inverter.
-Element logic(ElementSpec s, const std::string& gateSymbol) {
+kov::kernel::Element logic(ElementSpec s, const std::string& gateSymbol) {
   // Pads of (A, B, Y) per gate.
   static const int k00[4][3] = {{1, 2, 3}, {4, 5, 6}, {9, 10, 8}, {12, 13, 11}};
   static const int k02[4][3] = {{2, 3, 1}, {5, 6, 4}, {8, 9, 10}, {11, 12, 13}};
@@ -247,13 +247,13 @@ Element logic(ElementSpec s, const std::string& gateSymbol) {
   return makeElement(std::move(s));
 }
 
-Element single(ElementSpec s, const std::string& symbol, int pins) {
+kov::kernel::Element single(ElementSpec s, const std::string& symbol, int pins) {
   s.symbols = {symbol};
   s.pinPads = straight(pins);
   return makeElement(std::move(s));
 }
 
-Element header(int rows, int cols) {
+kov::kernel::Element header(int rows, int cols) {
   char name[32], symbol[32];
   std::snprintf(name, sizeof name, "HDR-%dX%02d", rows, cols);
   std::snprintf(symbol, sizeof symbol, "CONN_%dX%02d", rows, cols);
@@ -434,16 +434,16 @@ SampleElements buildSampleElements() {
   return e;
 }
 
-std::vector<Element> buildBulkElements(uint64_t seed, int count) {
+std::vector<kov::kernel::Element> buildBulkElements(uint64_t seed, int count) {
   SplitMix64 rng(seed);
-  std::vector<Element> out;
+  std::vector<kov::kernel::Element> out;
   std::set<std::string> names;
   static const char* const kVolts[] = {"50", "25", "16", "10"};
   static const char* const kImpedance[][2] = {{"120R", "121"}, {"220R", "221"}, {"600R", "601"}, {"1K", "102"}};
   for (int i = 0; i < count; ++i) {
     const uint32_t kind = rng.below(100);
     const ChipSize& size = kSizes[rng.below(static_cast<uint32_t>(kSizes.size()))];
-    Element e;
+    kov::kernel::Element e;
     if (kind < 50) {
       const bool onePercent = rng.below(3) != 0;
       const int m = onePercent ? rng.pick(kE24) : rng.pick(kE12);

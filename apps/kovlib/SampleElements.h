@@ -10,18 +10,18 @@
 namespace kovlib {
 
 struct SampleElements {
-  std::vector<kov::Element> resistor;
-  std::vector<kov::Element> capacitor;
-  std::vector<kov::Element> discrete;  // diodes, LEDs, transistors
-  std::vector<kov::Element> ic;
-  std::vector<kov::Element> connector;
-  std::vector<kov::Element> system;    // fiducial, mounting hole, test point
+  std::vector<kov::kernel::Element> resistor;
+  std::vector<kov::kernel::Element> capacitor;
+  std::vector<kov::kernel::Element> discrete;  // diodes, LEDs, transistors
+  std::vector<kov::kernel::Element> ic;
+  std::vector<kov::kernel::Element> connector;
+  std::vector<kov::kernel::Element> system;    // fiducial, mounting hole, test point
 };
 
 SampleElements buildSampleElements();
 
 // `count` elements with unique names (resistors, capacitors, LEDs, ferrite beads
 // in E-series values), the same for the same seed.
-std::vector<kov::Element> buildBulkElements(uint64_t seed, int count);
+std::vector<kov::kernel::Element> buildBulkElements(uint64_t seed, int count);
 
 }  // namespace kovlib

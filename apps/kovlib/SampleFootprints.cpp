@@ -9,11 +9,11 @@
 namespace kovlib {
 namespace {
 
-using kov::Package;
-using kov::Pad;
-using kov::Padstack;
-using kov::PadShape;
-using Shape = PadShape::Shape;
+using kov::kernel::Package;
+using kov::kernel::Pad;
+using kov::kernel::Padstack;
+using kov::kernel::PadShape;
+using Shape = kov::kernel::PadShape::Shape;
 
 // Two-layer stack-up: 1 top, 2 bottom, 3 inner, 4 solder mask, 5 paste.
 constexpr int32_t kTop = 1, kBottom = 2, kInner = 3, kMask = 4, kPaste = 5;
@@ -24,8 +24,8 @@ std::string hundredths(double v) {
   return buf;
 }
 
-PadShape shapeOf(int32_t layer, Shape shape, double w, double h) {
-  PadShape s;
+kov::kernel::PadShape shapeOf(int32_t layer, Shape shape, double w, double h) {
+  kov::kernel::PadShape s;
   s.layer = layer;
   s.shape = shape;
   s.width = mm(w);
@@ -65,9 +65,9 @@ class PadstackRegistry {
                                              : std::string(shape == Shape::Rect ? "SMDR_" : "SMDO_") + hundredths(w) +
                                                    "X" + hundredths(h);
     if (!stacks_.count(name)) {
-      Padstack p;
+      kov::kernel::Padstack p;
       p.name = name;
-      p.description = kov::joinFields(
+      p.description = kov::kernel::joinFields(
           {std::string(shapeAdjective(shape, w, h)) + " SMD pad " + sizeText(w, h), "SMD", shapeWord(shape, w, h)});
       p.shapes = {shapeOf(kTop, shape, w, h), shapeOf(kMask, shape, w + 0.1, h + 0.1), shapeOf(kPaste, shape, w, h)};
       p.drill = 0;
@@ -86,9 +86,9 @@ class PadstackRegistry {
                            : hundredths(w) + "X" + hundredths(h);
     std::string name = prefix + size + "D" + hundredths(drill);
     if (!stacks_.count(name)) {
-      Padstack p;
+      kov::kernel::Padstack p;
       p.name = name;
-      p.description = kov::joinFields({std::string(shapeAdjective(shape, w, h)) + " through-hole pad " + sizeText(w, h) +
+      p.description = kov::kernel::joinFields({std::string(shapeAdjective(shape, w, h)) + " through-hole pad " + sizeText(w, h) +
                                            ", drill " + mmText(drill) + " mm",
                                        "THT", shapeWord(shape, w, h)});
       p.shapes = {shapeOf(kTop, shape, w, h), shapeOf(kBottom, shape, w, h),
@@ -100,25 +100,25 @@ class PadstackRegistry {
     return name;
   }
 
-  void system(Padstack p) { add(Group::System, std::move(p)); }
+  void system(kov::kernel::Padstack p) { add(Group::System, std::move(p)); }
 
-  std::vector<Padstack> group(Group g) const {
-    std::vector<Padstack> out;
+  std::vector<kov::kernel::Padstack> group(Group g) const {
+    std::vector<kov::kernel::Padstack> out;
     for (const auto& [name, entry] : stacks_)
       if (entry.first == g) out.push_back(entry.second);
     return out;
   }
 
  private:
-  void add(Group g, Padstack p) {
+  void add(Group g, kov::kernel::Padstack p) {
     std::string name = p.name;
     stacks_.emplace(name, std::make_pair(g, std::move(p)));
   }
-  std::map<std::string, std::pair<Group, Padstack>> stacks_;
+  std::map<std::string, std::pair<Group, kov::kernel::Padstack>> stacks_;
 };
 
-Pad pad(std::string name, std::string padstack, double x, double y, int rotationDeg = 0) {
-  Pad p;
+kov::kernel::Pad pad(std::string name, std::string padstack, double x, double y, int rotationDeg = 0) {
+  kov::kernel::Pad p;
   p.name = std::move(name);
   p.padstack = std::move(padstack);
   p.x = mm(x);
@@ -128,11 +128,11 @@ Pad pad(std::string name, std::string padstack, double x, double y, int rotation
 }
 
 std::string packageDescription(const std::string& what, bool smd, size_t pads) {
-  return kov::joinFields({what, smd ? "SMD" : "THT", std::to_string(pads) + (pads == 1 ? " pad" : " pads")});
+  return kov::kernel::joinFields({what, smd ? "SMD" : "THT", std::to_string(pads) + (pads == 1 ? " pad" : " pads")});
 }
 
 // Name text, assembly outline and courtyard common to every package.
-void addOutline(Package& p, double bodyW, double bodyH, double courtW, double courtH) {
+void addOutline(kov::kernel::Package& p, double bodyW, double bodyH, double courtW, double courtH) {
   p.items.push_back(rect(kLayerAssembly, -bodyW / 2, -bodyH / 2, bodyW / 2, bodyH / 2, 0.1));
   p.items.push_back(rect(kLayerCourtyard, -courtW / 2, -courtH / 2, courtW / 2, courtH / 2, 0.05));
   p.items.push_back(text(kLayerNamesTop, 0, courtH / 2 + 0.8, 1.0, ">NAME"));
@@ -143,9 +143,9 @@ class FootprintBuilder {
   PadstackRegistry stacks;
 
   // Two-terminal chip: pads at +-c on the x axis.
-  Package chip(const std::string& name, const std::string& what, double c, double padW, double padH, double bodyL,
+  kov::kernel::Package chip(const std::string& name, const std::string& what, double c, double padW, double padH, double bodyL,
                double bodyW, bool polarised) {
-    Package p;
+    kov::kernel::Package p;
     p.name = name;
     std::string ps = stacks.smd(Shape::Rect, padW, padH);
     p.pads = {pad("1", ps, -c, 0), pad("2", ps, c, 0)};
@@ -159,8 +159,8 @@ class FootprintBuilder {
     return p;
   }
 
-  Package sot23() {
-    Package p;
+  kov::kernel::Package sot23() {
+    kov::kernel::Package p;
     p.name = "SOT-23";
     std::string ps = stacks.smd(Shape::Rect, 0.6, 0.9);
     p.pads = {pad("1", ps, -0.95, -1.1), pad("2", ps, 0.95, -1.1), pad("3", ps, 0, 1.1)};
@@ -172,8 +172,8 @@ class FootprintBuilder {
     return p;
   }
 
-  Package soic(int n, double bodyL) {
-    Package p;
+  kov::kernel::Package soic(int n, double bodyL) {
+    kov::kernel::Package p;
     p.name = "SOIC-" + std::to_string(n);
     std::string ps = stacks.smd(Shape::Oblong, 0.6, 1.55);
     const int half = n / 2;
@@ -189,8 +189,8 @@ class FootprintBuilder {
     return p;
   }
 
-  Package dip(int n, double bodyL) {
-    Package p;
+  kov::kernel::Package dip(int n, double bodyL) {
+    kov::kernel::Package p;
     p.name = "DIP-" + std::to_string(n);
     std::string first = stacks.tht(Shape::Rect, 1.6, 2.4, 0.8);
     std::string other = stacks.tht(Shape::Oblong, 1.6, 2.4, 0.8);
@@ -209,8 +209,8 @@ class FootprintBuilder {
 
   // Quad flat package: n/4 pads per side, numbered counter-clockwise from the
   // top of the left side.
-  Package tqfp(int n, double body, double pitch, double c, double padW) {
-    Package p;
+  kov::kernel::Package tqfp(int n, double body, double pitch, double c, double padW) {
+    kov::kernel::Package p;
     p.name = "TQFP-" + std::to_string(n);
     std::string ps = stacks.smd(Shape::Rect, padW, 1.5);
     const int m = n / 4;
@@ -231,8 +231,8 @@ class FootprintBuilder {
     return p;
   }
 
-  Package header(int rows, int cols) {
-    Package p;
+  kov::kernel::Package header(int rows, int cols) {
+    kov::kernel::Package p;
     char name[32];
     std::snprintf(name, sizeof name, "HDR-%dX%02d", rows, cols);
     p.name = name;
@@ -261,8 +261,8 @@ class FootprintBuilder {
     return p;
   }
 
-  Package radialCap() {
-    Package p;
+  kov::kernel::Package radialCap() {
+    kov::kernel::Package p;
     p.name = "CAP-RAD-5X11";
     p.pads = {pad("1", stacks.tht(Shape::Rect, 1.6, 1.6, 0.8), -1.0, 0),
               pad("2", stacks.tht(Shape::Round, 1.6, 1.6, 0.8), 1.0, 0)};
@@ -273,8 +273,8 @@ class FootprintBuilder {
     return p;
   }
 
-  Package axial() {
-    Package p;
+  kov::kernel::Package axial() {
+    kov::kernel::Package p;
     p.name = "DO-35";
     p.pads = {pad("1", stacks.tht(Shape::Rect, 1.6, 1.6, 0.8), -3.81, 0),
               pad("2", stacks.tht(Shape::Round, 1.6, 1.6, 0.8), 3.81, 0)};
@@ -287,8 +287,8 @@ class FootprintBuilder {
     return p;
   }
 
-  Package led5mm() {
-    Package p;
+  kov::kernel::Package led5mm() {
+    kov::kernel::Package p;
     p.name = "LED-5MM";
     p.pads = {pad("1", stacks.tht(Shape::Rect, 1.8, 1.8, 0.9), -1.27, 0),
               pad("2", stacks.tht(Shape::Round, 1.8, 1.8, 0.9), 1.27, 0)};
@@ -299,8 +299,8 @@ class FootprintBuilder {
     return p;
   }
 
-  Package sod123() {
-    Package p;
+  kov::kernel::Package sod123() {
+    kov::kernel::Package p;
     p.name = "SOD-123";
     std::string ps = stacks.smd(Shape::Rect, 0.9, 1.2);
     p.pads = {pad("1", ps, -1.65, 0), pad("2", ps, 1.65, 0)};
@@ -313,9 +313,9 @@ class FootprintBuilder {
   }
 
   // Single-pad system package around one system padstack.
-  Package single(const std::string& name, const std::string& what, const std::string& padstack, double ring,
+  kov::kernel::Package single(const std::string& name, const std::string& what, const std::string& padstack, double ring,
                  bool smd) {
-    Package p;
+    kov::kernel::Package p;
     p.name = name;
     p.pads = {pad("1", padstack, 0, 0)};
     p.items.push_back(circle(kLayerAssembly, 0, 0, ring, 0.1));
@@ -325,11 +325,11 @@ class FootprintBuilder {
   }
 };
 
-Padstack systemStack(const std::string& name, const std::string& what, const std::string& type,
-                     std::vector<PadShape> shapes, double drill, bool plated) {
-  Padstack p;
+kov::kernel::Padstack systemStack(const std::string& name, const std::string& what, const std::string& type,
+                     std::vector<kov::kernel::PadShape> shapes, double drill, bool plated) {
+  kov::kernel::Padstack p;
   p.name = name;
-  p.description = kov::joinFields({what, type, "Round"});
+  p.description = kov::kernel::joinFields({what, type, "Round"});
   p.shapes = std::move(shapes);
   p.drill = mm(drill);
   p.plated = plated;

@@ -22,24 +22,24 @@ inline constexpr int32_t kLayerNamesTop = 25;
 inline constexpr int32_t kLayerAssembly = 51;
 inline constexpr int32_t kLayerCourtyard = 41;
 
-inline kov::GraphicItem line(int32_t layer, double x1, double y1, double x2, double y2, double width) {
-  kov::GraphicItem g;
-  g.type = kov::GraphicItem::Type::Line;
+inline kov::kernel::GraphicItem line(int32_t layer, double x1, double y1, double x2, double y2, double width) {
+  kov::kernel::GraphicItem g;
+  g.type = kov::kernel::GraphicItem::Type::Line;
   g.layer = layer;
   g.x1 = mm(x1), g.y1 = mm(y1), g.x2 = mm(x2), g.y2 = mm(y2);
   g.width = mm(width);
   return g;
 }
 
-inline kov::GraphicItem rect(int32_t layer, double x1, double y1, double x2, double y2, double width) {
-  kov::GraphicItem g = line(layer, x1, y1, x2, y2, width);
-  g.type = kov::GraphicItem::Type::Rect;
+inline kov::kernel::GraphicItem rect(int32_t layer, double x1, double y1, double x2, double y2, double width) {
+  kov::kernel::GraphicItem g = line(layer, x1, y1, x2, y2, width);
+  g.type = kov::kernel::GraphicItem::Type::Rect;
   return g;
 }
 
-inline kov::GraphicItem circle(int32_t layer, double x, double y, double radius, double width) {
-  kov::GraphicItem g;
-  g.type = kov::GraphicItem::Type::Circle;
+inline kov::kernel::GraphicItem circle(int32_t layer, double x, double y, double radius, double width) {
+  kov::kernel::GraphicItem g;
+  g.type = kov::kernel::GraphicItem::Type::Circle;
   g.layer = layer;
   g.x1 = mm(x), g.y1 = mm(y);
   g.radius = mm(radius);
@@ -48,17 +48,17 @@ inline kov::GraphicItem circle(int32_t layer, double x, double y, double radius,
 }
 
 // Angles in degrees, stored in tenths.
-inline kov::GraphicItem arc(int32_t layer, double x, double y, double radius, int startDeg, int endDeg, double width) {
-  kov::GraphicItem g = circle(layer, x, y, radius, width);
-  g.type = kov::GraphicItem::Type::Arc;
+inline kov::kernel::GraphicItem arc(int32_t layer, double x, double y, double radius, int startDeg, int endDeg, double width) {
+  kov::kernel::GraphicItem g = circle(layer, x, y, radius, width);
+  g.type = kov::kernel::GraphicItem::Type::Arc;
   g.startAngle = startDeg * 10;
   g.endAngle = endDeg * 10;
   return g;
 }
 
-inline kov::GraphicItem text(int32_t layer, double x, double y, double height, std::string s) {
-  kov::GraphicItem g;
-  g.type = kov::GraphicItem::Type::Text;
+inline kov::kernel::GraphicItem text(int32_t layer, double x, double y, double height, std::string s) {
+  kov::kernel::GraphicItem g;
+  g.type = kov::kernel::GraphicItem::Type::Text;
   g.layer = layer;
   g.x1 = mm(x), g.y1 = mm(y);
   g.height = mm(height);

@@ -7,16 +7,16 @@
 namespace kovlib {
 namespace {
 
-using kov::Pin;
-using kov::Symbol;
+using kov::kernel::Pin;
+using kov::kernel::Symbol;
 
 constexpr double kGrid = 2.54;
 constexpr int32_t kPassive = 0, kInput = 1, kOutput = 2, kBidirectional = 3, kPower = 4;
 
 // Pin whose connection end is (x, y); orientation points from the body to that end.
-Pin pin(std::string name, std::string number, double x, double y, int orientationDeg, int32_t electrical,
+kov::kernel::Pin pin(std::string name, std::string number, double x, double y, int orientationDeg, int32_t electrical,
         double length = kGrid) {
-  Pin p;
+  kov::kernel::Pin p;
   p.name = std::move(name);
   p.number = std::move(number);
   p.x = mm(x);
@@ -29,37 +29,37 @@ Pin pin(std::string name, std::string number, double x, double y, int orientatio
 
 std::string symbolDescription(const std::string& what, const std::string& category, size_t pins,
                               const std::string& standard) {
-  return kov::joinFields({what, category, std::to_string(pins) + (pins == 1 ? " pin" : " pins"), standard});
+  return kov::kernel::joinFields({what, category, std::to_string(pins) + (pins == 1 ? " pin" : " pins"), standard});
 }
 
-void addNames(Symbol& s, double top, double bottom) {
+void addNames(kov::kernel::Symbol& s, double top, double bottom) {
   s.items.push_back(text(kLayerSymbolNames, 0, top + 1.0, 1.78, ">NAME"));
   s.items.push_back(text(kLayerSymbolValues, 0, bottom - 2.5, 1.78, ">VALUE"));
 }
 
-Symbol make(const std::string& name, const std::string& what, const std::string& category,
-            const std::string& standard, Symbol s) {
+kov::kernel::Symbol make(const std::string& name, const std::string& what, const std::string& category,
+            const std::string& standard, kov::kernel::Symbol s) {
   s.name = name;
   s.description = symbolDescription(what, category, s.pins.size(), standard);
   return s;
 }
 
 // Two-terminal horizontal symbols: pins "1" left and "2" right at +-2 grid.
-Symbol twoPin(const char* n1, const char* n2, int32_t electrical = kPassive) {
-  Symbol s;
+kov::kernel::Symbol twoPin(const char* n1, const char* n2, int32_t electrical = kPassive) {
+  kov::kernel::Symbol s;
   s.pins = {pin(n1, "1", -2 * kGrid, 0, 180, electrical), pin(n2, "2", 2 * kGrid, 0, 0, electrical)};
   return s;
 }
 
-Symbol resistor() {
-  Symbol s = twoPin("1", "2");
+kov::kernel::Symbol resistor() {
+  kov::kernel::Symbol s = twoPin("1", "2");
   s.items.push_back(rect(kLayerSymbolBody, -kGrid, -0.9, kGrid, 0.9, 0.254));
   addNames(s, 0.9, -0.9);
   return make("RESISTOR", "Resistor", "Passive", "IEC 60617", s);
 }
 
-Symbol capacitor(bool polarised) {
-  Symbol s = twoPin(polarised ? "+" : "1", polarised ? "-" : "2");
+kov::kernel::Symbol capacitor(bool polarised) {
+  kov::kernel::Symbol s = twoPin(polarised ? "+" : "1", polarised ? "-" : "2");
   s.items.push_back(line(kLayerSymbolBody, -kGrid, 0, -0.5, 0, 0.254));
   s.items.push_back(line(kLayerSymbolBody, 0.5, 0, kGrid, 0, 0.254));
   s.items.push_back(line(kLayerSymbolBody, -0.5, -2.0, -0.5, 2.0, 0.5));
@@ -74,7 +74,7 @@ Symbol capacitor(bool polarised) {
                    : make("CAPACITOR", "Capacitor", "Passive", "IEC 60617", s);
 }
 
-void diodeBody(Symbol& s) {
+void diodeBody(kov::kernel::Symbol& s) {
   s.items.push_back(line(kLayerSymbolBody, -1.27, 1.27, 1.27, 0, 0.254));
   s.items.push_back(line(kLayerSymbolBody, 1.27, 0, -1.27, -1.27, 0.254));
   s.items.push_back(line(kLayerSymbolBody, -1.27, -1.27, -1.27, 1.27, 0.254));
@@ -83,15 +83,15 @@ void diodeBody(Symbol& s) {
   s.items.push_back(line(kLayerSymbolBody, 1.27, 0, kGrid, 0, 0.254));
 }
 
-Symbol diode() {
-  Symbol s = twoPin("A", "K");
+kov::kernel::Symbol diode() {
+  kov::kernel::Symbol s = twoPin("A", "K");
   diodeBody(s);
   addNames(s, 1.27, -1.27);
   return make("DIODE", "Diode", "Semiconductor", "IEC 60617", s);
 }
 
-Symbol led() {
-  Symbol s = twoPin("A", "K");
+kov::kernel::Symbol led() {
+  kov::kernel::Symbol s = twoPin("A", "K");
   diodeBody(s);
   s.items.push_back(line(kLayerSymbolBody, 0, 1.8, 1.2, 3.0, 0.15));
   s.items.push_back(line(kLayerSymbolBody, 1.0, 1.6, 2.2, 2.8, 0.15));
@@ -100,8 +100,8 @@ Symbol led() {
   return make("LED", "Light-emitting diode", "Semiconductor", "IEC 60617", s);
 }
 
-Symbol npn() {
-  Symbol s;
+kov::kernel::Symbol npn() {
+  kov::kernel::Symbol s;
   s.pins = {pin("B", "1", -2 * kGrid, 0, 180, kInput), pin("C", "2", kGrid, 2 * kGrid, 90, kPassive),
             pin("E", "3", kGrid, -2 * kGrid, 270, kPassive)};
   s.items.push_back(circle(kLayerSymbolBody, 0.4, 0, 2.8, 0.254));
@@ -114,8 +114,8 @@ Symbol npn() {
   return make("NPN", "NPN bipolar transistor", "Semiconductor", "IEC 60617", s);
 }
 
-Symbol ferrite() {
-  Symbol s = twoPin("1", "2");
+kov::kernel::Symbol ferrite() {
+  kov::kernel::Symbol s = twoPin("1", "2");
   s.items.push_back(rect(kLayerSymbolBody, -1.5, -0.7, 1.5, 0.7, 0.4));
   s.items.push_back(line(kLayerSymbolBody, -kGrid, 0, -1.5, 0, 0.254));
   s.items.push_back(line(kLayerSymbolBody, 1.5, 0, kGrid, 0, 0.254));
@@ -124,8 +124,8 @@ Symbol ferrite() {
 }
 
 // Header symbol: one row on the left, or odd pins left and even pins right.
-Symbol connector(int rows, int cols) {
-  Symbol s;
+kov::kernel::Symbol connector(int rows, int cols) {
+  kov::kernel::Symbol s;
   const double top = (cols - 1) * kGrid / 2;
   for (int k = 0; k < cols; ++k) {
     double y = top - k * kGrid;
@@ -147,8 +147,8 @@ Symbol connector(int rows, int cols) {
   return make(name, "Connector " + std::to_string(rows) + " x " + std::to_string(cols), "Connector", "Generic", s);
 }
 
-Symbol opamp() {
-  Symbol s;
+kov::kernel::Symbol opamp() {
+  kov::kernel::Symbol s;
   s.pins = {pin("OUT", "1", 4 * kGrid, 0, 0, kOutput), pin("-IN", "2", -4 * kGrid, kGrid, 180, kInput),
             pin("+IN", "3", -4 * kGrid, -kGrid, 180, kInput)};
   s.items.push_back(line(kLayerSymbolBody, -3 * kGrid, 3 * kGrid, 3 * kGrid, 0, 0.254));
@@ -161,8 +161,8 @@ Symbol opamp() {
 }
 
 // Supply unit of a multi-unit part: positive supply up, negative or ground down.
-Symbol supplyUnit(const std::string& name, const std::string& what, const char* pos, const char* neg) {
-  Symbol s;
+kov::kernel::Symbol supplyUnit(const std::string& name, const std::string& what, const char* pos, const char* neg) {
+  kov::kernel::Symbol s;
   s.pins = {pin(pos, "1", 0, 2 * kGrid, 90, kPower), pin(neg, "2", 0, -2 * kGrid, 270, kPower)};
   s.items.push_back(rect(kLayerSymbolBody, -kGrid, -kGrid, kGrid, kGrid, 0.254));
   s.items.push_back(text(kLayerSymbolNames, 1.5 * kGrid, 0, 1.27, ">NAME"));
@@ -171,8 +171,8 @@ Symbol supplyUnit(const std::string& name, const std::string& what, const char* 
 
 enum class Gate { And, Nand, Or, Nor, Xor, Inv };
 
-Symbol gate(Gate g) {
-  Symbol s;
+kov::kernel::Symbol gate(Gate g) {
+  kov::kernel::Symbol s;
   const bool inverter = g == Gate::Inv;
   if (inverter) {
     s.pins = {pin("A", "1", -3 * kGrid, 0, 180, kInput), pin("Y", "2", 3 * kGrid, 0, 0, kOutput)};
@@ -221,9 +221,9 @@ int32_t electricalOf(const std::string& name) {
 
 // Box symbol: pins 1..n/2 down the left side, the rest up the right side, pin
 // numbers as on the package.
-Symbol box(const std::string& name, const std::string& what, const std::string& category,
+kov::kernel::Symbol box(const std::string& name, const std::string& what, const std::string& category,
            const std::vector<std::string>& pinNames, double width) {
-  Symbol s;
+  kov::kernel::Symbol s;
   const size_t n = pinNames.size();
   const size_t left = (n + 1) / 2;
   const double top = (static_cast<double>(left) - 1) * kGrid / 2;
@@ -239,8 +239,8 @@ Symbol box(const std::string& name, const std::string& what, const std::string& 
   return make(name, what, category, "Generic", s);
 }
 
-Symbol ground() {
-  Symbol s;
+kov::kernel::Symbol ground() {
+  kov::kernel::Symbol s;
   s.pins = {pin("GND", "1", 0, kGrid, 90, kPower, 0)};
   s.items.push_back(line(kLayerSymbolBody, 0, kGrid, 0, 0, 0.254));
   s.items.push_back(line(kLayerSymbolBody, -1.27, 0, 1.27, 0, 0.4));
@@ -249,8 +249,8 @@ Symbol ground() {
   return make("GND", "Ground", "Power", "IEC 60617", s);
 }
 
-Symbol supply() {
-  Symbol s;
+kov::kernel::Symbol supply() {
+  kov::kernel::Symbol s;
   s.pins = {pin("VCC", "1", 0, -kGrid, 270, kPower, 0)};
   s.items.push_back(line(kLayerSymbolBody, 0, -kGrid, 0, 0, 0.254));
   s.items.push_back(line(kLayerSymbolBody, -1.27, 0, 1.27, 0, 0.4));
@@ -258,8 +258,8 @@ Symbol supply() {
   return make("VCC", "Supply voltage", "Power", "IEC 60617", s);
 }
 
-Symbol marker(const std::string& name, const std::string& what, bool withPin) {
-  Symbol s;
+kov::kernel::Symbol marker(const std::string& name, const std::string& what, bool withPin) {
+  kov::kernel::Symbol s;
   if (withPin) s.pins = {pin("1", "1", -2 * kGrid, 0, 180, kPassive)};
   s.items.push_back(circle(kLayerSymbolBody, 0, 0, 1.27, 0.254));
   if (withPin) s.items.push_back(line(kLayerSymbolBody, -kGrid, 0, -1.27, 0, 0.254));

@@ -7,10 +7,10 @@
 namespace kovlib {
 
 struct SampleSymbols {
-  std::vector<kov::Symbol> discrete;   // resistor, capacitors, diode, LED, transistor, ferrite bead
-  std::vector<kov::Symbol> ic;         // op-amp, timer, logic gates, shift register, microcontrollers
-  std::vector<kov::Symbol> connector;  // 1 x 2 .. 1 x 20 and 2 x 2 .. 2 x 20
-  std::vector<kov::Symbol> system;     // ground, supply, fiducial, mounting hole, test point
+  std::vector<kov::kernel::Symbol> discrete;   // resistor, capacitors, diode, LED, transistor, ferrite bead
+  std::vector<kov::kernel::Symbol> ic;         // op-amp, timer, logic gates, shift register, microcontrollers
+  std::vector<kov::kernel::Symbol> connector;  // 1 x 2 .. 1 x 20 and 2 x 2 .. 2 x 20
+  std::vector<kov::kernel::Symbol> system;     // ground, supply, fiducial, mounting hole, test point
 };
 
 SampleSymbols buildSampleSymbols();

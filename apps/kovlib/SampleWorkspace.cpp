@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 template <class T>
-SampleLibrary library(std::string fileName, kov::LibType type, const std::vector<T>& objects) {
+SampleLibrary library(std::string fileName, kov::kernel::LibType type, const std::vector<T>& objects) {
   SampleLibrary lib{std::move(fileName), type, {}};
   for (const T& o : objects) lib.objects.emplace_back(o);
   return lib;
@@ -38,30 +38,30 @@ SampleWorkspace::SampleWorkspace(uint64_t seed, int bulkElements) {
 }
 
 void SampleWorkspace::buildLibraries(uint64_t seed, int bulkElements) {
-  using kov::LibType;
+  using kov::kernel::LibType;
   const SampleElements e = buildSampleElements();
   const SampleSymbols s = buildSampleSymbols();
   const SampleFootprints f = buildSampleFootprints();
 
   libraries_ = {
-      library("RESISTOR.PART", LibType::Element, e.resistor),
-      library("CAPACITOR.PART", LibType::Element, e.capacitor),
-      library("DISCRETE.PART", LibType::Element, e.discrete),
-      library("IC.PART", LibType::Element, e.ic),
-      library("CONNECTOR.PART", LibType::Element, e.connector),
-      library("SYSTEM.PART", LibType::Element, e.system),
-      library(kBulkLibrary, LibType::Element, buildBulkElements(seed, bulkElements)),
-      library("DISCRETE.SYMBOL", LibType::Symbol, s.discrete),
-      library("IC.SYMBOL", LibType::Symbol, s.ic),
-      library("CONNECTOR.SYMBOL", LibType::Symbol, s.connector),
-      library("SYSTEM.SYMBOL", LibType::Symbol, s.system),
-      library("DISCRETE.PACKAGE", LibType::Symbol, f.discrete),
-      library("IC.PACKAGE", LibType::Symbol, f.ic),
-      library("CONNECTOR.PACKAGE", LibType::Symbol, f.connector),
-      library("SYSTEM.PACKAGE", LibType::Symbol, f.system),
-      library("SMD.PADSTACK", LibType::Symbol, f.smd),
-      library("THT.PADSTACK", LibType::Symbol, f.tht),
-      library("SYSTEM.PADSTACK", LibType::Symbol, f.systemPadstacks),
+      library("RESISTOR.PART", kov::kernel::LibType::Element, e.resistor),
+      library("CAPACITOR.PART", kov::kernel::LibType::Element, e.capacitor),
+      library("DISCRETE.PART", kov::kernel::LibType::Element, e.discrete),
+      library("IC.PART", kov::kernel::LibType::Element, e.ic),
+      library("CONNECTOR.PART", kov::kernel::LibType::Element, e.connector),
+      library("SYSTEM.PART", kov::kernel::LibType::Element, e.system),
+      library(kBulkLibrary, kov::kernel::LibType::Element, buildBulkElements(seed, bulkElements)),
+      library("DISCRETE.SYMBOL", kov::kernel::LibType::Symbol, s.discrete),
+      library("IC.SYMBOL", kov::kernel::LibType::Symbol, s.ic),
+      library("CONNECTOR.SYMBOL", kov::kernel::LibType::Symbol, s.connector),
+      library("SYSTEM.SYMBOL", kov::kernel::LibType::Symbol, s.system),
+      library("DISCRETE.PACKAGE", kov::kernel::LibType::Symbol, f.discrete),
+      library("IC.PACKAGE", kov::kernel::LibType::Symbol, f.ic),
+      library("CONNECTOR.PACKAGE", kov::kernel::LibType::Symbol, f.connector),
+      library("SYSTEM.PACKAGE", kov::kernel::LibType::Symbol, f.system),
+      library("SMD.PADSTACK", kov::kernel::LibType::Symbol, f.smd),
+      library("THT.PADSTACK", kov::kernel::LibType::Symbol, f.tht),
+      library("SYSTEM.PADSTACK", kov::kernel::LibType::Symbol, f.systemPadstacks),
   };
 
   // Search sequences name library files; the bulk library stays outside the
@@ -77,24 +77,24 @@ void SampleWorkspace::buildLibraries(uint64_t seed, int bulkElements) {
 }
 
 void SampleWorkspace::buildDesign() {
-  std::map<std::string, const kov::LibObject*> byName[4];
+  std::map<std::string, const kov::kernel::LibObject*> byName[4];
   for (const SampleLibrary& lib : libraries_)
-    for (const kov::LibObject& o : lib.objects)
-      byName[static_cast<int>(kov::kindOf(o)) - 1].emplace(kov::nameOf(o), &o);
+    for (const kov::kernel::LibObject& o : lib.objects)
+      byName[static_cast<int>(kov::kernel::kindOf(o)) - 1].emplace(kov::kernel::nameOf(o), &o);
 
   design_.name = "SAMPLE";
   std::set<std::string> haveSymbols, havePackages, havePadstacks;
   auto addElement = [&](const std::string& name) {
-    const auto& element = std::get<kov::Element>(*byName[0].at(name));
+    const auto& element = std::get<kov::kernel::Element>(*byName[0].at(name));
     design_.elements.push_back(element);
     for (const std::string& sym : element.symbols)
-      if (haveSymbols.insert(sym).second) design_.symbols.push_back(std::get<kov::Symbol>(*byName[1].at(sym)));
+      if (haveSymbols.insert(sym).second) design_.symbols.push_back(std::get<kov::kernel::Symbol>(*byName[1].at(sym)));
     if (havePackages.insert(element.package).second) {
-      const auto& package = std::get<kov::Package>(*byName[2].at(element.package));
+      const auto& package = std::get<kov::kernel::Package>(*byName[2].at(element.package));
       design_.packages.push_back(package);
-      for (const kov::Pad& pad : package.pads)
+      for (const kov::kernel::Pad& pad : package.pads)
         if (havePadstacks.insert(pad.padstack).second)
-          design_.padstacks.push_back(std::get<kov::Padstack>(*byName[3].at(pad.padstack)));
+          design_.padstacks.push_back(std::get<kov::kernel::Padstack>(*byName[3].at(pad.padstack)));
     }
   };
   for (const char* name : {"NE555P", "R0603_10K_F", "R0603_1K_F", "C0805_100N_50V", "CP_RAD_10U_50V", "LED-0805-RED",
@@ -104,10 +104,10 @@ void SampleWorkspace::buildDesign() {
   // Root sheet with the connector, two child sheets for the timer and the amplifier.
   // Pages are numbered from 1 within their sheet.
   auto comp = [](const char* ref, const char* element, const char* symbol, int page, double x, double y) {
-    return kov::SchComponent{ref, element, symbol, page, mm(x), mm(y)};
+    return kov::kernel::SchComponent{ref, element, symbol, page, mm(x), mm(y)};
   };
-  kov::Sheet root{"ROOT", -1, {"Overview", "Connectors"}, {comp("J1", "HDR-1X04", "CONN_1X04", 2, 50.8, 76.2)}};
-  kov::Sheet timer{"TIMER",
+  kov::kernel::Sheet root{"ROOT", -1, {"Overview", "Connectors"}, {comp("J1", "HDR-1X04", "CONN_1X04", 2, 50.8, 76.2)}};
+  kov::kernel::Sheet timer{"TIMER",
                    0,
                    {"Timer"},
                    {comp("U1", "NE555P", "NE555", 1, 101.6, 101.6), comp("R1", "R0603_10K_F", "RESISTOR", 1, 63.5, 127.0),
@@ -115,7 +115,7 @@ void SampleWorkspace::buildDesign() {
                     comp("C1", "C0805_100N_50V", "CAPACITOR", 1, 63.5, 76.2),
                     comp("C2", "CP_RAD_10U_50V", "CAPACITOR_POL", 1, 139.7, 76.2),
                     comp("D1", "LED-0805-RED", "LED", 1, 152.4, 101.6)}};
-  kov::Sheet amplifier{"AMPLIFIER",
+  kov::kernel::Sheet amplifier{"AMPLIFIER",
                        0,
                        {"Amplifier", "Supply"},
                        {comp("U2A", "LM358D", "OPAMP", 1, 101.6, 101.6), comp("U2B", "LM358D", "OPAMP", 1, 101.6, 63.5),
@@ -126,7 +126,7 @@ void SampleWorkspace::buildDesign() {
   design_.sheets = {root, timer, amplifier};
 
   auto lay = [](const char* ref, const char* element, const char* package, double x, double y, int rot, bool bottom) {
-    return kov::LayComponent{ref, element, package, mm(x), mm(y), rot * 10, bottom};
+    return kov::kernel::LayComponent{ref, element, package, mm(x), mm(y), rot * 10, bottom};
   };
   design_.layout = {lay("J1", "HDR-1X04", "HDR-1X04", 5.0, 20.0, 0, false),
                     lay("U1", "NE555P", "DIP-8", 25.0, 30.0, 0, false),
@@ -144,9 +144,9 @@ void SampleWorkspace::buildDesign() {
 std::vector<PartFieldsRow> SampleWorkspace::partFieldsRows() const {
   std::vector<PartFieldsRow> rows;
   for (const SampleLibrary& lib : libraries_) {
-    if (lib.type != kov::LibType::Element) continue;
-    for (const kov::LibObject& o : lib.objects)
-      if (auto row = partFieldsRow(kov::nameOf(o), kov::descriptionOf(o), lib.fileName, searchSequences_[0]))
+    if (lib.type != kov::kernel::LibType::Element) continue;
+    for (const kov::kernel::LibObject& o : lib.objects)
+      if (auto row = partFieldsRow(kov::kernel::nameOf(o), kov::kernel::descriptionOf(o), lib.fileName, searchSequences_[0]))
         rows.push_back(std::move(*row));
   }
   return rows;
@@ -188,14 +188,14 @@ bool SampleWorkspace::write(const std::string& dir, std::string* error) const {
     // A fresh file each time, so that the bytes depend on the content alone.
     fs::remove(path, ec);
     std::string why;
-    auto file = kov::LibraryFile::open(path, lib.type, kov::LibraryFile::Mode::Write, &why);
+    auto file = kov::kernel::LibraryFile::open(path, lib.type, kov::kernel::LibraryFile::Mode::Write, &why);
     if (!file) return fail("cannot create library " + path + ": " + why);
     if (!file->saveMany(lib.objects)) return fail("cannot fill library " + path + ": " + file->lastError());
   }
 
   std::string why;
   if (!PartsDatabase::create((libDir / kPartsDatabase).string(), partFieldsRows(), &why)) return fail(why);
-  if (!kov::saveDesign((fs::path(rootText) / kDesignFile).string(), design_, &why))
+  if (!kov::kernel::saveDesign((fs::path(rootText) / kDesignFile).string(), design_, &why))
     return fail("cannot write the design: " + why);
 
   const std::string profilePath = (fs::path(rootText) / kProfileFile).string();

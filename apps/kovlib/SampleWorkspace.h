@@ -16,8 +16,8 @@ namespace kovlib {
 
 struct SampleLibrary {
   std::string fileName;  // e.g. "RESISTOR.PART"
-  kov::LibType type = kov::LibType::Element;
-  std::vector<kov::LibObject> objects;
+  kov::kernel::LibType type = kov::kernel::LibType::Element;
+  std::vector<kov::kernel::LibObject> objects;
 };
 
 class SampleWorkspace {
@@ -36,7 +36,7 @@ class SampleWorkspace {
   const std::vector<SampleLibrary>& libraries() const { return libraries_; }
   // Library file names per kind (element, symbol, package, padstack) in search order.
   const std::array<std::vector<std::string>, 4>& searchSequences() const { return searchSequences_; }
-  const kov::DesignData& design() const { return design_; }
+  const kov::kernel::DesignData& design() const { return design_; }
 
   // Rows of table PartFields: every element with simulation data, in library order.
   std::vector<PartFieldsRow> partFieldsRows() const;
@@ -54,7 +54,7 @@ class SampleWorkspace {
   std::vector<SampleLibrary> libraries_;
   std::array<std::vector<std::string>, 4> searchSequences_;
   std::array<std::vector<std::string>, 4> systemLibraries_;  // bare file names
-  kov::DesignData design_;
+  kov::kernel::DesignData design_;
 };
 
 }  // namespace kovlib

@@ -49,7 +49,7 @@ std::string nodeKeyFor(const WorkspaceListOptions& o, const std::string& libDir,
     if (key.level == kProjectLevel) return ProjectLibraryKey(key.kind());
     return LibraryKey(key.kind(), key.rest);
   }
-  if (kov::ui::EqualsNoCase(o.library, kProjectLibraryText)) {
+  if (kov::controls::EqualsNoCase(o.library, kProjectLibraryText)) {
     const int kind = KindIndexOfTag(o.kind);
     if (kind < 0) {
       why = "unknown kind " + o.kind + " (PART, SYM, PKG or PAD)";
@@ -66,7 +66,7 @@ std::string nodeKeyFor(const WorkspaceListOptions& o, const std::string& libDir,
   FileListBox box(libDir, std::string(Kind(kind).pattern));
   box.Refresh();
   for (const std::string& entry : box.entries()) {
-    if (kov::ui::EqualsNoCase(entry, o.library)) return LibraryKey(kind, entry);
+    if (kov::controls::EqualsNoCase(entry, o.library)) return LibraryKey(kind, entry);
   }
   why = "no library " + o.library + " in " + libDir;
   return {};
@@ -83,7 +83,7 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
     return 1;
   }
 
-  kov::RealKernel kernel;
+  kov::kernel::RealKernel kernel;
   kernel.E_SetString("IniFile", profile.string());
   const fs::path design = workspace / "design.json";
   if (fs::is_regular_file(design, ec)) {
@@ -93,17 +93,17 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
       return 1;
     }
   }
-  kov::BatchDesktop desktop(err);
-  kov::Services services(kernel, desktop);
-  kov::ExplorerSettings settings;
-  kov::Presentation presentation;
-  kov::HostLink link;
+  kov::host::BatchDesktop desktop(err);
+  kov::host::Services services(kernel, desktop);
+  kov::host::ExplorerSettings settings;
+  kov::host::Presentation presentation;
+  kov::host::HostLink link;
   presentation.fourButtonBox = [&desktop](const std::string& prompt, int32_t flags, const std::string& title) {
     return desktop.messageBox(prompt, flags & 0xF, title);
   };
-  kov::SetProfileFile(services);
-  kov::ReadDirectories(services, settings);
-  settings.inHouse = kov::StringToBoolean(services.profile.read("INHOUSE", "Enabled", "0"));
+  kov::host::SetProfileFile(services);
+  kov::host::ReadDirectories(services, settings);
+  settings.inHouse = kov::host::StringToBoolean(services.profile.read("INHOUSE", "Enabled", "0"));
 
   std::string why;
   const std::string key = nodeKeyFor(o, settings.dirs.LibDir, why);
@@ -116,13 +116,13 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
   ExplorerCatalogue catalogue(services, settings, presentation, link, controls.refs());
   catalogue.FillSyslibs();
   catalogue.LoadExplorerOptions();
-  kov::OptionTable& general = catalogue.options.general;
+  kov::host::OptionTable& general = catalogue.options.general;
   if (o.all || o.perPage == 0) {
     general.resize(std::max<std::size_t>(general.size(), 1));
-    general[0].value = kov::kDisplayModeAll;
+    general[0].value = kov::host::kDisplayModeAll;
   } else if (o.perPage > 0) {
     general.resize(std::max<std::size_t>(general.size(), 2));
-    general[0].value = kov::kDisplayModePages;
+    general[0].value = kov::host::kDisplayModePages;
     general[1].value = toInt32(o.perPage);
   }
   // The report view: every visible column gets its field.
@@ -135,13 +135,13 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
 
   const NodeKey parsed = NodeKey::Parse(key);
   const ExplorerView& view = catalogue.view;
-  const kov::ui::ListModel& list = controls.lvwLibList;
+  const kov::controls::ListModel& list = controls.lvwLibList;
   out << "Library " << field(parsed.rest) << "\n";
   out << "Objects " << catalogue.lists.UpperBound(parsed.kind()) << "\n";
   if (view.showAll) out << "Page all of " << view.pageCount << "\n";
   else out << "Page " << view.currentPage << " of " << view.pageCount << "\n";
   out << "Columns " << list.columnCount();
-  for (const kov::ui::ListColumn& column : list.columns()) out << "\t" << field(column.caption);
+  for (const kov::controls::ListColumn& column : list.columns()) out << "\t" << field(column.caption);
   out << "\n";
   for (const auto& item : list.items()) {
     out << field(item->key()) << "\t" << field(item->text());

@@ -10,20 +10,24 @@
 
 #include "kovexplr/SearchResult.h"
 
-namespace kov {
+namespace kov::kernel {
 class Kernel;
+}
+namespace kov::host {
 class Desktop;
+}
+namespace kov::explorer {
 class ExplorerComponent;  // the explorer's inside: forms and shared state
-}  // namespace kov
+}
 
 class clsKOVexplr {
  public:
   // With the component's own Qt desktop and windows (a QApplication must exist).
-  explicit clsKOVexplr(kov::Kernel& kernel);
+  explicit clsKOVexplr(kov::kernel::Kernel& kernel);
   // Over a given desktop (headless use, scripted hosts, tests).
-  clsKOVexplr(kov::Kernel& kernel, kov::Desktop& desktop);
+  clsKOVexplr(kov::kernel::Kernel& kernel, kov::host::Desktop& desktop);
   // Over a desktop the class owns (the Qt constructor delegates here).
-  clsKOVexplr(kov::Kernel& kernel, std::unique_ptr<kov::Desktop> ownDesktop);
+  clsKOVexplr(kov::kernel::Kernel& kernel, std::unique_ptr<kov::host::Desktop> ownDesktop);
   // Asks the explorer window to close (it only hides unless "EX" came first).
   ~clsKOVexplr();
   clsKOVexplr(const clsKOVexplr&) = delete;
@@ -44,12 +48,12 @@ class clsKOVexplr {
   std::function<void(const std::vector<EXP_SEARCHRESULT>& m_DropResults)> LoadDropData;
 
   // The explorer's inside, for hosts that drive the forms directly (scripts, tests).
-  kov::ExplorerComponent& component();
+  kov::explorer::ExplorerComponent& component();
 
  private:
   // Routes the explorer form's events to NotifyServer and LoadDropData.
   void bindEvents();
 
-  std::unique_ptr<kov::Desktop> ownDesktop_;
-  std::unique_ptr<kov::ExplorerComponent> component_;
+  std::unique_ptr<kov::host::Desktop> ownDesktop_;
+  std::unique_ptr<kov::explorer::ExplorerComponent> component_;
 };

@@ -8,8 +8,8 @@ OwnedCatalogueControls::OwnedCatalogueControls()
       lvwLibList("lvwLibList"),
       picSep("picSep"),
       picBrwse("picBrwse"),
-      cmdBrwse{{ui::Button("cmdBrwse", 0), ui::Button("cmdBrwse", 1), ui::Button("cmdBrwse", 2),
-                ui::Button("cmdBrwse", 3), ui::Button("cmdBrwse", 4)}},
+      cmdBrwse{{controls::Button("cmdBrwse", 0), controls::Button("cmdBrwse", 1), controls::Button("cmdBrwse", 2),
+                controls::Button("cmdBrwse", 3), controls::Button("cmdBrwse", 4)}},
       txtBrwse("txtBrwse"),
       txtPage("txtPage"),
       staMessage("staMessage") {

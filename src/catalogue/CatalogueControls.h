@@ -16,15 +16,15 @@
 namespace kov::catalogue {
 
 struct CatalogueControls {
-  ui::Form& form;
-  ui::TreeModel& treLibTree;
-  ui::ListModel& lvwLibList;
-  ui::PictureBox& picSep;
-  ui::PictureBox& picBrwse;
-  std::array<ui::Button, 5>& cmdBrwse;
-  ui::TextBox& txtBrwse;
-  ui::TextBox& txtPage;
-  ui::StatusBar& staMessage;
+  controls::Form& form;
+  controls::TreeModel& treLibTree;
+  controls::ListModel& lvwLibList;
+  controls::PictureBox& picSep;
+  controls::PictureBox& picBrwse;
+  std::array<controls::Button, 5>& cmdBrwse;
+  controls::TextBox& txtBrwse;
+  controls::TextBox& txtPage;
+  controls::StatusBar& staMessage;
 };
 
 // Status bar panel of the status texts.
@@ -36,15 +36,15 @@ class OwnedCatalogueControls {
   OwnedCatalogueControls(const OwnedCatalogueControls&) = delete;
   OwnedCatalogueControls& operator=(const OwnedCatalogueControls&) = delete;
 
-  ui::Form form;
-  ui::TreeModel treLibTree;
-  ui::ListModel lvwLibList;
-  ui::PictureBox picSep;
-  ui::PictureBox picBrwse;
-  std::array<ui::Button, 5> cmdBrwse;
-  ui::TextBox txtBrwse;
-  ui::TextBox txtPage;
-  ui::StatusBar staMessage;
+  controls::Form form;
+  controls::TreeModel treLibTree;
+  controls::ListModel lvwLibList;
+  controls::PictureBox picSep;
+  controls::PictureBox picBrwse;
+  std::array<controls::Button, 5> cmdBrwse;
+  controls::TextBox txtBrwse;
+  controls::TextBox txtPage;
+  controls::StatusBar staMessage;
 
   CatalogueControls refs();
 };

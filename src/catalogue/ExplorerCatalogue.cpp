@@ -9,10 +9,10 @@
 
 namespace kov::catalogue {
 
-ExplorerCatalogue::ExplorerCatalogue(Services& services, const ExplorerSettings& settings,
-                                     const Presentation& presentation, const HostLink& link,
+ExplorerCatalogue::ExplorerCatalogue(host::Services& services, const host::ExplorerSettings& settings,
+                                     const host::Presentation& presentation, const host::HostLink& link,
                                      CatalogueControls controls)
-    : options(ExplorerOptions::Defaults()),
+    : options(host::ExplorerOptions::Defaults()),
       services_(services),
       settings_(settings),
       link_(link),
@@ -22,11 +22,11 @@ ExplorerCatalogue::ExplorerCatalogue(Services& services, const ExplorerSettings&
       listers_(services, settings, presentation, link, controls,
                LibraryListers::State{view, lists, systemLibraries, options, filLibs, pagingBar_}) {}
 
-bool ExplorerCatalogue::Busy() const { return IsModuleBusy(services_, kModuleExplorer); }
+bool ExplorerCatalogue::Busy() const { return host::IsModuleBusy(services_, host::kModuleExplorer); }
 
 void ExplorerCatalogue::restorePointer() {
-  if (services_.desktop.screenPointer() != ui::MousePointer::Default) {
-    services_.desktop.setScreenPointer(ui::MousePointer::Default);
+  if (services_.desktop.screenPointer() != controls::MousePointer::Default) {
+    services_.desktop.setScreenPointer(controls::MousePointer::Default);
   }
 }
 
@@ -51,7 +51,7 @@ void ExplorerCatalogue::ClearLibraryTables() {
 
 void ExplorerCatalogue::FillSyslibs() { systemLibraries.Fill(services_.profile); }
 
-void ExplorerCatalogue::LoadExplorerOptions() { kov::LoadExplorerOptions(services_.profile, options); }
+void ExplorerCatalogue::LoadExplorerOptions() { kov::host::LoadExplorerOptions(services_.profile, options); }
 
 // --- tree
 
@@ -108,15 +108,15 @@ void ExplorerCatalogue::NodeClick(const std::string& key) {
 }
 
 void ExplorerCatalogue::treLibTree_Collapse() {
-  if (ui::TreeNode* node = controls_.treLibTree.selectedNode()) NodeClick(node->key());
+  if (controls::TreeNode* node = controls_.treLibTree.selectedNode()) NodeClick(node->key());
 }
 
-void ExplorerCatalogue::treLibTree_MouseDown(const ui::MouseEvent& event) {
+void ExplorerCatalogue::treLibTree_MouseDown(const controls::MouseEvent& event) {
   view.rightClickPending = false;
-  if (event.button == ui::kRightButton) {
+  if (event.button == controls::kRightButton) {
     view.rightClickPending = true;
-    view.rightClickX = NearestInt32(event.x);
-    view.rightClickY = NearestInt32(event.y);
+    view.rightClickX = host::NearestInt32(event.x);
+    view.rightClickY = host::NearestInt32(event.y);
   }
 }
 
@@ -124,9 +124,9 @@ void ExplorerCatalogue::treLibTree_BeforeLabelEdit(bool& cancel) {
   if (view.systemLibrary) cancel = true;
 }
 
-void ExplorerCatalogue::treLibTree_AfterLabelEdit(ui::TreeNode& node, const std::string& newText, bool& cancel) {
+void ExplorerCatalogue::treLibTree_AfterLabelEdit(controls::TreeNode& node, const std::string& newText, bool& cancel) {
   controls_.treLibTree.select(&node);
-  if (TrimBlanks(newText).empty()) {
+  if (host::TrimBlanks(newText).empty()) {
     cancel = true;
     return;
   }
@@ -141,29 +141,29 @@ void ExplorerCatalogue::treLibTree_AfterLabelEdit(ui::TreeNode& node, const std:
   RefreshExplorer();
 }
 
-void ExplorerCatalogue::treLibTree_OLEDragOver(ui::DragEvent& event) {
-  ui::TreeModel& tree = controls_.treLibTree;
-  event.effect = ui::kDropEffectNone;
-  ui::TreeNode* node = tree.hitTest(event.x, event.y);
+void ExplorerCatalogue::treLibTree_OLEDragOver(controls::DragEvent& event) {
+  controls::TreeModel& tree = controls_.treLibTree;
+  event.effect = controls::kDropEffectNone;
+  controls::TreeNode* node = tree.hitTest(event.x, event.y);
   tree.setDropHighlight(node);
   if (node == nullptr) return;
   tree.ensureVisible(*node);
   if (node->parent() != nullptr) {
-    if (ui::TreeNode* previous = node->previousSibling()) tree.ensureVisible(*previous);
-    if (ui::TreeNode* next = node->nextSibling()) tree.ensureVisible(*next);
+    if (controls::TreeNode* previous = node->previousSibling()) tree.ensureVisible(*previous);
+    if (controls::TreeNode* next = node->nextSibling()) tree.ensureVisible(*next);
   }
-  const ui::TreeNode* selected = tree.selectedNode();
+  const controls::TreeNode* selected = tree.selectedNode();
   const int kind = KindIndexOfTag(node->tag());
   if ((selected == nullptr || node->text() != selected->text()) && kind >= 0) {
     if (event.data == nullptr || !event.data->hasFormat(transferFormat(kind))) {
-      event.effect = ui::kDropEffectNone;
-    } else if ((event.shift & ui::kShiftMask) == 0) {
-      event.effect = ui::kDropEffectCopy;
+      event.effect = controls::kDropEffectNone;
+    } else if ((event.shift & controls::kShiftMask) == 0) {
+      event.effect = controls::kDropEffectCopy;
     } else if (!view.systemLibrary) {
-      event.effect = ui::kDropEffectMove;
+      event.effect = controls::kDropEffectMove;
     }
   }
-  if (IsSystemLibrary(node->text())) event.effect = ui::kDropEffectNone;
+  if (IsSystemLibrary(node->text())) event.effect = controls::kDropEffectNone;
 }
 
 void ExplorerCatalogue::treLibTree_OLECompleteDrag() {
@@ -171,7 +171,7 @@ void ExplorerCatalogue::treLibTree_OLECompleteDrag() {
   controls_.treLibTree.setDropHighlight(nullptr);
 }
 
-void ExplorerCatalogue::SplitterDrop(const ui::Control& dropControl, ui::Control& source, double x) {
+void ExplorerCatalogue::SplitterDrop(const controls::Control& dropControl, controls::Control& source, double x) {
   if (&source != &controls_.picSep) return;
   controls_.picSep.setLeft(dropControl.left() + x);
   ArrangePanes();
@@ -182,7 +182,7 @@ void ExplorerCatalogue::SplitterDrop(const ui::Control& dropControl, ui::Control
 void ExplorerCatalogue::FillExplorerList(int kind) {
   listers_.ListLibraryFiles(kind);
   InitExplorer();
-  services_.desktop.setScreenPointer(ui::MousePointer::Default);
+  services_.desktop.setScreenPointer(controls::MousePointer::Default);
 }
 
 // --- paging bar
@@ -195,7 +195,7 @@ void ExplorerCatalogue::cmdBrwse_Click(int index) {
 }
 
 void ExplorerCatalogue::txtBrwse_KeyDown(int keyCode) {
-  if (keyCode != ui::kKeyReturn) return;
+  if (keyCode != controls::kKeyReturn) return;
   if (pagingBar_.PageBoxEnter()) cmdBrwse_Click(kRelistButton);
   controls_.txtBrwse.selectAll();
 }
@@ -203,29 +203,29 @@ void ExplorerCatalogue::txtBrwse_KeyDown(int keyCode) {
 // --- list and layout
 
 void ExplorerCatalogue::SetListStyle(int style) {
-  ui::ListModel& list = controls_.lvwLibList;
+  controls::ListModel& list = controls_.lvwLibList;
   switch (style) {
     case 0:
-    case 1: list.setViewStyle(ui::ListViewStyle::SmallIcon); break;
-    case 2: list.setViewStyle(ui::ListViewStyle::List); break;
-    case 3: list.setViewStyle(ui::ListViewStyle::Report); break;
+    case 1: list.setViewStyle(controls::ListViewStyle::SmallIcon); break;
+    case 2: list.setViewStyle(controls::ListViewStyle::List); break;
+    case 3: list.setViewStyle(controls::ListViewStyle::Report); break;
     default: return;
   }
   if (hooks.ShowListStyleInTools) hooks.ShowListStyleInTools(style);
   if (style == 3) {
-    if (ui::TreeNode* node = controls_.treLibTree.selectedNode()) NodeClick(node->key());
+    if (controls::TreeNode* node = controls_.treLibTree.selectedNode()) NodeClick(node->key());
   }
 }
 
 void ExplorerCatalogue::RefreshExplorer() {
   if (Busy()) return;
-  ui::TreeModel& tree = controls_.treLibTree;
-  const ui::TreeNode* selected = tree.selectedNode();
+  controls::TreeModel& tree = controls_.treLibTree;
+  const controls::TreeNode* selected = tree.selectedNode();
   const bool hadSelection = selected != nullptr;
   const std::string key = hadSelection ? selected->key() : std::string();
   InitExplorer();
   if (!hadSelection) return;
-  if (ui::TreeNode* node = tree.find(key)) tree.select(node);
+  if (controls::TreeNode* node = tree.find(key)) tree.select(node);
   NodeClick(key);
 }
 
@@ -235,10 +235,10 @@ void ExplorerCatalogue::ArrangePanes() {
 }
 
 void ExplorerCatalogue::lvwLibList_ColumnClick(int column) {
-  ui::ListModel& list = controls_.lvwLibList;
+  controls::ListModel& list = controls_.lvwLibList;
   list.setSortKey(column - 1);
-  list.setSortOrder(list.sortOrder() == ui::SortOrder::Ascending ? ui::SortOrder::Descending
-                                                                 : ui::SortOrder::Ascending);
+  list.setSortOrder(list.sortOrder() == controls::SortOrder::Ascending ? controls::SortOrder::Descending
+                                                                 : controls::SortOrder::Ascending);
   list.setSorted(true);
 }
 
@@ -247,14 +247,14 @@ void ExplorerCatalogue::lvwLibList_ItemClick() {
 }
 
 void ExplorerCatalogue::lvwLibList_DblClick() {
-  const ui::ListItem* item = controls_.lvwLibList.selectedItem();
+  const controls::ListItem* item = controls_.lvwLibList.selectedItem();
   if (item == nullptr || item->key().empty()) return;
   const std::string key = item->key();
   const int level = NodeKey::Parse(key).level;
   if (level != kLibraryLevel && level != kProjectLevel) return;
   NodeClick(key);
-  ui::TreeModel& tree = controls_.treLibTree;
-  if (ui::TreeNode* node = tree.find(key)) {
+  controls::TreeModel& tree = controls_.treLibTree;
+  if (controls::TreeNode* node = tree.find(key)) {
     tree.select(node);
     tree.ensureVisible(*node);
   }
@@ -263,17 +263,17 @@ void ExplorerCatalogue::lvwLibList_DblClick() {
 
 void ExplorerCatalogue::lvwLibList_KeyUp(int keyCode, int shift) {
   if (Busy()) return;
-  if (keyCode == ui::kKeyEnd && shift == ui::kShiftMask) {
+  if (keyCode == controls::kKeyEnd && shift == controls::kShiftMask) {
     controls_.staMessage.setPanelText(kStatusPanel, FormatCount(static_cast<int64_t>(
                                                         controls_.lvwLibList.selectedCount())) +
                                                         " " + services_.message("Objects(s) Selected", "5081"));
   }
 }
 
-void ExplorerCatalogue::lvwLibList_MouseMove(const ui::MouseEvent& event) {
+void ExplorerCatalogue::lvwLibList_MouseMove(const controls::MouseEvent& event) {
   restorePointer();
-  ui::ListModel& list = controls_.lvwLibList;
-  if ((event.button & ui::kLeftButton) != 0 && !list.empty() && list.selectedCount() > 0) list.startOLEDrag();
+  controls::ListModel& list = controls_.lvwLibList;
+  if ((event.button & controls::kLeftButton) != 0 && !list.empty() && list.selectedCount() > 0) list.startOLEDrag();
 }
 
 void ExplorerCatalogue::lvwLibList_BeforeLabelEdit(bool& cancel) {
@@ -282,14 +282,14 @@ void ExplorerCatalogue::lvwLibList_BeforeLabelEdit(bool& cancel) {
   if (view.systemLibrary && !view.currentLibrary.empty()) cancel = true;
 }
 
-void ExplorerCatalogue::lvwLibList_AfterLabelEdit(ui::ListItem& item, const std::string& newText, bool& cancel) {
+void ExplorerCatalogue::lvwLibList_AfterLabelEdit(controls::ListItem& item, const std::string& newText, bool& cancel) {
   if (newText.empty() || newText == item.text()) {
     cancel = true;
     return;
   }
   const NodeKey parsed = NodeKey::Parse(item.key());
   if (parsed.level == kObjectLevel) {
-    const std::string name = TrimBlanks(newText);
+    const std::string name = host::TrimBlanks(newText);
     if (!IsValidName(name)) {
       cancel = true;
       return;
@@ -299,7 +299,7 @@ void ExplorerCatalogue::lvwLibList_AfterLabelEdit(ui::ListItem& item, const std:
       cancel = true;
       return;
     }
-    lists.SetNameAt(parsed.kind(), NearestInt32(LeadingNumber(parsed.rest)), name);
+    lists.SetNameAt(parsed.kind(), host::NearestInt32(LeadingNumber(parsed.rest)), name);
     return;
   }
   if (parsed.level == kLibraryLevel) {
@@ -310,7 +310,7 @@ void ExplorerCatalogue::lvwLibList_AfterLabelEdit(ui::ListItem& item, const std:
       cancel = true;
       return;
     }
-    if (ui::TreeNode* node = controls_.treLibTree.find(oldKey)) {
+    if (controls::TreeNode* node = controls_.treLibTree.find(oldKey)) {
       node->setText(NodeKey::Parse(key).rest);
       node->setKey(key);
     }
@@ -325,39 +325,39 @@ void ExplorerCatalogue::lvwLibList_OLEDragOver() { controls_.treLibTree.setDropH
 void ExplorerCatalogue::lvwLibList_OLECompleteDrag() { restorePointer(); }
 
 void ExplorerCatalogue::WireEvents() {
-  ui::TreeModel& tree = controls_.treLibTree;
-  ui::ListModel& list = controls_.lvwLibList;
-  tree.onNodeClick = [this](ui::TreeNode& node) { treLibTree_NodeClick(node); };
-  tree.onCollapse = [this](ui::TreeNode&) { treLibTree_Collapse(); };
-  tree.onMouseDown = [this](const ui::MouseEvent& event) { treLibTree_MouseDown(event); };
+  controls::TreeModel& tree = controls_.treLibTree;
+  controls::ListModel& list = controls_.lvwLibList;
+  tree.onNodeClick = [this](controls::TreeNode& node) { treLibTree_NodeClick(node); };
+  tree.onCollapse = [this](controls::TreeNode&) { treLibTree_Collapse(); };
+  tree.onMouseDown = [this](const controls::MouseEvent& event) { treLibTree_MouseDown(event); };
   tree.onBeforeLabelEdit = [this](bool& cancel) { treLibTree_BeforeLabelEdit(cancel); };
-  tree.onAfterLabelEdit = [this](ui::TreeNode& node, const std::string& text, bool& cancel) {
+  tree.onAfterLabelEdit = [this](controls::TreeNode& node, const std::string& text, bool& cancel) {
     treLibTree_AfterLabelEdit(node, text, cancel);
   };
-  tree.onOLEDragOver = [this](ui::DragEvent& event) { treLibTree_OLEDragOver(event); };
+  tree.onOLEDragOver = [this](controls::DragEvent& event) { treLibTree_OLEDragOver(event); };
   tree.onOLECompleteDrag = [this](int) { treLibTree_OLECompleteDrag(); };
-  tree.onDragDrop = [this](ui::Control& source, double x, double) { SplitterDrop(controls_.treLibTree, source, x); };
+  tree.onDragDrop = [this](controls::Control& source, double x, double) { SplitterDrop(controls_.treLibTree, source, x); };
 
   list.onColumnClick = [this](int column) { lvwLibList_ColumnClick(column); };
-  list.onItemClick = [this](ui::ListItem&) { lvwLibList_ItemClick(); };
+  list.onItemClick = [this](controls::ListItem&) { lvwLibList_ItemClick(); };
   list.onDoubleClick = [this] { lvwLibList_DblClick(); };
-  list.onKeyUp = [this](ui::KeyEvent& event) { lvwLibList_KeyUp(event.keyCode, event.shift); };
-  list.onMouseMove = [this](const ui::MouseEvent& event) { lvwLibList_MouseMove(event); };
+  list.onKeyUp = [this](controls::KeyEvent& event) { lvwLibList_KeyUp(event.keyCode, event.shift); };
+  list.onMouseMove = [this](const controls::MouseEvent& event) { lvwLibList_MouseMove(event); };
   list.onBeforeLabelEdit = [this](bool& cancel) { lvwLibList_BeforeLabelEdit(cancel); };
-  list.onAfterLabelEdit = [this](ui::ListItem& item, const std::string& text, bool& cancel) {
+  list.onAfterLabelEdit = [this](controls::ListItem& item, const std::string& text, bool& cancel) {
     lvwLibList_AfterLabelEdit(item, text, cancel);
   };
-  list.onOLEDragOver = [this](ui::DragEvent&) { lvwLibList_OLEDragOver(); };
+  list.onOLEDragOver = [this](controls::DragEvent&) { lvwLibList_OLEDragOver(); };
   list.onOLECompleteDrag = [this](int) { lvwLibList_OLECompleteDrag(); };
-  list.onDragDrop = [this](ui::Control& source, double x, double) { SplitterDrop(controls_.lvwLibList, source, x); };
-  controls_.staMessage.onDragDrop = [this](ui::Control& source, double x, double) {
+  list.onDragDrop = [this](controls::Control& source, double x, double) { SplitterDrop(controls_.lvwLibList, source, x); };
+  controls_.staMessage.onDragDrop = [this](controls::Control& source, double x, double) {
     SplitterDrop(controls_.staMessage, source, x);
   };
 
   for (std::size_t i = 0; i < controls_.cmdBrwse.size(); ++i) {
     controls_.cmdBrwse[i].onClick = [this, i] { cmdBrwse_Click(static_cast<int>(i)); };
   }
-  controls_.txtBrwse.onKeyDown = [this](ui::KeyEvent& event) { txtBrwse_KeyDown(event.keyCode); };
+  controls_.txtBrwse.onKeyDown = [this](controls::KeyEvent& event) { txtBrwse_KeyDown(event.keyCode); };
   controls_.picBrwse.onResize = [this] { pagingBar_.Layout(); };
 }
 

@@ -17,7 +17,7 @@
 #include "catalogue/SystemLibraries.h"
 #include "host/ExplorerOptions.h"
 
-namespace kov {
+namespace kov::host {
 class Services;
 struct ExplorerSettings;
 struct HostLink;
@@ -46,8 +46,8 @@ struct CatalogueHooks {
 
 class ExplorerCatalogue {
  public:
-  ExplorerCatalogue(Services& services, const ExplorerSettings& settings, const Presentation& presentation,
-                    const HostLink& link, CatalogueControls controls);
+  ExplorerCatalogue(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
+                    const host::HostLink& link, CatalogueControls controls);
   ExplorerCatalogue(const ExplorerCatalogue&) = delete;
   ExplorerCatalogue& operator=(const ExplorerCatalogue&) = delete;
 
@@ -55,7 +55,7 @@ class ExplorerCatalogue {
   ExplorerView view;
   ListingArrays lists;
   SystemLibraries systemLibraries;
-  ExplorerOptions options;
+  host::ExplorerOptions options;
   std::array<FileListBox, kKindCount> filLibs;
   CatalogueHooks hooks;
 
@@ -83,16 +83,16 @@ class ExplorerCatalogue {
   // The node-click algorithm for a tree node (also a node no longer in the
   // tree, or a key without a node).
   void NodeClick(const std::string& key);
-  void treLibTree_NodeClick(ui::TreeNode& node) { NodeClick(node.key()); }
+  void treLibTree_NodeClick(controls::TreeNode& node) { NodeClick(node.key()); }
   void treLibTree_Collapse();
-  void treLibTree_MouseDown(const ui::MouseEvent& event);
+  void treLibTree_MouseDown(const controls::MouseEvent& event);
   void treLibTree_BeforeLabelEdit(bool& cancel);
-  void treLibTree_AfterLabelEdit(ui::TreeNode& node, const std::string& newText, bool& cancel);
-  void treLibTree_OLEDragOver(ui::DragEvent& event);
+  void treLibTree_AfterLabelEdit(controls::TreeNode& node, const std::string& newText, bool& cancel);
+  void treLibTree_OLEDragOver(controls::DragEvent& event);
   void treLibTree_OLECompleteDrag();
   // A control dropped on the tree, the list or the status bar: the splitter
   // moves to the drop point (dropControl's left edge plus x).
-  void SplitterDrop(const ui::Control& dropControl, ui::Control& source, double x);
+  void SplitterDrop(const controls::Control& dropControl, controls::Control& source, double x);
 
   // --- listings
   void FillExplorerList(int kind);
@@ -110,9 +110,9 @@ class ExplorerCatalogue {
   void lvwLibList_ItemClick();
   void lvwLibList_DblClick();
   void lvwLibList_KeyUp(int keyCode, int shift);
-  void lvwLibList_MouseMove(const ui::MouseEvent& event);
+  void lvwLibList_MouseMove(const controls::MouseEvent& event);
   void lvwLibList_BeforeLabelEdit(bool& cancel);
-  void lvwLibList_AfterLabelEdit(ui::ListItem& item, const std::string& newText, bool& cancel);
+  void lvwLibList_AfterLabelEdit(controls::ListItem& item, const std::string& newText, bool& cancel);
   void lvwLibList_OLEDragOver();
   void lvwLibList_OLECompleteDrag();
 
@@ -126,9 +126,9 @@ class ExplorerCatalogue {
   int32_t transferFormat(int kind) const;
   void restorePointer();
 
-  Services& services_;
-  const ExplorerSettings& settings_;
-  const HostLink& link_;
+  host::Services& services_;
+  const host::ExplorerSettings& settings_;
+  const host::HostLink& link_;
   CatalogueControls controls_;
   PagingBar pagingBar_;
   ExplorerTree tree_;

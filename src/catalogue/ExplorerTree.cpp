@@ -14,8 +14,8 @@ constexpr std::array<int, 2> kTreeKinds = {kElementKind, kSymbolKind};
 
 }  // namespace
 
-ExplorerTree::ExplorerTree(Services& services, const ExplorerSettings& settings, const Presentation& presentation,
-                           ui::TreeModel& tree, ExplorerView& view,
+ExplorerTree::ExplorerTree(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
+                           controls::TreeModel& tree, ExplorerView& view,
                            std::array<FileListBox, kKindCount>& filLibs)
     : services_(services), settings_(settings), presentation_(presentation), tree_(tree), view_(view), filLibs_(filLibs) {}
 
@@ -45,26 +45,26 @@ bool ExplorerTree::LibrariesChanged() {
 
 bool ExplorerTree::NodeMissing(const std::string& key) const { return tree_.find(key) == nullptr; }
 
-ui::TreeNode* ExplorerTree::AddNode(const std::string& key, const std::string& image, const std::string& text,
+controls::TreeNode* ExplorerTree::AddNode(const std::string& key, const std::string& image, const std::string& text,
                                     const std::string& relative) {
-  auto add = [&]() -> ui::TreeNode* {
-    if (TrimBlanks(relative).empty()) return tree_.add({}, ui::TreeRelation::Last, key, text, image);
-    return tree_.add(relative, ui::TreeRelation::Child, key, text, image);
+  auto add = [&]() -> controls::TreeNode* {
+    if (host::TrimBlanks(relative).empty()) return tree_.add({}, controls::TreeRelation::Last, key, text, image);
+    return tree_.add(relative, controls::TreeRelation::Child, key, text, image);
   };
-  ui::TreeNode* added = nullptr;
+  controls::TreeNode* added = nullptr;
   if (tree_.count() == 0) added = add();
-  if (ui::TreeNode* existing = key.empty() ? nullptr : tree_.find(key)) {
+  if (controls::TreeNode* existing = key.empty() ? nullptr : tree_.find(key)) {
     existing->setText(text);
     return added;
   }
   return add();
 }
 
-ui::TreeNode* ExplorerTree::addMissing(const std::string& key, const std::string& text, std::string_view image,
+controls::TreeNode* ExplorerTree::addMissing(const std::string& key, const std::string& text, std::string_view image,
                                        std::string_view selectedImage, std::string_view tag,
                                        const std::string& relative) {
   if (!NodeMissing(key)) return nullptr;
-  ui::TreeNode* node = AddNode(key, std::string(image), text, relative);
+  controls::TreeNode* node = AddNode(key, std::string(image), text, relative);
   if (node == nullptr) return nullptr;
   node->setSelectedImage(std::string(selectedImage));
   node->setTag(std::string(tag));
@@ -74,7 +74,7 @@ ui::TreeNode* ExplorerTree::addMissing(const std::string& key, const std::string
 void ExplorerTree::addBranch(int kind) {
   const LibraryKind& k = Kind(kind);
   const std::string folderKey = KindFolderKey(kind);
-  if (ui::TreeNode* folder = addMissing(folderKey, std::string(k.folderCaption), k.objectIcon, k.objectIcon,
+  if (controls::TreeNode* folder = addMissing(folderKey, std::string(k.folderCaption), k.objectIcon, k.objectIcon,
                                         kFolderTag, "")) {
     folder->setSorted(true);
   }
@@ -94,7 +94,7 @@ void ExplorerTree::InitExplorer(bool& force) {
   view_.projectLibrary = false;
 
   if (!refreshBoxes(error)) {
-    MessageBoxEx(services_, presentation_, error, 0, presentation_.explorerTitle);
+    host::MessageBoxEx(services_, presentation_, error, 0, presentation_.explorerTitle);
     return;
   }
   for (int kind = 0; kind < kKindCount; ++kind) {
@@ -106,7 +106,7 @@ void ExplorerTree::InitExplorer(bool& force) {
 }
 
 int ExplorerTree::SelectedKind() const {
-  const ui::TreeNode* node = tree_.selectedNode();
+  const controls::TreeNode* node = tree_.selectedNode();
   if (node == nullptr) return kElementKind;
   const int kind = NodeKey::Parse(node->key()).kind();
   return kind < 0 ? kElementKind : kind;

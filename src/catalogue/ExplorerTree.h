@@ -10,7 +10,7 @@
 #include "catalogue/LibraryKinds.h"
 #include "controls/TreeModel.h"
 
-namespace kov {
+namespace kov::host {
 class Services;
 struct ExplorerSettings;
 struct Presentation;
@@ -22,8 +22,8 @@ struct ExplorerView;
 
 class ExplorerTree {
  public:
-  ExplorerTree(Services& services, const ExplorerSettings& settings, const Presentation& presentation,
-               ui::TreeModel& tree, ExplorerView& view,
+  ExplorerTree(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
+               controls::TreeModel& tree, ExplorerView& view,
                std::array<FileListBox, kKindCount>& filLibs);
 
   // Builds or refreshes the tree; sets force when the library files changed
@@ -32,7 +32,7 @@ class ExplorerTree {
 
   // Adds a node (under relativeKey, or as a root when it is blank) or, when
   // a node with the key exists, gives it the text. Returns the node added.
-  ui::TreeNode* AddNode(const std::string& key, const std::string& image, const std::string& text,
+  controls::TreeNode* AddNode(const std::string& key, const std::string& image, const std::string& text,
                         const std::string& relative);
   bool NodeMissing(const std::string& key) const;
   // Whether any kind's file count differs from the one of the last build.
@@ -48,13 +48,13 @@ class ExplorerTree {
   bool refreshBoxes(std::string& error);
   void addBranch(int kind);
   // A node that is missing, with its images and tag.
-  ui::TreeNode* addMissing(const std::string& key, const std::string& text, std::string_view image,
+  controls::TreeNode* addMissing(const std::string& key, const std::string& text, std::string_view image,
                            std::string_view selectedImage, std::string_view tag, const std::string& relative);
 
-  Services& services_;
-  const ExplorerSettings& settings_;
-  const Presentation& presentation_;
-  ui::TreeModel& tree_;
+  host::Services& services_;
+  const host::ExplorerSettings& settings_;
+  const host::Presentation& presentation_;
+  controls::TreeModel& tree_;
   ExplorerView& view_;
   std::array<FileListBox, kKindCount>& filLibs_;
   std::array<int16_t, kKindCount> fileCounts_{};

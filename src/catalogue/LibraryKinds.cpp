@@ -6,7 +6,7 @@
 namespace kov::catalogue {
 
 int KindIndexOfTag(std::string_view tag) {
-  const std::string upper = UpperAscii(TrimBlanks(tag));
+  const std::string upper = UpperAscii(host::TrimBlanks(tag));
   for (const LibraryKind& kind : kLibraryKinds) {
     if (upper == kind.tag) return kind.index;
   }
@@ -42,14 +42,14 @@ std::string ProjectLibraryKey(int kind) {
 NodeKey NodeKey::Parse(std::string_view key) {
   NodeKey parsed;
   const auto first = key.find('|');
-  parsed.kindTag = UpperAscii(TrimBlanks(key.substr(0, first)));
+  parsed.kindTag = UpperAscii(host::TrimBlanks(key.substr(0, first)));
   if (first == std::string_view::npos) {
     parsed.fieldCount = 1;
     return parsed;
   }
   const std::string_view afterFirst = key.substr(first + 1);
   const auto second = afterFirst.find('|');
-  parsed.level = NearestInt32(LeadingNumber(afterFirst.substr(0, second)));
+  parsed.level = host::NearestInt32(LeadingNumber(afterFirst.substr(0, second)));
   if (second == std::string_view::npos) {
     parsed.fieldCount = 2;
     return parsed;

@@ -37,19 +37,19 @@ constexpr std::array<std::string_view, kKindCount> kLibrariesFoundTexts = {
 // comes back and the busy state goes.
 class ListingScope {
  public:
-  ListingScope(Services& services, const HostLink& link) : services_(services), link_(link) {
+  ListingScope(host::Services& services, const host::HostLink& link) : services_(services), link_(link) {
     PublishExplorerState(services_, link_, true, true);
   }
   ~ListingScope() {
-    services_.desktop.setScreenPointer(ui::MousePointer::Default);
-    PublishExplorerState(services_, link_, true, false);
+    services_.desktop.setScreenPointer(controls::MousePointer::Default);
+    host::PublishExplorerState(services_, link_, true, false);
   }
   ListingScope(const ListingScope&) = delete;
   ListingScope& operator=(const ListingScope&) = delete;
 
  private:
-  Services& services_;
-  const HostLink& link_;
+  host::Services& services_;
+  const host::HostLink& link_;
 };
 
 // The list tells its view once, at the end, about the items added, so that
@@ -57,19 +57,19 @@ class ListingScope {
 // it: hiding a view would take its keyboard focus away.
 class ListFill {
  public:
-  explicit ListFill(ui::ListModel& list) : list_(list) { list_.beginUpdate(); }
+  explicit ListFill(controls::ListModel& list) : list_(list) { list_.beginUpdate(); }
   ~ListFill() { list_.endUpdate(); }
   ListFill(const ListFill&) = delete;
   ListFill& operator=(const ListFill&) = delete;
 
  private:
-  ui::ListModel& list_;
+  controls::ListModel& list_;
 };
 
 }  // namespace
 
-LibraryListers::LibraryListers(Services& services, const ExplorerSettings& settings, const Presentation& presentation,
-                               const HostLink& link, CatalogueControls controls, State state)
+LibraryListers::LibraryListers(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
+                               const host::HostLink& link, CatalogueControls controls, State state)
     : services_(services),
       settings_(settings),
       presentation_(presentation),
@@ -78,7 +78,7 @@ LibraryListers::LibraryListers(Services& services, const ExplorerSettings& setti
       state_(state) {}
 
 std::string LibraryListers::LibraryPath(const std::string& fileName) const {
-  return ProfileAccess::dirWithSeparator(settings_.dirs.LibDir) + fileName;
+  return support::ProfileAccess::dirWithSeparator(settings_.dirs.LibDir) + fileName;
 }
 
 bool LibraryListers::RefreshFileLists() {
@@ -104,8 +104,8 @@ void LibraryListers::ListLibraryFiles(int kind) {
   controls_.txtPage.setText(services_.message("No Pagination...", "991480"));
   if (!IsKindIndex(kind)) return;
 
-  ui::ListModel& list = controls_.lvwLibList;
-  services_.desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  controls::ListModel& list = controls_.lvwLibList;
+  services_.desktop.setScreenPointer(controls::MousePointer::Hourglass);
   list.clearColumns();
   list.addColumn("Library Name");
   list.clear();
@@ -114,13 +114,13 @@ void LibraryListers::ListLibraryFiles(int kind) {
   {
     ListFill fill(list);
     for (const std::string& file : box.entries()) {
-      if (ui::ListItem* item = list.add(LibraryKey(kind, file), file, std::string(k.folderIcon))) {
+      if (controls::ListItem* item = list.add(LibraryKey(kind, file), file, std::string(k.folderIcon))) {
         item->setTag(std::string(k.tag));
       }
     }
     list.add(ProjectLibraryKey(kind), std::string(kProjectLibraryText), std::string(k.folderIcon));
   }
-  services_.desktop.setScreenPointer(ui::MousePointer::Default);
+  services_.desktop.setScreenPointer(controls::MousePointer::Default);
   status(FormatCount(box.ListCount()) + std::string(kLibrariesFoundTexts[static_cast<std::size_t>(kind)]));
 }
 
@@ -128,12 +128,12 @@ void LibraryListers::ListLibraryFiles(int kind) {
 // kind's table.
 void LibraryListers::startObjectListing(int kind, bool resetArray) {
   if (resetArray) state_.lists.Reset(kind);
-  ui::ListModel& list = controls_.lvwLibList;
+  controls::ListModel& list = controls_.lvwLibList;
   list.clear();
   list.clearColumns();
   list.addColumn("Name");
   visibleColumns_.clear();
-  const OptionTable& table = state_.options.columns[static_cast<std::size_t>(kind)];
+  const host::OptionTable& table = state_.options.columns[static_cast<std::size_t>(kind)];
   for (std::size_t e = 0; e < table.size(); ++e) {
     if (table[e].value == 0) continue;
     list.addColumn(table[e].caption);
@@ -151,7 +151,7 @@ void LibraryListers::setPageCount(int32_t total) {
 
 bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t count) {
   ListingArrays& lists = state_.lists;
-  Kernel& kernel = services_.kernel;
+  kernel::Kernel& kernel = services_.kernel;
   const auto n = static_cast<std::size_t>(count);
   // Records are filled in place: a listing of many objects allocates only
   // the texts that do not fit into a string itself.
@@ -164,9 +164,9 @@ bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t coun
     }
   };
   if (kind == kElementKind) {
-    std::vector<PartInfoRecord>& records = partInfo_;
+    std::vector<kernel::PartInfoRecord>& records = partInfo_;
     records.resize(n);
-    for (PartInfoRecord& r : records) {
+    for (kernel::PartInfoRecord& r : records) {
       r.name.clear();
       r.reserved.clear();
       r.description.clear();
@@ -176,9 +176,9 @@ bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t coun
     fill(lists.ElementList, records, FillElementFields);
     return true;
   }
-  std::vector<SymbolInfoRecord>& records = symbolInfo_;
+  std::vector<kernel::SymbolInfoRecord>& records = symbolInfo_;
   records.resize(n);
-  for (SymbolInfoRecord& r : records) {
+  for (kernel::SymbolInfoRecord& r : records) {
     r.name.clear();
     r.description.clear();
     r.value = 0;
@@ -199,8 +199,8 @@ bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t coun
 
 void LibraryListers::fillPage(int kind, int32_t objectTag) {
   ExplorerView& view = state_.view;
-  ui::ListModel& list = controls_.lvwLibList;
-  services_.desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  controls::ListModel& list = controls_.lvwLibList;
+  services_.desktop.setScreenPointer(controls::MousePointer::Hourglass);
   ListFill fill(list);
   list.clear();
 
@@ -214,11 +214,11 @@ void LibraryListers::fillPage(int kind, int32_t objectTag) {
     controls_.txtBrwse.setText("");
     controls_.txtPage.setText("All Pages...");
   }
-  const bool report = list.viewStyle() == ui::ListViewStyle::Report;
+  const bool report = list.viewStyle() == controls::ListViewStyle::Report;
   const std::string icon(Kind(kind).objectIcon);
   for (int64_t k = first + 1; k <= last; ++k) {
     const auto index = static_cast<int32_t>(k);
-    ui::ListItem* item = list.add(ObjectKey(kind, index), state_.lists.NameAt(kind, index), icon);
+    controls::ListItem* item = list.add(ObjectKey(kind, index), state_.lists.NameAt(kind, index), icon);
     if (item == nullptr) continue;
     item->setNumericTag(objectTag);
     if (!report) continue;
@@ -249,7 +249,7 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
     bool system = false;
     if (!CanOpenForReading(path)) {
       state_.lists.Reset(kind);
-      ShowLibraryError(services_, presentation_, kErrorLibraryNotFound, path);
+      host::ShowLibraryError(services_, presentation_, kErrorLibraryNotFound, path);
     } else {
       system = state_.systemLibraries.IsSystemLibrary(path, settings_.inHouse);
       status(services_.message("Scanning: ", "991148") + path);
@@ -259,7 +259,7 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
       // a 16-byte table slot) is damaged: refuse it before sizing the arrays by it.
       if (!header || header->count < 0 || (stamp && header->count > stamp->size / 16)) {
         state_.lists.Reset(kind);
-        MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), kMbIconStop, presentation_.explorerTitle);
+        host::MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), host::kMbIconStop, presentation_.explorerTitle);
         return;
       }
       const int32_t count = header->count;
@@ -270,7 +270,7 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
         state_.lists.Reset(kind);
       } else if (!reuse && !readLibrary(kind, path, count)) {
         state_.lists.Reset(kind);
-        MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), kMbIconStop, presentation_.explorerTitle);
+        host::MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), host::kMbIconStop, presentation_.explorerTitle);
         return;
       }
       if (count > 0 && stamp) sources_[k] = ListingSource{path, *stamp};

@@ -16,13 +16,13 @@
 #include "catalogue/LibraryKinds.h"
 #include "kernel/Kernel.h"
 
-namespace kov {
+namespace kov::host {
 class Services;
 struct ExplorerSettings;
 struct HostLink;
 struct Presentation;
 struct ExplorerOptions;
-}  // namespace kov
+}
 
 namespace kov::catalogue {
 
@@ -40,13 +40,13 @@ class LibraryListers {
     ExplorerView& view;
     ListingArrays& lists;
     const SystemLibraries& systemLibraries;
-    const ExplorerOptions& options;
+    const host::ExplorerOptions& options;
     std::array<FileListBox, kKindCount>& filLibs;
     PagingBar& pagingBar;
   };
 
-  LibraryListers(Services& services, const ExplorerSettings& settings, const Presentation& presentation,
-                 const HostLink& link, CatalogueControls controls, State state);
+  LibraryListers(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
+                 const host::HostLink& link, CatalogueControls controls, State state);
 
   // Points the four file-list boxes at the library directory and refreshes
   // them; false when the directory cannot be read.
@@ -105,18 +105,18 @@ class LibraryListers {
   void showFound(int kind, int32_t total);
   void status(const std::string& text);
 
-  Services& services_;
-  const ExplorerSettings& settings_;
-  const Presentation& presentation_;
-  const HostLink& link_;
+  host::Services& services_;
+  const host::ExplorerSettings& settings_;
+  const host::Presentation& presentation_;
+  const host::HostLink& link_;
   CatalogueControls controls_;
   State state_;
   std::vector<int> visibleColumns_;
   std::array<std::optional<ListingSource>, kKindCount> sources_;
   // The records the kernel fills, kept between listings so that listing a
   // large library again reuses their memory.
-  std::vector<PartInfoRecord> partInfo_;
-  std::vector<SymbolInfoRecord> symbolInfo_;
+  std::vector<kernel::PartInfoRecord> partInfo_;
+  std::vector<kernel::SymbolInfoRecord> symbolInfo_;
 };
 
 }  // namespace kov::catalogue

@@ -132,7 +132,7 @@ void FillElementFields(ElementRecord& record, std::string_view description) {
     record.Package.assign(description.substr(0, blank));
     fieldText = description.substr(blank + 1);
   } else {
-    record.Package = TrimBlanks(description);
+    record.Package = host::TrimBlanks(description);
   }
   assignFields<10>(fieldText, {&record.FullName, &record.ExtIndexCode, &record.ZelSimRef, &record.Manufacturer,
                                &record.Type, &record.Technology, &record.PackageType, &record.MMSimCode,

@@ -8,7 +8,7 @@
 
 namespace kov::catalogue {
 
-PagingBar::PagingBar(const Services& services, CatalogueControls controls, ExplorerView& view)
+PagingBar::PagingBar(const host::Services& services, CatalogueControls controls, ExplorerView& view)
     : services_(services), controls_(controls), view_(view) {}
 
 void PagingBar::Update() {
@@ -67,10 +67,10 @@ void PagingBar::Click(int index) {
 }
 
 bool PagingBar::PageBoxEnter() {
-  ui::TextBox& box = controls_.txtBrwse;
+  controls::TextBox& box = controls_.txtBrwse;
   const double typed = LeadingNumber(box.text());
   const int32_t before = view_.currentPage;
-  if (typed > 0 && typed <= view_.pageCount) view_.currentPage = std::max(1, NearestInt32(typed));
+  if (typed > 0 && typed <= view_.pageCount) view_.currentPage = std::max(1, host::NearestInt32(typed));
   box.setText(std::to_string(view_.currentPage));
   const bool changed = view_.currentPage != before;
   if (changed) Update();
@@ -84,7 +84,7 @@ void PagingBar::Layout() {
   const double square = height;
   const double caption = std::max(0.0, width - 4 * square - kPageNumberWidth - kShowAllButtonWidth);
   double x = 0;
-  auto place = [&](ui::Control& control, double w) {
+  auto place = [&](controls::Control& control, double w) {
     control.move(x, 0, w, height);
     x += w;
   };

@@ -8,7 +8,7 @@
 #include "catalogue/CatalogueControls.h"
 #include "catalogue/ExplorerView.h"
 
-namespace kov {
+namespace kov::host {
 class Services;
 }
 
@@ -29,7 +29,7 @@ inline constexpr double kShowAllButtonWidth = 840;
 
 class PagingBar {
  public:
-  PagingBar(const Services& services, CatalogueControls controls, ExplorerView& view);
+  PagingBar(const host::Services& services, CatalogueControls controls, ExplorerView& view);
 
   // Buttons, box and caption from the paging state (UpdatePageBar).
   void Update();
@@ -51,7 +51,7 @@ class PagingBar {
   void Layout();
 
  private:
-  const Services& services_;
+  const host::Services& services_;
   CatalogueControls controls_;
   ExplorerView& view_;
 };

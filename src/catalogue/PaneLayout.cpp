@@ -5,8 +5,8 @@
 namespace kov::catalogue {
 
 void ArrangePanes(CatalogueControls& c) {
-  ui::Form& form = c.form;
-  if (form.windowState() == ui::WindowState::Minimized) return;
+  controls::Form& form = c.form;
+  if (form.windowState() == controls::WindowState::Minimized) return;
   if (form.width() < kMinFormWidth) form.setWidth(kMinFormWidth);
   if (form.height() < kMinFormHeight) form.setHeight(kMinFormHeight);
   const double innerWidth = form.width();

@@ -12,21 +12,21 @@ namespace kov::catalogue {
 namespace {
 
 // Padstacks are wrapped into a temporary symbol under this reserved number.
-constexpr int32_t kPadstackTempSymbol = kTempSymbol0;
+constexpr int32_t kPadstackTempSymbol = kernel::kTempSymbol0;
 
 // Error of the library error table: a padstack cannot become a temporary symbol.
 constexpr int kErrorTempPadstack = 76;
 
-std::string trimmedFromPointer(const char* text) { return TrimBlanks(ProfileAccess::stringFromPointer(text)); }
+std::string trimmedFromPointer(const char* text) { return host::TrimBlanks(support::ProfileAccess::stringFromPointer(text)); }
 
-void releaseTempSymbol(Kernel& kernel) {
+void releaseTempSymbol(kernel::Kernel& kernel) {
   if (kernel.S_Symbol(kPadstackTempSymbol) != 0) kernel.OM_Delete(kernel.DB_SymbMap(), kPadstackTempSymbol);
 }
 
 }  // namespace
 
-int32_t ReadProjectElements(Services& services, const Presentation& presentation, ListingArrays& lists) {
-  Kernel& kernel = services.kernel;
+int32_t ReadProjectElements(host::Services& services, const host::Presentation& presentation, ListingArrays& lists) {
+  kernel::Kernel& kernel = services.kernel;
   const int32_t map = kernel.DB_DeviceMap();
   if (map <= 0) return 0;
   int32_t count = 0;
@@ -34,10 +34,10 @@ int32_t ReadProjectElements(Services& services, const Presentation& presentation
   while (true) {
     const int32_t device = kernel.OM_SearchMask(map, position);
     if (device <= 0) break;
-    DeviceRecord device_record;
+    kernel::DeviceRecord device_record;
     if (kernel.D_ReadDevice(device, device_record) <= 0) continue;
-    const std::string name = ProfileAccess::stringFromPointer(device_record.name);
-    const std::string description = ProfileAccess::stringFromPointer(device_record.description);
+    const std::string name = support::ProfileAccess::stringFromPointer(device_record.name);
+    const std::string description = support::ProfileAccess::stringFromPointer(device_record.description);
     ElementRecord record = ElementFromDescription(name, std::string(), description);
     record.FirstSymbol = record.Symbol.substr(0, record.Symbol.find(','));
     record.Flags1 = kStatusProject;
@@ -50,8 +50,8 @@ int32_t ReadProjectElements(Services& services, const Presentation& presentation
   return count;
 }
 
-int32_t ReadProjectSymbols(Services& services, const Presentation& presentation, ListingArrays& lists, int flag) {
-  Kernel& kernel = services.kernel;
+int32_t ReadProjectSymbols(host::Services& services, const host::Presentation& presentation, ListingArrays& lists, int flag) {
+  kernel::Kernel& kernel = services.kernel;
   const bool packages = flag == 1;
   const int kind = packages ? kPackageKind : kSymbolKind;
   const int32_t map = kernel.DB_SymbMap();
@@ -62,14 +62,14 @@ int32_t ReadProjectSymbols(Services& services, const Presentation& presentation,
   while (true) {
     const int32_t symbol = kernel.OM_SearchMask(map, position, selector.value, selector.mask);
     if (symbol <= 0) break;
-    kov::SymbolRecord read;
+    kernel::SymbolRecord read;
     if (kernel.S_ReadSymbol(symbol, read) <= 0) continue;
     services.desktop.processEvents();
 
     std::string name;
     if (read.name != nullptr) name = trimmedFromPointer(read.name);
     if (read.kindName != nullptr) (void)trimmedFromPointer(read.kindName);
-    const std::string description = ProfileAccess::stringFromPointer(read.description);
+    const std::string description = support::ProfileAccess::stringFromPointer(read.description);
     const bool used = UsedInProject(kernel, kind, name);
     if (packages) {
       PackageRecord record = PackageFromDescription(name, std::string(), description);
@@ -92,8 +92,8 @@ int32_t ReadProjectSymbols(Services& services, const Presentation& presentation,
   return count;
 }
 
-int32_t ReadProjectPadstacks(Services& services, const Presentation& presentation, ListingArrays& lists) {
-  Kernel& kernel = services.kernel;
+int32_t ReadProjectPadstacks(host::Services& services, const host::Presentation& presentation, ListingArrays& lists) {
+  kernel::Kernel& kernel = services.kernel;
   lists.Reset(kPackageKind);
   const int32_t packageCount = ReadProjectSymbols(services, presentation, lists, 1);
   int32_t count = 0;
@@ -108,19 +108,19 @@ int32_t ReadProjectPadstacks(Services& services, const Presentation& presentatio
       const int32_t padstack = kernel.OM_SearchMask(padstackMap, position);
       if (padstack <= 0) break;
       releaseTempSymbol(kernel);
-      const std::string padstackName = ProfileAccess::stringFromPointer(kernel.O_GetName(padstack));
+      const std::string padstackName = support::ProfileAccess::stringFromPointer(kernel.O_GetName(padstack));
       const int32_t temp = padstackName.empty() ? 0 : kernel.S_CreateSymbol(kPadstackTempSymbol, padstackName);
       if (temp == 0 || kernel.S_MakePadStack(temp, padstack) <= 0) {
         ShowLibraryError(services, presentation, kErrorTempPadstack, padstackName);
         continue;
       }
-      kov::SymbolRecord read;
+      kernel::SymbolRecord read;
       if (kernel.S_ReadSymbol(temp, read) <= 0) continue;
       std::string name;
       if (read.name != nullptr) name = trimmedFromPointer(read.name);
       if (read.kindName != nullptr) (void)trimmedFromPointer(read.kindName);
       PadstackRecord record =
-          PadstackFromDescription(name, std::string(), ProfileAccess::stringFromPointer(read.description));
+          PadstackFromDescription(name, std::string(), support::ProfileAccess::stringFromPointer(read.description));
       record.Flags1 = kStatusProject | (UsedInProject(kernel, kPadstackKind, name) ? kStatusUsedBit : 0);
       if (!lists.IsListed(record.Name, kPadstackKind)) {
         lists.PadstackList.push_back(std::move(record));

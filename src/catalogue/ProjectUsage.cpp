@@ -8,14 +8,14 @@ namespace kov::catalogue {
 
 MaskSelector SymbolMapSelector(int kind) {
   switch (kind) {
-    case kSymbolKind: return {kMaskSymbol, kMaskSymbol | kMaskPackage};
-    case kPackageKind: return {kMaskPackage, kMaskPackage};
-    case kPadstackKind: return {kMaskPadstack, kMaskPadstack};
+    case kSymbolKind: return {kernel::kMaskSymbol, kernel::kMaskSymbol | kernel::kMaskPackage};
+    case kPackageKind: return {kernel::kMaskPackage, kernel::kMaskPackage};
+    case kPadstackKind: return {kernel::kMaskPadstack, kernel::kMaskPadstack};
     default: return {};
   }
 }
 
-int32_t FindInProject(Kernel& kernel, int kind, const std::string& name) {
+int32_t FindInProject(kernel::Kernel& kernel, int kind, const std::string& name) {
   if (!IsKindIndex(kind) || name.empty()) return 0;
   if (kind == kElementKind) {
     const int32_t map = kernel.DB_DeviceMap();
@@ -32,7 +32,7 @@ int32_t FindInProject(Kernel& kernel, int kind, const std::string& name) {
   return found > 0 ? found : 0;
 }
 
-bool UsedInProject(Kernel& kernel, int kind, const std::string& name) {
+bool UsedInProject(kernel::Kernel& kernel, int kind, const std::string& name) {
   if (!IsKindIndex(kind) || name.empty()) return false;
   const bool element = kind == kElementKind;
 

@@ -10,7 +10,7 @@ SystemLibraries::SystemLibraries() {
   for (auto& list : lists) list.assign(1, SystemLibraryEntry{});
 }
 
-void SystemLibraries::Fill(const ProfileAccess& profile) {
+void SystemLibraries::Fill(const support::ProfileAccess& profile) {
   for (int kind = 0; kind < kKindCount; ++kind) {
     std::vector<SystemLibraryEntry> list(1);
     const std::string_view section = kSystemLibrarySections[static_cast<std::size_t>(kind)];
@@ -22,7 +22,7 @@ void SystemLibraries::Fill(const ProfileAccess& profile) {
       entry.name = value.substr(0, comma);
       if (comma != std::string::npos) {
         const std::string rest = value.substr(comma + 1);
-        entry.number = StringToInt32(rest.substr(0, rest.find(',')));
+        entry.number = host::StringToInt32(rest.substr(0, rest.find(',')));
       }
       list.push_back(std::move(entry));
     }
@@ -32,12 +32,12 @@ void SystemLibraries::Fill(const ProfileAccess& profile) {
 
 bool SystemLibraries::IsSystemLibrary(std::string_view name, bool inHouse) const {
   if (inHouse) return false;
-  if (TrimBlanks(name).empty()) return true;
+  if (host::TrimBlanks(name).empty()) return true;
   const int kind = KindIndexOfFileName(name);
   if (kind < 0) return true;
   const auto& list = lists[static_cast<std::size_t>(kind)];
   for (std::size_t i = 1; i < list.size(); ++i) {
-    if (ui::EqualsNoCase(list[i].name, name)) return true;
+    if (controls::EqualsNoCase(list[i].name, name)) return true;
   }
   return false;
 }

@@ -10,7 +10,7 @@
 
 #include "catalogue/LibraryKinds.h"
 
-namespace kov {
+namespace kov::support {
 class ProfileAccess;
 }
 
@@ -33,7 +33,7 @@ class SystemLibraries {
 
   // Reads keys "1", "2", ... of each kind's section up to the first missing
   // or empty one; each value is "name,number".
-  void Fill(const ProfileAccess& profile);
+  void Fill(const support::ProfileAccess& profile);
 
   // The system-library test: false in-house; true for an empty or blank
   // name or one whose extension is none of the four kinds'; otherwise

@@ -4,7 +4,7 @@
 
 #include "controls/TextNoCase.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 // ---- Tool ----
 
@@ -256,4 +256,4 @@ void Bands::destroyTool(Tool& tool) {
   if (it != tools_.end()) tools_.erase(it);
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

@@ -12,7 +12,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 enum class BandType { MenuBar, Toolbar, Popup, StatusBar };
 enum class BandDock { Top, Bottom, Left, Right, Floating };
@@ -194,4 +194,4 @@ class Bands : public Control {
   int nextToolId_ = 1;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

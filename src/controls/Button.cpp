@@ -1,6 +1,6 @@
 #include "controls/Button.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 bool Button::userClick() {
   if (!enabled() || !visible()) return false;
@@ -8,4 +8,4 @@ bool Button::userClick() {
   return true;
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

@@ -5,7 +5,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 class Button : public Control {
  public:
@@ -29,4 +29,4 @@ class Button : public Control {
   bool cancel_ = false;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace kov::ui {
+namespace kov::controls {
 
 int CheckList::add(std::string text, bool checked) {
   entries_.push_back(CheckListEntry{std::move(text), checked});
@@ -69,4 +69,4 @@ void CheckList::userToggleCheck(int index) {
   if (onItemCheck) onItemCheck(index);
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

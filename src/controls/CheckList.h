@@ -7,7 +7,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 struct CheckListEntry {
   std::string text;
@@ -51,4 +51,4 @@ class CheckList : public Control {
   int listIndex_ = -1;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kov::ui {
+namespace kov::controls {
 
 int ComboBox::add(std::string text) {
   entries_.push_back(std::move(text));
@@ -51,4 +51,4 @@ void ComboBox::userEdit(std::string text) {
   if (onChange) onChange();
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

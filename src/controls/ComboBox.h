@@ -6,7 +6,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 class ComboBox : public Control {
  public:
@@ -42,4 +42,4 @@ class ComboBox : public Control {
   std::string text_;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

@@ -1,6 +1,6 @@
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 Control::Control(std::string name, int index) : name_(std::move(name)), index_(index) {}
 
@@ -77,4 +77,4 @@ void Control::notify(ControlChange change) const {
   if (observer_ != nullptr) observer_->controlChanged(*this, change);
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-namespace kov::ui {
+namespace kov::controls {
 
 // Shift state bits of key and mouse events.
 inline constexpr int kShiftMask = 1;
@@ -160,4 +160,4 @@ class Control {
   ControlObserver* observer_ = nullptr;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

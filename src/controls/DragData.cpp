@@ -1,6 +1,6 @@
 #include "controls/DragData.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 std::string DragData::data(int format) const {
   auto it = data_.find(format);
@@ -14,4 +14,4 @@ std::vector<int> DragData::formats() const {
   return result;
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

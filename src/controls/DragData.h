@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace kov::ui {
+namespace kov::controls {
 
 inline constexpr int kDropEffectNone = 0;
 inline constexpr int kDropEffectCopy = 1;
@@ -41,4 +41,4 @@ struct DragEvent {
   int state = 0;  // 0 entering, 1 leaving, 2 over
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

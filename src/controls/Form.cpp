@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kov::ui {
+namespace kov::controls {
 
 Form::Form(std::string name) : Control(std::move(name)) { setVisible(false); }
 
@@ -58,4 +58,4 @@ bool Form::userRequestClose() {
   return !cancel;
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

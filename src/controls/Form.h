@@ -9,7 +9,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 
@@ -58,4 +58,4 @@ class Form : public Control {
   Control* focused_ = nullptr;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

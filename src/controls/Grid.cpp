@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kov::ui {
+namespace kov::controls {
 
 namespace {
 const std::vector<std::string> kNoChoices;
@@ -91,4 +91,4 @@ void Grid::userSelectCell(int row, int column) {
   if (moved && onCurrentCellChanged) onCurrentCellChanged();
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

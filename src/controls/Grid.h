@@ -8,7 +8,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 class Grid : public Control {
  public:
@@ -62,4 +62,4 @@ class Grid : public Control {
   int currentColumn_ = -1;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

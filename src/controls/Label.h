@@ -4,7 +4,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 class Label : public Control {
  public:
@@ -12,4 +12,4 @@ class Label : public Control {
   bool hasCaption() const override { return true; }
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

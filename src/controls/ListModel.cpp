@@ -5,7 +5,7 @@
 
 #include "controls/TextNoCase.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 namespace {
 const std::string kEmpty;
@@ -407,4 +407,4 @@ bool ListModel::alive(const ListItem* item, std::uint64_t serial) const {
                      [item, serial](const std::unique_ptr<ListItem>& p) { return p.get() == item && p->serial_ == serial; });
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

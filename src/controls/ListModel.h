@@ -16,7 +16,7 @@
 #include "controls/Control.h"
 #include "controls/DragData.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 // Icon, small icon, list, report (details).
 enum class ListViewStyle { Icon = 0, SmallIcon = 1, List = 2, Report = 3 };
@@ -236,4 +236,4 @@ class ListModel : public Control {
   bool sortDuringUpdate_ = false;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

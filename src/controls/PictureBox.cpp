@@ -1,6 +1,6 @@
 #include "controls/PictureBox.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 void PictureBox::userPaint() {
   if (onPaint) onPaint();
@@ -11,4 +11,4 @@ void PictureBox::userResize(double width, double height) {
   if (onResize) onResize();
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

@@ -7,7 +7,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 class PictureBox : public Control {
  public:
@@ -24,4 +24,4 @@ class PictureBox : public Control {
   void userResize(double width, double height);
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

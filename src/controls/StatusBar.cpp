@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kov::ui {
+namespace kov::controls {
 
 int StatusBar::addPanel(std::string key, std::string text, double width) {
   if (!key.empty() && find(key) != nullptr) return -1;
@@ -50,4 +50,4 @@ bool StatusBar::setPanelWidth(std::string_view key, double width) {
   return true;
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

@@ -6,7 +6,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 struct StatusPanel {
   std::string key;
@@ -34,4 +34,4 @@ class StatusBar : public Control {
   std::vector<StatusPanel> panels_;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

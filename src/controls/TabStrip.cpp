@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kov::ui {
+namespace kov::controls {
 
 int TabStrip::addTab(std::string caption, std::string key) {
   tabs_.push_back(Tab{std::move(caption), std::move(key)});
@@ -45,4 +45,4 @@ void TabStrip::userSelectTab(int index) {
   if (onClick) onClick();
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

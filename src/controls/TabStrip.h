@@ -7,7 +7,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 struct Tab {
   std::string caption;
@@ -45,4 +45,4 @@ class TabStrip : public Control {
   int selected_ = -1;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

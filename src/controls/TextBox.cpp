@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kov::ui {
+namespace kov::controls {
 
 void TextBox::setText(std::string text) {
   if (text == text_) return;
@@ -32,4 +32,4 @@ int TextBox::userKeyPress(int ascii) {
   return ascii;
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

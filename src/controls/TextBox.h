@@ -6,7 +6,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 class TextBox : public Control {
  public:
@@ -39,4 +39,4 @@ class TextBox : public Control {
   std::size_t selLength_ = 0;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace kov::ui {
+namespace kov::controls {
 
 namespace {
 
@@ -29,4 +29,4 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

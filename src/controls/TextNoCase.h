@@ -3,10 +3,10 @@
 // letters fold, other bytes (UTF-8 sequences) compare as they are.
 #include <string_view>
 
-namespace kov::ui {
+namespace kov::controls {
 
 // Negative, 0 or positive like strcmp, ignoring the case of ASCII letters.
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
-}  // namespace kov::ui
+}  // namespace kov::controls

@@ -5,7 +5,7 @@
 
 #include "controls/TextNoCase.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 // ---- TreeNode ----
 
@@ -317,4 +317,4 @@ void TreeModel::nodeChanged(const TreeNode& node) const {
   if (treeObserver_ != nullptr) treeObserver_->nodeChanged(node);
 }
 
-}  // namespace kov::ui
+}  // namespace kov::controls

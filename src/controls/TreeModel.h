@@ -14,7 +14,7 @@
 #include "controls/Control.h"
 #include "controls/DragData.h"
 
-namespace kov::ui {
+namespace kov::controls {
 
 // Where a new node goes relative to an existing one.
 enum class TreeRelation { First, Last, Next, Previous, Child };
@@ -208,4 +208,4 @@ class TreeModel : public Control {
   std::function<TreeNode*(double, double)> hitTester_;
 };
 
-}  // namespace kov::ui
+}  // namespace kov::controls

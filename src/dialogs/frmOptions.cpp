@@ -13,7 +13,7 @@
 #include "host/MessageBox.h"
 #include "support/FieldParser.h"
 
-namespace kov {
+namespace kov::dialogs {
 
 namespace {
 
@@ -49,13 +49,13 @@ std::string decimalText(double value) {
 }  // namespace
 
 frmOptions::frmOptions()
-    : ui::Form("frmOptions"),
+    : controls::Form("frmOptions"),
       tabOptions("tabOptions"),
-      picOptions{{ui::PictureBox("picOptions", 0), ui::PictureBox("picOptions", 1), ui::PictureBox("picOptions", 2),
-                  ui::PictureBox("picOptions", 3), ui::PictureBox("picOptions", 4)}},
-      lblDisp{{ui::Label("lblDisp", 0), ui::Label("lblDisp", 1), ui::Label("lblDisp", 2), ui::Label("lblDisp", 3)}},
-      lstOptions{{ui::CheckList("lstOptions", 0), ui::CheckList("lstOptions", 1), ui::CheckList("lstOptions", 2),
-                  ui::CheckList("lstOptions", 3)}},
+      picOptions{{controls::PictureBox("picOptions", 0), controls::PictureBox("picOptions", 1), controls::PictureBox("picOptions", 2),
+                  controls::PictureBox("picOptions", 3), controls::PictureBox("picOptions", 4)}},
+      lblDisp{{controls::Label("lblDisp", 0), controls::Label("lblDisp", 1), controls::Label("lblDisp", 2), controls::Label("lblDisp", 3)}},
+      lstOptions{{controls::CheckList("lstOptions", 0), controls::CheckList("lstOptions", 1), controls::CheckList("lstOptions", 2),
+                  controls::CheckList("lstOptions", 3)}},
       TvrOptions("TvrOptions"),
       cmdOk("cmdOk"),
       cmdCancel("cmdCancel"),
@@ -76,7 +76,7 @@ frmOptions::frmOptions()
   wireEvents();
 }
 
-frmOptions::frmOptions(Services& services, const Presentation& presentation, ExplorerOptions& options) : frmOptions() {
+frmOptions::frmOptions(host::Services& services, const host::Presentation& presentation, host::ExplorerOptions& options) : frmOptions() {
   services_ = &services;
   presentation_ = &presentation;
   options_ = &options;
@@ -90,7 +90,7 @@ void frmOptions::setDesign() {
   setVisible(false);
   move(0, 0, kDesignWidth, kDesignHeight);
   tabOptions.move(120, 120, 5280, 4200);
-  for (ui::PictureBox& pic : picOptions) {
+  for (controls::PictureBox& pic : picOptions) {
     pic.move(240, 540, 5040, 3660);
     pic.setVisible(false);
   }
@@ -115,16 +115,16 @@ void frmOptions::wireEvents() {
   onQueryUnload = [this](bool& cancel) {
     if (!cancel) Unload();
   };
-  onKeyDown = [this](ui::KeyEvent& event) { Form_KeyDown(event); };
-  onKeyUp = [this](ui::KeyEvent& event) { Form_KeyUp(event); };
+  onKeyDown = [this](controls::KeyEvent& event) { Form_KeyDown(event); };
+  onKeyUp = [this](controls::KeyEvent& event) { Form_KeyUp(event); };
   tabOptions.onClick = [this] { showSelectedTab(); };
   for (std::size_t i = 0; i < lstOptions.size(); ++i) {
-    lstOptions[i].onMouseUp = [this, i](const ui::MouseEvent& event) {
+    lstOptions[i].onMouseUp = [this, i](const controls::MouseEvent& event) {
       lstOptions_MouseUp(static_cast<int>(i), event);
     };
   }
-  TvrOptions.onKeyDown = [this](ui::KeyEvent& event) {
-    if (event.keyCode == ui::kKeyReturn && TvrOptions.currentRow() == kPageSizeRow &&
+  TvrOptions.onKeyDown = [this](controls::KeyEvent& event) {
+    if (event.keyCode == controls::kKeyReturn && TvrOptions.currentRow() == kPageSizeRow &&
         TvrOptions.currentColumn() == kValueColumn) {
       normalisePageSizeCell();
     }
@@ -132,7 +132,7 @@ void frmOptions::wireEvents() {
   TvrOptions.onAfterEdit = [this](int row, int column) {
     if (row == kPageSizeRow && column == kValueColumn) normalisePageSizeCell();
   };
-  atvOptions.onToolClick = [this](ui::Tool& tool) { atvOptions_ToolClick(tool); };
+  atvOptions.onToolClick = [this](controls::Tool& tool) { atvOptions_ToolClick(tool); };
   cmdOk.onClick = [this] { cmdOk_Click(); };
   cmdCancel.onClick = [this] { cmdCancel_Click(); };
 }
@@ -146,12 +146,12 @@ void frmOptions::Load() {
   if (loaded_ || services_ == nullptr) return;
   setDesign();
   loaded_ = true;
-  Services& services = *services_;
+  host::Services& services = *services_;
   services.desktop.formLoaded(*this);
 
-  LocaliseForm(services, *presentation_, *this);
+  host::LocaliseForm(services, *presentation_, *this);
   buildTabs();
-  for (ui::Label& label : lblDisp) label.setCaption(services.message("Select Display Settings", "5048"));
+  for (controls::Label& label : lblDisp) label.setCaption(services.message("Select Display Settings", "5048"));
   if (mode_ == kModeExplorer && options_ != nullptr) working_ = *options_;
   fillLists();
   fillGrid();
@@ -182,14 +182,14 @@ void frmOptions::buildTabs() {
 
 void frmOptions::fillLists() {
   for (std::size_t kind = 0; kind < lstOptions.size(); ++kind) {
-    ui::CheckList& list = lstOptions[kind];
+    controls::CheckList& list = lstOptions[kind];
     list.clear();
-    for (const OptionEntry& entry : working_.columns[kind]) list.add(entry.caption, entry.value != 0);
+    for (const host::OptionEntry& entry : working_.columns[kind]) list.add(entry.caption, entry.value != 0);
   }
 }
 
 void frmOptions::fillGrid() {
-  const OptionTable& general = working_.general;
+  const host::OptionTable& general = working_.general;
   TvrOptions.resize(0, 2);
   TvrOptions.resize(static_cast<int>(general.size()), 2);
   for (std::size_t i = 0; i < general.size(); ++i) {
@@ -198,7 +198,7 @@ void frmOptions::fillGrid() {
     if (row == kDisplayModeRow) {
       TvrOptions.setChoices(row, kValueColumn,
                             {std::string(kDisplayModeChoices[0]), std::string(kDisplayModeChoices[1])});
-      const std::size_t shown = general[i].value == kDisplayModeAll ? 1 : 0;
+      const std::size_t shown = general[i].value == host::kDisplayModeAll ? 1 : 0;
       TvrOptions.setCell(row, kValueColumn, std::string(kDisplayModeChoices[shown]));
     } else {
       TvrOptions.setCell(row, kValueColumn, std::to_string(general[i].value));
@@ -208,9 +208,9 @@ void frmOptions::fillGrid() {
 
 void frmOptions::buildPopup() {
   atvOptions.removeBand(kPopupName);
-  ui::Band* popup = atvOptions.addBand(std::string(kPopupName), "", ui::BandType::Popup);
+  controls::Band* popup = atvOptions.addBand(std::string(kPopupName), "", controls::BandType::Popup);
   auto addTool = [&](std::string_view name, std::string_view caption, std::string_view id, std::string_view shortcut) {
-    ui::Tool* tool = atvOptions.tool(name);
+    controls::Tool* tool = atvOptions.tool(name);
     if (tool == nullptr) tool = atvOptions.addTool(std::string(name));
     tool->setCaption(services_->message(caption, id));
     tool->setShortcutText(std::string(shortcut));
@@ -226,7 +226,7 @@ void frmOptions::showSelectedTab() {
 }
 
 std::string frmOptions::NormalisePageSize(std::string_view text) {
-  const double value = CommandFieldValue(text);
+  const double value = support::CommandFieldValue(text);
   if (value > kLargestPageSize) return "50";
   return decimalText(value);
 }
@@ -237,16 +237,16 @@ void frmOptions::normalisePageSizeCell() {
 
 int frmOptions::gridValue(int row) const {
   if (row == kDisplayModeRow) return std::max(TvrOptions.choiceIndex(row, kValueColumn), 0);
-  return NearestInt32(CommandFieldValue(TvrOptions.cell(row, kValueColumn)));
+  return host::NearestInt32(support::CommandFieldValue(TvrOptions.cell(row, kValueColumn)));
 }
 
 bool frmOptions::dialogDiffers() const {
   for (std::size_t kind = 0; kind < lstOptions.size(); ++kind) {
-    const ui::CheckList& list = lstOptions[kind];
-    const OptionTable& table = working_.columns[kind];
+    const controls::CheckList& list = lstOptions[kind];
+    const host::OptionTable& table = working_.columns[kind];
     if (static_cast<std::size_t>(list.count()) != table.size()) return true;
     for (int j = 0; j < list.count(); ++j) {
-      const OptionEntry& entry = table[static_cast<std::size_t>(j)];
+      const host::OptionEntry& entry = table[static_cast<std::size_t>(j)];
       if (list.text(j) != entry.caption || list.checked(j) != (entry.value != 0)) return true;
     }
   }
@@ -257,8 +257,8 @@ bool frmOptions::dialogDiffers() const {
   return false;
 }
 
-void frmOptions::Form_KeyDown(ui::KeyEvent& event) {
-  if (event.shift != ui::kCtrlMask) return;
+void frmOptions::Form_KeyDown(controls::KeyEvent& event) {
+  if (event.shift != controls::kCtrlMask) return;
   if (event.keyCode == kKeyA) {
     SelectAll();
     event.keyCode = 0;
@@ -268,23 +268,23 @@ void frmOptions::Form_KeyDown(ui::KeyEvent& event) {
   }
 }
 
-void frmOptions::Form_KeyUp(ui::KeyEvent& event) {
-  if (event.keyCode == ui::kKeyF1 && event.shift == ui::kCtrlMask && services_ != nullptr) ContextHelp(*services_, *presentation_);
+void frmOptions::Form_KeyUp(controls::KeyEvent& event) {
+  if (event.keyCode == controls::kKeyF1 && event.shift == controls::kCtrlMask && services_ != nullptr) host::ContextHelp(*services_, *presentation_);
 }
 
-void frmOptions::lstOptions_MouseUp(int index, const ui::MouseEvent& event) {
-  if (event.button != ui::kRightButton) return;
-  ui::Band* popup = atvOptions.band(kPopupName);
+void frmOptions::lstOptions_MouseUp(int index, const controls::MouseEvent& event) {
+  if (event.button != controls::kRightButton) return;
+  controls::Band* popup = atvOptions.band(kPopupName);
   if (popup == nullptr) return;
-  const ui::CheckList& list = lstOptions[static_cast<std::size_t>(index)];
+  const controls::CheckList& list = lstOptions[static_cast<std::size_t>(index)];
   atvOptions.showPopup(*popup, list.left() + event.x, list.top() + event.y);
 }
 
-void frmOptions::atvOptions_ToolClick(ui::Tool& tool) {
+void frmOptions::atvOptions_ToolClick(controls::Tool& tool) {
   std::string name = tool.name();
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  ui::CheckList* list = ShownList();
+  controls::CheckList* list = ShownList();
   if (list == nullptr) return;
   if (name == "ATB_SELECTALL") list->setAllChecked(true);
   else if (name == "ATB_UNSELECTALL") list->setAllChecked(false);
@@ -293,7 +293,7 @@ void frmOptions::atvOptions_ToolClick(ui::Tool& tool) {
 void frmOptions::cmdOk_Click() {
   if (services_ == nullptr) return;
   if (mode_ < 1) {
-    ShowLibraryError(*services_, *presentation_, 300, "");
+    host::ShowLibraryError(*services_, *presentation_, 300, "");
     return;
   }
   if (mode_ != kModeExplorer || options_ == nullptr) {
@@ -301,16 +301,16 @@ void frmOptions::cmdOk_Click() {
     return;
   }
   OptionsChanged = dialogDiffers();
-  ExplorerOptions rebuilt;
+  host::ExplorerOptions rebuilt;
   for (std::size_t kind = 0; kind < lstOptions.size(); ++kind) {
-    const ui::CheckList& list = lstOptions[kind];
+    const controls::CheckList& list = lstOptions[kind];
     for (int j = 0; j < list.count(); ++j) rebuilt.columns[kind].push_back({list.text(j), list.checked(j) ? -1 : 0});
   }
   for (int row = 0; row < TvrOptions.rows(); ++row) {
     rebuilt.general.push_back({TvrOptions.cell(row, kCaptionColumn), gridValue(row)});
   }
   *options_ = std::move(rebuilt);
-  SaveExplorerOptions(services_->profile, *options_);
+  host::SaveExplorerOptions(services_->profile, *options_);
   Unload();
 }
 
@@ -326,13 +326,13 @@ bool frmOptions::SelectTab(int index) {
 
 bool frmOptions::SelectTab(std::string_view captionOrKey) {
   for (int i = 0; i < tabOptions.count(); ++i) {
-    const ui::Tab& tab = tabOptions.tabs()[static_cast<std::size_t>(i)];
-    if (ui::EqualsNoCase(tab.caption, captionOrKey) || ui::EqualsNoCase(tab.key, captionOrKey)) return SelectTab(i);
+    const controls::Tab& tab = tabOptions.tabs()[static_cast<std::size_t>(i)];
+    if (controls::EqualsNoCase(tab.caption, captionOrKey) || controls::EqualsNoCase(tab.key, captionOrKey)) return SelectTab(i);
   }
   return false;
 }
 
-ui::CheckList* frmOptions::ShownList() {
+controls::CheckList* frmOptions::ShownList() {
   const int selected = tabOptions.selectedIndex();
   if (selected < 0 || selected >= static_cast<int>(lstOptions.size())) return nullptr;
   return &lstOptions[static_cast<std::size_t>(selected)];
@@ -340,16 +340,16 @@ ui::CheckList* frmOptions::ShownList() {
 
 int frmOptions::FindEntry(int kind, std::string_view caption) const {
   if (kind < 0 || kind >= static_cast<int>(lstOptions.size())) return -1;
-  const ui::CheckList& list = lstOptions[static_cast<std::size_t>(kind)];
+  const controls::CheckList& list = lstOptions[static_cast<std::size_t>(kind)];
   for (int j = 0; j < list.count(); ++j) {
-    if (ui::EqualsNoCase(list.text(j), caption)) return j;
+    if (controls::EqualsNoCase(list.text(j), caption)) return j;
   }
   return -1;
 }
 
 bool frmOptions::SetEntryChecked(int kind, int entry, bool checked) {
   if (kind < 0 || kind >= static_cast<int>(lstOptions.size())) return false;
-  ui::CheckList& list = lstOptions[static_cast<std::size_t>(kind)];
+  controls::CheckList& list = lstOptions[static_cast<std::size_t>(kind)];
   if (entry < 0 || entry >= list.count()) return false;
   if (list.checked(entry) != checked) list.userToggleCheck(entry);
   return true;
@@ -375,7 +375,7 @@ bool frmOptions::SetDisplayMode(int value) {
 bool frmOptions::SetDisplayModeText(std::string_view choice) {
   if (TvrOptions.rows() <= kDisplayModeRow) return false;
   for (const std::string& offered : TvrOptions.choices(kDisplayModeRow, kValueColumn)) {
-    if (ui::EqualsNoCase(offered, choice)) {
+    if (controls::EqualsNoCase(offered, choice)) {
       TvrOptions.userSelectCell(kDisplayModeRow, kValueColumn);
       return TvrOptions.userEditCell(kDisplayModeRow, kValueColumn, offered);
     }
@@ -386,12 +386,12 @@ bool frmOptions::SetDisplayModeText(std::string_view choice) {
 int frmOptions::DisplayModeIndex() const { return TvrOptions.choiceIndex(kDisplayModeRow, kValueColumn); }
 
 bool frmOptions::SelectAll() {
-  ui::Tool* tool = atvOptions.tool(kToolSelectAll);
+  controls::Tool* tool = atvOptions.tool(kToolSelectAll);
   return tool != nullptr && atvOptions.userClickTool(*tool);
 }
 
 bool frmOptions::UnSelectAll() {
-  ui::Tool* tool = atvOptions.tool(kToolUnSelectAll);
+  controls::Tool* tool = atvOptions.tool(kToolUnSelectAll);
   return tool != nullptr && atvOptions.userClickTool(*tool);
 }
 
@@ -401,17 +401,17 @@ bool frmOptions::Cancel() { return cmdCancel.userClick(); }
 
 // ---- the explorer's options command
 
-bool ShowExplorerOptions(Services& services, const Presentation& presentation, ExplorerOptions& options,
+bool ShowExplorerOptions(host::Services& services, const host::Presentation& presentation, host::ExplorerOptions& options,
                          int selectedKind) {
-  if (IsModuleBusy(services, kModuleExplorer)) return false;
+  if (IsModuleBusy(services, host::kModuleExplorer)) return false;
   frmOptions form(services, presentation, options);
   form.OptionsChanged = false;
   form.setMode(kModeExplorer);
   form.setCaption(services.message("Library Explorer Options...", "5080"));
-  if (selectedKind < 0 || selectedKind >= kColumnTableCount) selectedKind = 0;
+  if (selectedKind < 0 || selectedKind >= host::kColumnTableCount) selectedKind = 0;
   form.SelectTab(selectedKind);
 
-  const PixelRect screen = services.desktop.screen();
+  const host::PixelRect screen = services.desktop.screen();
   const double screenWidth = (screen.right - screen.left) * services.desktop.twipsPerPixelX();
   const double screenHeight = (screen.bottom - screen.top) * services.desktop.twipsPerPixelY();
   form.move((screenWidth - form.width()) / 2, (screenHeight - form.height()) / 2, form.width(), form.height());
@@ -421,4 +421,4 @@ bool ShowExplorerOptions(Services& services, const Presentation& presentation, E
   return form.OptionsChanged;
 }
 
-}  // namespace kov
+}  // namespace kov::dialogs

@@ -17,12 +17,14 @@
 #include "controls/TabStrip.h"
 #include "host/ExplorerOptions.h"
 
-namespace kov {
-
+namespace kov::host {
 class Services;
 struct Presentation;
+}
 
-class frmOptions : public ui::Form {
+namespace kov::dialogs {
+
+class frmOptions : public controls::Form {
  public:
   // Tabs in order; the first four are the kind indexes.
   static constexpr int kGeneralTab = 4;
@@ -38,17 +40,17 @@ class frmOptions : public ui::Form {
   // Only the controls: loading needs the explorer's services and tables.
   frmOptions();
   // options: the explorer's tables, replaced by Accept.
-  frmOptions(Services& services, const Presentation& presentation, ExplorerOptions& options);
+  frmOptions(host::Services& services, const host::Presentation& presentation, host::ExplorerOptions& options);
   ~frmOptions() override;
 
-  ui::TabStrip tabOptions;                    // element, symbol, package, padstack, general
-  std::array<ui::PictureBox, 5> picOptions;   // one container per tab
-  std::array<ui::Label, 4> lblDisp;           // "Select Display Settings" 5048
-  std::array<ui::CheckList, 4> lstOptions;    // columns of each kind
-  ui::Grid TvrOptions;                        // general settings: caption, value
-  ui::Button cmdOk;                           // "Accept" 99177
-  ui::Button cmdCancel;                       // "Cancel" 99388
-  ui::Bands atvOptions;                       // popup "mnuOptions"
+  controls::TabStrip tabOptions;                    // element, symbol, package, padstack, general
+  std::array<controls::PictureBox, 5> picOptions;   // one container per tab
+  std::array<controls::Label, 4> lblDisp;           // "Select Display Settings" 5048
+  std::array<controls::CheckList, 4> lstOptions;    // columns of each kind
+  controls::Grid TvrOptions;                        // general settings: caption, value
+  controls::Button cmdOk;                           // "Accept" 99177
+  controls::Button cmdCancel;                       // "Cancel" 99388
+  controls::Bands atvOptions;                       // popup "mnuOptions"
 
   // The display mode choices of grid row 1, by value.
   static constexpr std::array<std::string_view, 2> kDisplayModeChoices = {"Show Pages", "Show All"};
@@ -67,7 +69,7 @@ class frmOptions : public ui::Form {
   bool OptionsChanged = false;
 
   // The working copies the dialog compares against.
-  const ExplorerOptions& workingCopies() const { return working_; }
+  const host::ExplorerOptions& workingCopies() const { return working_; }
 
   // Page-size normalisation: above 10000 gives "50", else the decimal form
   // of the text's number ("abc" gives "0").
@@ -79,7 +81,7 @@ class frmOptions : public ui::Form {
   bool SelectTab(int index);
   bool SelectTab(std::string_view captionOrKey);
   // The list of the shown tab, nullptr on the general tab.
-  ui::CheckList* ShownList();
+  controls::CheckList* ShownList();
   // Entry of a kind's list by caption (without case), -1 when missing.
   int FindEntry(int kind, std::string_view caption) const;
   // Checks or clears an entry of a kind's list (0-based index or caption);
@@ -113,17 +115,17 @@ class frmOptions : public ui::Form {
   int gridValue(int row) const;
   void normalisePageSizeCell();
 
-  void Form_KeyDown(ui::KeyEvent& event);
-  void Form_KeyUp(ui::KeyEvent& event);
-  void lstOptions_MouseUp(int index, const ui::MouseEvent& event);
-  void atvOptions_ToolClick(ui::Tool& tool);
+  void Form_KeyDown(controls::KeyEvent& event);
+  void Form_KeyUp(controls::KeyEvent& event);
+  void lstOptions_MouseUp(int index, const controls::MouseEvent& event);
+  void atvOptions_ToolClick(controls::Tool& tool);
   void cmdOk_Click();
   void cmdCancel_Click();
 
-  Services* services_ = nullptr;
-  const Presentation* presentation_ = nullptr;
-  ExplorerOptions* options_ = nullptr;
-  ExplorerOptions working_;
+  host::Services* services_ = nullptr;
+  const host::Presentation* presentation_ = nullptr;
+  host::ExplorerOptions* options_ = nullptr;
+  host::ExplorerOptions working_;
   int32_t mode_ = 0;
   bool loaded_ = false;
 };
@@ -133,7 +135,7 @@ class frmOptions : public ui::Form {
 // and on Accept replaces `options` and saves them. Returns the
 // options-changed flag: true only when Accept found a difference; the
 // caller then refreshes the current list.
-bool ShowExplorerOptions(Services& services, const Presentation& presentation, ExplorerOptions& options,
+bool ShowExplorerOptions(host::Services& services, const host::Presentation& presentation, host::ExplorerOptions& options,
                          int selectedKind = 0);
 
-}  // namespace kov
+}  // namespace kov::dialogs

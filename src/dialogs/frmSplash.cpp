@@ -3,10 +3,10 @@
 #include "host/Help.h"
 #include "host/Localise.h"
 
-namespace kov {
+namespace kov::dialogs {
 
 frmSplash::frmSplash()
-    : ui::Form("frmSplash"),
+    : controls::Form("frmSplash"),
       imgPicture("imgPicture"),
       lblSystemName("lblSystemName"),
       lblMsg("lblMsg"),
@@ -19,7 +19,7 @@ frmSplash::frmSplash()
   wireEvents();
 }
 
-frmSplash::frmSplash(Services& services, Presentation& presentation) : frmSplash() {
+frmSplash::frmSplash(host::Services& services, host::Presentation& presentation) : frmSplash() {
   services_ = &services;
   presentation_ = &presentation;
 }
@@ -51,7 +51,7 @@ void frmSplash::wireEvents() {
     Form_QueryUnload(cancel);
     if (!cancel) Unload();
   };
-  onKeyUp = [this](ui::KeyEvent& event) { Form_KeyUp(event); };
+  onKeyUp = [this](controls::KeyEvent& event) { Form_KeyUp(event); };
   cmdOk.onClick = [this] { Unload(); };
 }
 
@@ -59,16 +59,16 @@ void frmSplash::Load() {
   if (loaded_ || services_ == nullptr) return;
   setDesign();
   loaded_ = true;
-  Services& services = *services_;
+  host::Services& services = *services_;
   services.desktop.formLoaded(*this);
 
-  ChooseDialogFont(services, *presentation_);
-  LocaliseForm(services, *presentation_, *this);
+  host::ChooseDialogFont(services, *presentation_);
+  host::LocaliseForm(services, *presentation_, *this);
   imgPicture.move(0, 0, imgPicture.width(), imgPicture.height());
   lblSystemName.setVisible(true);
   lblSystemName.setCaption(services.kernelString("MAKER_NAME") + " " + services.kernelString("PRODUCT_NAME"));
 
-  const PixelRect screen = services.desktop.screen();
+  const host::PixelRect screen = services.desktop.screen();
   const double screenWidth = (screen.right - screen.left) * services.desktop.twipsPerPixelX();
   const double screenHeight = (screen.bottom - screen.top) * services.desktop.twipsPerPixelY();
   move((screenWidth - width()) / 2, (screenHeight - height()) / 2, width(), height());
@@ -103,8 +103,8 @@ void frmSplash::Form_Resize() { imgPicture.move(0, 0, imgPicture.width(), imgPic
 
 void frmSplash::Form_QueryUnload(bool& /*cancel*/) { cmdOk.setVisible(false); }
 
-void frmSplash::Form_KeyUp(ui::KeyEvent& event) {
-  if (event.keyCode == ui::kKeyF1 && event.shift == ui::kCtrlMask && services_ != nullptr) ContextHelp(*services_, *presentation_);
+void frmSplash::Form_KeyUp(controls::KeyEvent& event) {
+  if (event.keyCode == controls::kKeyF1 && event.shift == controls::kCtrlMask && services_ != nullptr) host::ContextHelp(*services_, *presentation_);
 }
 
-}  // namespace kov
+}  // namespace kov::dialogs

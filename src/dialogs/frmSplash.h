@@ -7,12 +7,14 @@
 #include "controls/Label.h"
 #include "controls/PictureBox.h"
 
-namespace kov {
-
+namespace kov::host {
 class Services;
 struct Presentation;
+}
 
-class frmSplash : public ui::Form {
+namespace kov::dialogs {
+
+class frmSplash : public controls::Form {
  public:
   // Design size in twips.
   static constexpr double kDesignWidth = 6000;
@@ -20,13 +22,13 @@ class frmSplash : public ui::Form {
 
   // Only the controls: loading and showing need the explorer's services.
   frmSplash();
-  frmSplash(Services& services, Presentation& presentation);
+  frmSplash(host::Services& services, host::Presentation& presentation);
   ~frmSplash() override;
 
-  ui::PictureBox imgPicture;   // the product bitmap
-  ui::Label lblSystemName;     // maker and product name
-  ui::Label lblMsg;            // "Loading application..."
-  ui::Button cmdOk;            // hidden while used as a splash
+  controls::PictureBox imgPicture;   // the product bitmap
+  controls::Label lblSystemName;     // maker and product name
+  controls::Label lblMsg;            // "Loading application..."
+  controls::Button cmdOk;            // hidden while used as a splash
 
   bool loaded() const { return loaded_; }
   // The load event: dialog font and captions, picture at the corner, the
@@ -47,11 +49,11 @@ class frmSplash : public ui::Form {
   void wireEvents();
   void Form_Resize();
   void Form_QueryUnload(bool& cancel);
-  void Form_KeyUp(ui::KeyEvent& event);
+  void Form_KeyUp(controls::KeyEvent& event);
 
-  Services* services_ = nullptr;
-  Presentation* presentation_ = nullptr;
+  host::Services* services_ = nullptr;
+  host::Presentation* presentation_ = nullptr;
   bool loaded_ = false;
 };
 
-}  // namespace kov
+}  // namespace kov::dialogs

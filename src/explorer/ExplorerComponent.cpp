@@ -2,15 +2,15 @@
 
 #include "host/Commands.h"
 
-namespace kov {
+namespace kov::explorer {
 
-ExplorerComponent::ExplorerComponent(Kernel& kernel, Desktop& desktop)
+ExplorerComponent::ExplorerComponent(kernel::Kernel& kernel, host::Desktop& desktop)
     : services(kernel, desktop), explorer_(*this), msgBox_(services, presentation), splash_(services, presentation) {
   bindForms();
 }
 
-ExplorerComponent::ExplorerComponent(Kernel& kernel, Desktop& desktop, const std::filesystem::path& userFolder)
-    : services(kernel, desktop, UserSettings(userFolder)),
+ExplorerComponent::ExplorerComponent(kernel::Kernel& kernel, host::Desktop& desktop, const std::filesystem::path& userFolder)
+    : services(kernel, desktop, support::UserSettings(userFolder)),
       explorer_(*this),
       msgBox_(services, presentation),
       splash_(services, presentation) {
@@ -30,9 +30,9 @@ void ExplorerComponent::bindForms() {
 }
 
 void ExplorerComponent::SetDropData(const std::vector<EXP_SEARCHRESULT>& m_DropData) {
-  services.desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  services.desktop.setScreenPointer(controls::MousePointer::Hourglass);
   link.dropData.assign(m_DropData.begin(), m_DropData.end());
-  services.desktop.setScreenPointer(ui::MousePointer::Default);
+  services.desktop.setScreenPointer(controls::MousePointer::Default);
 }
 
 bool ExplorerComponent::Load(int16_t iMode) {
@@ -40,14 +40,14 @@ bool ExplorerComponent::Load(int16_t iMode) {
   explorer_.ShowPrevw();
   if (!explorer_.loaded() || !explorer_.visible()) return false;
   if (iMode == 0) {
-    explorer_.setWindowState(ui::WindowState::Normal);
+    explorer_.setWindowState(controls::WindowState::Normal);
   } else if (iMode == 1) {
-    explorer_.setWindowState(ui::WindowState::Minimized);
+    explorer_.setWindowState(controls::WindowState::Minimized);
   }
   services.desktop.activateWindow(explorer_.caption());
-  if (services.kernelString("ChkPathExplr") == "1") explorer_.AP_ExeCmd(std::string(kModuleExplorer) + ",UP");
+  if (services.kernelString("ChkPathExplr") == "1") explorer_.AP_ExeCmd(std::string(host::kModuleExplorer) + ",UP");
   // The library-location refresh may have ended the explorer.
   return explorer_.loaded() && explorer_.visible();
 }
 
-}  // namespace kov
+}  // namespace kov::explorer

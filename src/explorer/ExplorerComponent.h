@@ -17,27 +17,27 @@
 #include "host/frmTVRMsgBox.h"
 #include "kovexplr/SearchResult.h"
 
-namespace kov {
+namespace kov::explorer {
 
 class ExplorerComponent {
  public:
   // Per-user store and lock file in UserSettings::defaultFolder().
-  ExplorerComponent(Kernel& kernel, Desktop& desktop);
-  ExplorerComponent(Kernel& kernel, Desktop& desktop, const std::filesystem::path& userFolder);
+  ExplorerComponent(kernel::Kernel& kernel, host::Desktop& desktop);
+  ExplorerComponent(kernel::Kernel& kernel, host::Desktop& desktop, const std::filesystem::path& userFolder);
   // Loaded forms are dropped from the desktop without their unload sequence.
   ~ExplorerComponent();
   ExplorerComponent(const ExplorerComponent&) = delete;
   ExplorerComponent& operator=(const ExplorerComponent&) = delete;
 
-  Services services;
-  ExplorerSettings settings;
-  HostLink link;
-  Presentation presentation;
-  DesignContext design;
+  host::Services services;
+  host::ExplorerSettings settings;
+  host::HostLink link;
+  host::Presentation presentation;
+  host::DesignContext design;
 
   frmLibexplr& explorer() { return explorer_; }
-  frmTVRMsgBox& msgBox() { return msgBox_; }
-  frmSplash& splash() { return splash_; }
+  host::frmTVRMsgBox& msgBox() { return msgBox_; }
+  dialogs::frmSplash& splash() { return splash_; }
 
   // The members of clsKOVexplr.
   void SetDropData(const std::vector<EXP_SEARCHRESULT>& m_DropData);
@@ -47,8 +47,8 @@ class ExplorerComponent {
   void bindForms();
 
   frmLibexplr explorer_;
-  frmTVRMsgBox msgBox_;
-  frmSplash splash_;
+  host::frmTVRMsgBox msgBox_;
+  dialogs::frmSplash splash_;
 };
 
-}  // namespace kov
+}  // namespace kov::explorer

@@ -6,13 +6,13 @@
 
 // The constructor over the component's own Qt desktop lives with the Qt layer.
 
-clsKOVexplr::clsKOVexplr(kov::Kernel& kernel, kov::Desktop& desktop)
-    : component_(std::make_unique<kov::ExplorerComponent>(kernel, desktop)) {
+clsKOVexplr::clsKOVexplr(kov::kernel::Kernel& kernel, kov::host::Desktop& desktop)
+    : component_(std::make_unique<kov::explorer::ExplorerComponent>(kernel, desktop)) {
   bindEvents();
 }
 
-clsKOVexplr::clsKOVexplr(kov::Kernel& kernel, std::unique_ptr<kov::Desktop> ownDesktop)
-    : ownDesktop_(std::move(ownDesktop)), component_(std::make_unique<kov::ExplorerComponent>(kernel, *ownDesktop_)) {
+clsKOVexplr::clsKOVexplr(kov::kernel::Kernel& kernel, std::unique_ptr<kov::host::Desktop> ownDesktop)
+    : ownDesktop_(std::move(ownDesktop)), component_(std::make_unique<kov::explorer::ExplorerComponent>(kernel, *ownDesktop_)) {
   bindEvents();
 }
 
@@ -54,7 +54,7 @@ void clsKOVexplr::NotifyMe(const std::string& /*name*/, const std::string& sComm
   component_->explorer().AP_ExeCmd(sCommand);
 }
 
-kov::ExplorerComponent& clsKOVexplr::component() {
+kov::explorer::ExplorerComponent& clsKOVexplr::component() {
   bindEvents();
   return *component_;
 }

@@ -18,7 +18,7 @@
 #include "host/Settings.h"
 #include "support/FieldParser.h"
 
-namespace kov {
+namespace kov::explorer {
 
 namespace {
 
@@ -52,16 +52,16 @@ class frmLibexplr::StartupError {
 };
 
 ExplorerKeyAction KeyTableAction(int keyCode, int shift) {
-  const bool ctrl = (shift & ui::kCtrlMask) != 0;
-  const bool shiftKey = (shift & ui::kShiftMask) != 0;
+  const bool ctrl = (shift & controls::kCtrlMask) != 0;
+  const bool shiftKey = (shift & controls::kShiftMask) != 0;
   switch (keyCode) {
-    case ui::kKeyEscape: return ExplorerKeyAction::ClearGhosts;
+    case controls::kKeyEscape: return ExplorerKeyAction::ClearGhosts;
     case kKeyA: return ctrl ? ExplorerKeyAction::SelectAll : ExplorerKeyAction::None;
     case kKeyF: return ctrl ? ExplorerKeyAction::Find : ExplorerKeyAction::None;
     case kKeyX: return ctrl ? ExplorerKeyAction::Cut : ExplorerKeyAction::None;
     case kKeyC: return ctrl ? ExplorerKeyAction::Copy : ExplorerKeyAction::None;
     case kKeyV: return ctrl ? ExplorerKeyAction::Paste : ExplorerKeyAction::None;
-    case ui::kKeyDelete: return shiftKey ? ExplorerKeyAction::Delete : ExplorerKeyAction::None;
+    case controls::kKeyDelete: return shiftKey ? ExplorerKeyAction::Delete : ExplorerKeyAction::None;
     case kKeyF5: return ExplorerKeyAction::Refresh;
     default: return ExplorerKeyAction::None;
   }
@@ -70,14 +70,14 @@ ExplorerKeyAction KeyTableAction(int keyCode, int shift) {
 // --- construction
 
 frmLibexplr::frmLibexplr(ExplorerComponent& component)
-    : ui::Form("frmLibexplr"),
+    : controls::Form("frmLibexplr"),
       component_(&component),
       treLibTree("treLibTree"),
       lvwLibList("lvwLibList"),
       picSep("picSep"),
       picBrwse("picBrwse"),
-      cmdBrwse{{ui::Button("cmdBrwse", 0), ui::Button("cmdBrwse", 1), ui::Button("cmdBrwse", 2),
-                ui::Button("cmdBrwse", 3), ui::Button("cmdBrwse", 4)}},
+      cmdBrwse{{controls::Button("cmdBrwse", 0), controls::Button("cmdBrwse", 1), controls::Button("cmdBrwse", 2),
+                controls::Button("cmdBrwse", 3), controls::Button("cmdBrwse", 4)}},
       txtBrwse("txtBrwse"),
       txtPage("txtPage"),
       staMessage("staMessage"),
@@ -110,7 +110,7 @@ void frmLibexplr::createControls() {
   addControl(lvwLibList);
   addControl(picSep);
   addControl(picBrwse);
-  for (ui::Button& button : cmdBrwse) addControl(button);
+  for (controls::Button& button : cmdBrwse) addControl(button);
   addControl(txtBrwse);
   addControl(txtPage);
   addControl(staMessage);
@@ -122,8 +122,8 @@ void frmLibexplr::createControls() {
 void frmLibexplr::wireEvents() {
   onActivate = [this] { Form_Activate(); };
   onResize = [this] { Form_Resize(); };
-  onKeyDown = [this](ui::KeyEvent& event) { Form_KeyDown(event); };
-  onKeyUp = [this](ui::KeyEvent& event) { Form_KeyUp(event); };
+  onKeyDown = [this](controls::KeyEvent& event) { Form_KeyDown(event); };
+  onKeyUp = [this](controls::KeyEvent& event) { Form_KeyUp(event); };
   onQueryUnload = [this](bool& cancel) { closeRequest(cancel); };
 }
 
@@ -131,13 +131,13 @@ void frmLibexplr::wireEvents() {
 void frmLibexplr::resetDesign() {
   setVisible(false);
   setCaption(kDesignCaption);
-  setWindowState(ui::WindowState::Normal);
-  setMousePointer(ui::MousePointer::Default);
+  setWindowState(controls::WindowState::Normal);
+  setMousePointer(controls::MousePointer::Default);
   move(0, 0, kDesignWidth, kDesignHeight);
   treLibTree.clear();
   lvwLibList.clear();
   staMessage.setPanelText("MSG1", "");
-  picBrwse.setMousePointer(ui::MousePointer::Default);
+  picBrwse.setMousePointer(controls::MousePointer::Default);
   // Panes as designed; ArrangePanes fits them to the window.
   picSep.move(catalogue::kDesignSplitterLeft, 0, catalogue::kSplitterWidth, kDesignHeight);
   picBrwse.move(0, 0, 0, catalogue::kPagingBarHeight);
@@ -173,54 +173,54 @@ void frmLibexplr::Form_Load() {
 
 void frmLibexplr::startupSequence() {
   ExplorerComponent& ctx = *component_;
-  Kernel& kernel = ctx.services.kernel;
+  kernel::Kernel& kernel = ctx.services.kernel;
 
   ResetWorkingState();
-  ctx.services.desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  ctx.services.desktop.setScreenPointer(controls::MousePointer::Hourglass);
   ctx.presentation.explorerTitle = ctx.services.message("Library Explorer", "5076");
   if (kernel.DB_DataBase() <= 0) throw StartupError(kErrorNoDesign);
   ctx.link.mainForm = this;
 
-  ctx.link.clipboardFormats.part = StringToInt32(ctx.services.kernelString("OLEPARTLIBFORMAT"));
-  ctx.link.clipboardFormats.symbol = StringToInt32(ctx.services.kernelString("OLESYMLIBFORMAT"));
-  ctx.link.clipboardFormats.package = StringToInt32(ctx.services.kernelString("OLEPKGLIBFORMAT"));
-  ctx.link.clipboardFormats.padstack = StringToInt32(ctx.services.kernelString("OLEPADLIBFORMAT"));
+  ctx.link.clipboardFormats.part = host::StringToInt32(ctx.services.kernelString("OLEPARTLIBFORMAT"));
+  ctx.link.clipboardFormats.symbol = host::StringToInt32(ctx.services.kernelString("OLESYMLIBFORMAT"));
+  ctx.link.clipboardFormats.package = host::StringToInt32(ctx.services.kernelString("OLEPKGLIBFORMAT"));
+  ctx.link.clipboardFormats.padstack = host::StringToInt32(ctx.services.kernelString("OLEPADLIBFORMAT"));
 
   placeDefault();
 
   if (!instanceLock_.tryAcquire(ctx.services.userSettings.folder())) throw StartupError(kErrorSecondInstance);
   CanQuit = false;
-  SetProfileFile(ctx.services);
-  ctx.link.trimmedServerPath = TrimBlanks(ctx.link.serverPath);
-  ctx.presentation.helpFilePath = TrimBlanks(ctx.link.trimmedServerPath + "/" + kComponentName + ".HLP");
-  PublishExplorerState(ctx.services, ctx.link, true, true);
+  host::SetProfileFile(ctx.services);
+  ctx.link.trimmedServerPath = host::TrimBlanks(ctx.link.serverPath);
+  ctx.presentation.helpFilePath = host::TrimBlanks(ctx.link.trimmedServerPath + "/" + kComponentName + ".HLP");
+  host::PublishExplorerState(ctx.services, ctx.link, true, true);
 
-  ChooseDialogFont(ctx.services, ctx.presentation);
-  LocaliseForm(ctx.services, ctx.presentation, *this);
+  host::ChooseDialogFont(ctx.services, ctx.presentation);
+  host::LocaliseForm(ctx.services, ctx.presentation, *this);
   ReadInHouseFlag();
 
   FormUpdate();
   if (!loaded_) {  // the rebuild shut the explorer down
-    ctx.services.desktop.setScreenPointer(ui::MousePointer::Default);
+    ctx.services.desktop.setScreenPointer(controls::MousePointer::Default);
     return;
   }
   FillSyslibs();
   PublishExplorerState(ctx.services, ctx.link, true, false);
-  ctx.services.desktop.setScreenPointer(ui::MousePointer::Default);
+  ctx.services.desktop.setScreenPointer(controls::MousePointer::Default);
 
   ApplyPendingSearchSequence();
 
-  if (ui::TreeNode* first = treLibTree.firstNode(); first != nullptr) treLibTree_NodeClick(*first);
-  picBrwse.setMousePointer(ui::MousePointer::Arrow);
+  if (controls::TreeNode* first = treLibTree.firstNode(); first != nullptr) treLibTree_NodeClick(*first);
+  picBrwse.setMousePointer(controls::MousePointer::Arrow);
   ctx.presentation.helpTopic = 0;
 }
 
 void frmLibexplr::startupFailed(int number) {
   ExplorerComponent& ctx = *component_;
-  picBrwse.setMousePointer(ui::MousePointer::Arrow);
-  ctx.services.desktop.setScreenPointer(ui::MousePointer::Default);
+  picBrwse.setMousePointer(controls::MousePointer::Arrow);
+  ctx.services.desktop.setScreenPointer(controls::MousePointer::Default);
   // A second instance closes silently.
-  if (number < kErrorSecondInstance) ShowLibraryError(ctx.services, ctx.presentation, number, "");
+  if (number < kErrorSecondInstance) host::ShowLibraryError(ctx.services, ctx.presentation, number, "");
   ShutDown();
 }
 
@@ -228,11 +228,11 @@ void frmLibexplr::startupFailed(int number) {
 // is wider than half the work area.
 void frmLibexplr::placeDefault() {
   ExplorerComponent& ctx = *component_;
-  const PixelRect work = ctx.services.desktop.workArea();
+  const host::PixelRect work = ctx.services.desktop.workArea();
   const double workWidth = (work.right - work.left) * ctx.services.desktop.twipsPerPixelX();
   const double leftEdge = work.left * ctx.services.desktop.twipsPerPixelX();
   const double topEdge = work.top * ctx.services.desktop.twipsPerPixelY();
-  int32_t mainWidth = StringToInt32(ctx.services.kernelString("MAINWIDTH"));
+  int32_t mainWidth = host::StringToInt32(ctx.services.kernelString("MAINWIDTH"));
   if (workWidth / 2 < mainWidth) mainWidth = 0;
   move(leftEdge + mainWidth, topEdge, kDesignWidth, kDesignHeight);
 }
@@ -256,8 +256,8 @@ void frmLibexplr::closeRequest(bool& cancel) {
 
 void frmLibexplr::Form_QueryUnload(bool& cancel) {
   ExplorerComponent& ctx = *component_;
-  PublishExplorerState(ctx.services, ctx.link, true, false);
-  QuitHelp(ctx.services, ctx.presentation);
+  host::PublishExplorerState(ctx.services, ctx.link, true, false);
+  host::QuitHelp(ctx.services, ctx.presentation);
   cancel = !CanQuit;
   setVisible(false);
   HidePreview();
@@ -266,7 +266,7 @@ void frmLibexplr::Form_QueryUnload(bool& cancel) {
 
 void frmLibexplr::Form_Unload() {
   ExplorerComponent& ctx = *component_;
-  SaveUserSetting(ctx.services, kViewPrefix + "_ViewMode", std::to_string(static_cast<int>(lvwLibList.viewStyle())));
+  host::SaveUserSetting(ctx.services, kViewPrefix + "_ViewMode", std::to_string(static_cast<int>(lvwLibList.viewStyle())));
   for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
     SaveUserSetting(ctx.services, toggleKey(t), toggles_[t] ? "1" : "0");
   }
@@ -274,7 +274,7 @@ void frmLibexplr::Form_Unload() {
   SaveUserSetting(ctx.services, "LOCK_TB", toggleCommand(ViewToggle::LockToolbar) ? "1" : "0");
   ReleaseSymbolViewer();
   DeletePreviewObjects();
-  AP_SendCmd(kModuleExplorer, "SHUTDOWN");
+  AP_SendCmd(host::kModuleExplorer, "SHUTDOWN");
 }
 
 void frmLibexplr::finishUnload() {
@@ -302,9 +302,9 @@ void frmLibexplr::ShutDown() {
 // The kernel's temporary preview objects: each reserved symbol and the object
 // kept beside it go when the symbol was there.
 void frmLibexplr::DeletePreviewObjects() {
-  Kernel& kernel = component_->services.kernel;
+  kernel::Kernel& kernel = component_->services.kernel;
   constexpr std::array<std::pair<int32_t, int32_t>, 3> kTemporaries = {
-      {{kTempSymbol0, kTempObject0}, {kTempSymbol1, kTempObject1}, {kTempSymbol2, kTempObject2}}};
+      {{kernel::kTempSymbol0, kernel::kTempObject0}, {kernel::kTempSymbol1, kernel::kTempObject1}, {kernel::kTempSymbol2, kernel::kTempObject2}}};
   std::array<bool, 3> existed{};
   for (std::size_t i = 0; i < kTemporaries.size(); ++i) {
     existed[i] = kernel.S_Symbol(kTemporaries[i].first) != 0;
@@ -322,7 +322,7 @@ void frmLibexplr::FormUpdate() {
   try {
     formUpdateSteps();
   } catch (const std::exception&) {
-    setMousePointer(ui::MousePointer::Default);
+    setMousePointer(controls::MousePointer::Default);
     component_->splash().Unload();
     ShutDown();
   }
@@ -330,49 +330,49 @@ void frmLibexplr::FormUpdate() {
 
 void frmLibexplr::formUpdateSteps() {
   ExplorerComponent& ctx = *component_;
-  frmSplash& splash = ctx.splash();
+  dialogs::frmSplash& splash = ctx.splash();
 
   ClearLibraryTables();
   splash.ShowAsSplash(true);
   splash.Repaint();
 
   if (!UpdateDesignContext()) {
-    setMousePointer(ui::MousePointer::Default);
+    setMousePointer(controls::MousePointer::Default);
     splash.Unload();
     return;
   }
-  ReadDirectories(ctx.services, ctx.settings);
-  ReadLibraryLists(ctx.services, ctx.settings);
+  host::ReadDirectories(ctx.services, ctx.settings);
+  host::ReadLibraryLists(ctx.services, ctx.settings);
   LoadExplorerOptions();
 
   listFilled_ = false;
   InitExplorer();
   BuildMenusAndToolbar();
 
-  if (GetUserSetting(ctx.services, "LOCK_TB", "") == "1") {
+  if (host::GetUserSetting(ctx.services, "LOCK_TB", "") == "1") {
     LockToolbarBands(true);
     setToggleCommand(ViewToggle::LockToolbar, true);
   }
-  SetListStyle(StringToInt32(GetUserSetting(ctx.services, kViewPrefix + "_ViewMode", "")));
+  SetListStyle(host::StringToInt32(host::GetUserSetting(ctx.services, kViewPrefix + "_ViewMode", "")));
   for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
-    setToggleCommand(static_cast<ViewToggle>(t), CommandFieldValue(GetUserSetting(ctx.services, toggleKey(t), "0")) != 0.0);
+    setToggleCommand(static_cast<ViewToggle>(t), support::CommandFieldValue(GetUserSetting(ctx.services, toggleKey(t), "0")) != 0.0);
   }
   if (toggleCommand(ViewToggle::PreviewOn)) ShowPrevw();
 
   setCaption(ctx.services.message("Library Explorer :", "5092") + " ( " + ctx.settings.dirs.LibDir + " )");
   splash.Unload();
-  setMousePointer(ui::MousePointer::Default);
+  setMousePointer(controls::MousePointer::Default);
 }
 
 bool frmLibexplr::UpdateDesignContext() {
-  if (RefreshDesignContext(component_->services, component_->presentation, component_->design)) return true;
+  if (host::RefreshDesignContext(component_->services, component_->presentation, component_->design)) return true;
   ShutDown();
   return false;
 }
 
 void frmLibexplr::ApplyPendingSearchSequence() {
   ExplorerComponent& ctx = *component_;
-  if (StringToInt32(ctx.services.kernelString("SSQ")) == 0) return;
+  if (host::StringToInt32(ctx.services.kernelString("SSQ")) == 0) return;
   // Without its cancel button the dialog can only be left by accepting a sequence.
   SetSearchSeqCancelEnabled(false);
   SearchSeqFormFill();
@@ -382,12 +382,12 @@ void frmLibexplr::ApplyPendingSearchSequence() {
 }
 
 void frmLibexplr::ReadInHouseFlag() {
-  component_->settings.inHouse = StringToBoolean(component_->services.profile.read("INHOUSE", "Enabled", "0"));
+  component_->settings.inHouse = host::StringToBoolean(component_->services.profile.read("INHOUSE", "Enabled", "0"));
 }
 
 void frmLibexplr::Relocalise() {
-  ChooseDialogFont(component_->services, component_->presentation);
-  LocaliseForm(component_->services, component_->presentation, *this);
+  host::ChooseDialogFont(component_->services, component_->presentation);
+  host::LocaliseForm(component_->services, component_->presentation, *this);
   BuildMenusAndToolbar();
 }
 
@@ -401,20 +401,20 @@ void frmLibexplr::setToggleCommand(ViewToggle toggle, bool on) {
 void frmLibexplr::AP_ExeCmd(const std::string& cmd) {
   if (cmd.empty() || component_ == nullptr) return;
   ExplorerComponent& ctx = *component_;
-  ctx.link.parsedCommand = ParseCommandFields(cmd);
-  const ParsedCommand parsed = ctx.link.parsedCommand;
+  ctx.link.parsedCommand = support::ParseCommandFields(cmd);
+  const support::ParsedCommand parsed = ctx.link.parsedCommand;
   const std::string module = parsed.field(1);
-  if (module != kModuleAll && module != kModuleExplorer) return;
+  if (module != host::kModuleAll && module != host::kModuleExplorer) return;
   if (parsed.count() < 2) return;  // no verb
   // An explorer that is not loaded has no window to act on.
   if (!loaded_) return;
 
   const std::string verb = parsed.field(2);
-  Desktop& desktop = ctx.services.desktop;
+  host::Desktop& desktop = ctx.services.desktop;
   if (verb == "MN") {
-    setWindowState(ui::WindowState::Minimized);
+    setWindowState(controls::WindowState::Minimized);
   } else if (verb == "DF") {
-    setWindowState(ui::WindowState::Normal);
+    setWindowState(controls::WindowState::Normal);
   } else if (verb == "UP") {
     if (!UpdateDesignContext()) return;
     RefreshSymbolViewer();
@@ -422,21 +422,21 @@ void frmLibexplr::AP_ExeCmd(const std::string& cmd) {
   } else if (verb == "SSQ") {
     FormUpdate();
   } else if (verb == "RF") {
-    desktop.setScreenPointer(ui::MousePointer::Hourglass);
+    desktop.setScreenPointer(controls::MousePointer::Hourglass);
     FormUpdate();
     if (loaded_) ReadInHouseFlag();
-    desktop.setScreenPointer(ui::MousePointer::Default);
+    desktop.setScreenPointer(controls::MousePointer::Default);
     if (!loaded_) return;
     ApplyPendingSearchSequence();
     RefreshSymbolViewer();
     RelistLocalNode();
   } else if (verb == "CHGLIB") {
-    desktop.setScreenPointer(ui::MousePointer::Hourglass);
+    desktop.setScreenPointer(controls::MousePointer::Hourglass);
     if (UpdateDesignContext()) {
-      ReadLibraryLists(ctx.services, ctx.settings);
+      host::ReadLibraryLists(ctx.services, ctx.settings);
       FormUpdate();
     }
-    desktop.setScreenPointer(ui::MousePointer::Default);
+    desktop.setScreenPointer(controls::MousePointer::Default);
   } else if (verb == "LZ") {
     Relocalise();
   } else if (verb == "EX") {
@@ -446,15 +446,15 @@ void frmLibexplr::AP_ExeCmd(const std::string& cmd) {
 }
 
 void frmLibexplr::AP_SendCmd(const std::string& name, const std::string& cmd) {
-  if (component_ != nullptr) kov::AP_SendCmd(component_->link, name, cmd);
+  if (component_ != nullptr) kov::host::AP_SendCmd(component_->link, name, cmd);
 }
 
 void frmLibexplr::AP_SendCmdAll(const std::string& cmd) {
-  if (component_ != nullptr) kov::AP_SendCmdAll(component_->link, cmd);
+  if (component_ != nullptr) kov::host::AP_SendCmdAll(component_->link, cmd);
 }
 
 void frmLibexplr::RelistLocalNode() {
-  ui::TreeNode* node = treLibTree.selectedNode();
+  controls::TreeNode* node = treLibTree.selectedNode();
   if (node != nullptr && node->tag() == "LOCAL") treLibTree_NodeClick(*node);
 }
 
@@ -472,9 +472,9 @@ void frmLibexplr::Form_Resize() {
   ArrangePanes();
 }
 
-ExplorerKeyAction frmLibexplr::Form_KeyDown(ui::KeyEvent& event) {
+ExplorerKeyAction frmLibexplr::Form_KeyDown(controls::KeyEvent& event) {
   if (component_ == nullptr || !loaded_) return ExplorerKeyAction::None;
-  if (IsModuleBusy(component_->services, kModuleExplorer)) return ExplorerKeyAction::None;
+  if (host::IsModuleBusy(component_->services, host::kModuleExplorer)) return ExplorerKeyAction::None;
   if (ToolbarHandlesKey(event)) {
     event.keyCode = 0;
     event.shift = 0;
@@ -497,9 +497,9 @@ void frmLibexplr::RunKeyCommand(ExplorerKeyAction action) {
   }
 }
 
-void frmLibexplr::Form_KeyUp(ui::KeyEvent& event) {
+void frmLibexplr::Form_KeyUp(controls::KeyEvent& event) {
   if (component_ == nullptr || !loaded_) return;
-  if (event.keyCode == ui::kKeyF1 && event.shift == ui::kCtrlMask) ContextHelp(component_->services, component_->presentation);
+  if (event.keyCode == controls::kKeyF1 && event.shift == controls::kCtrlMask) host::ContextHelp(component_->services, component_->presentation);
 }
 
 // ---------------------------------------------------------------------------
@@ -547,7 +547,7 @@ bool frmLibexplr::RenameObject(const std::string& /*key*/, const std::string& /*
   return false;
 }
 // The toolbar's own accelerators; true when it consumed the key.
-bool frmLibexplr::ToolbarHandlesKey(ui::KeyEvent& /*event*/) { return false; }
+bool frmLibexplr::ToolbarHandlesKey(controls::KeyEvent& /*event*/) { return false; }
 // Enabled state of the Select All, Find, Cut, Copy, Paste, Delete and Refresh commands.
 bool frmLibexplr::CommandEnabled(ExplorerKeyAction /*command*/) { return false; }
 void frmLibexplr::SetCommandEnabled(ExplorerKeyAction /*command*/, bool /*enabled*/) {}
@@ -576,7 +576,7 @@ void frmLibexplr::FillSyslibs() {
   if (catalogue_ != nullptr) catalogue_->FillSyslibs();
 }
 
-void frmLibexplr::treLibTree_NodeClick(ui::TreeNode& node) {
+void frmLibexplr::treLibTree_NodeClick(controls::TreeNode& node) {
   if (catalogue_ != nullptr) catalogue_->treLibTree_NodeClick(node);
 }
 
@@ -603,7 +603,7 @@ void frmLibexplr::txtBrwse_KeyDown(int keyCode) {
 void frmLibexplr::ShowExplorerOptions() {
   if (catalogue_ == nullptr) return;
   OptionsChanged = false;
-  OptionsChanged = kov::ShowExplorerOptions(component_->services, component_->presentation, catalogue_->options,
+  OptionsChanged = kov::dialogs::ShowExplorerOptions(component_->services, component_->presentation, catalogue_->options,
                                             catalogue_->SelectedKind());
   if (OptionsChanged) catalogue_->RefreshExplorer();
 }
@@ -616,8 +616,8 @@ void frmLibexplr::SetListStyle(int style) {
   if (catalogue_ != nullptr) {
     catalogue_->SetListStyle(style);
   } else if (style >= 0 && style <= 3) {
-    lvwLibList.setViewStyle(style == 0 ? ui::ListViewStyle::SmallIcon : static_cast<ui::ListViewStyle>(style));
+    lvwLibList.setViewStyle(style == 0 ? controls::ListViewStyle::SmallIcon : static_cast<controls::ListViewStyle>(style));
   }
 }
 
-}  // namespace kov
+}  // namespace kov::explorer

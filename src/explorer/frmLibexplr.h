@@ -22,13 +22,13 @@
 #include "controls/TreeModel.h"
 #include "host/InstanceLock.h"
 
-namespace kov {
-
-class ExplorerComponent;
-
-namespace catalogue {
+namespace kov::catalogue {
 class ExplorerCatalogue;
 }
+
+namespace kov::explorer {
+
+class ExplorerComponent;
 
 // What a key of the explorer's key table asks for.
 enum class ExplorerKeyAction { None, ClearGhosts, SelectAll, Find, Cut, Copy, Paste, Delete, Refresh };
@@ -39,7 +39,7 @@ ExplorerKeyAction KeyTableAction(int keyCode, int shift);
 // The toggle commands kept in the per-user view state.
 enum class ViewToggle { TrueSize = 0, Padframes, AlwaysTop, PreviewOn, LockToolbar };
 
-class frmLibexplr : public ui::Form {
+class frmLibexplr : public controls::Form {
  public:
   // Design placement, in twips.
   static constexpr double kDesignHeight = 4100;
@@ -49,15 +49,15 @@ class frmLibexplr : public ui::Form {
   explicit frmLibexplr(ExplorerComponent& component);
   ~frmLibexplr() override;
 
-  ui::TreeModel treLibTree;          // libraries by kind
-  ui::ListModel lvwLibList;          // library files or objects of one library
-  ui::PictureBox picSep;             // the vertical splitter bar between tree and list
-  ui::PictureBox picBrwse;           // paging bar container
-  std::array<ui::Button, 5> cmdBrwse;  // first, previous, next, last, all/page toggle
-  ui::TextBox txtBrwse;              // page number box
-  ui::TextBox txtPage;               // page caption box
-  ui::StatusBar staMessage;          // panel "MSG1" holds the status text
-  ui::Bands atvExplorer;             // menu bar, toolbar, popups
+  controls::TreeModel treLibTree;          // libraries by kind
+  controls::ListModel lvwLibList;          // library files or objects of one library
+  controls::PictureBox picSep;             // the vertical splitter bar between tree and list
+  controls::PictureBox picBrwse;           // paging bar container
+  std::array<controls::Button, 5> cmdBrwse;  // first, previous, next, last, all/page toggle
+  controls::TextBox txtBrwse;              // page number box
+  controls::TextBox txtPage;               // page caption box
+  controls::StatusBar staMessage;          // panel "MSG1" holds the status text
+  controls::Bands atvExplorer;             // menu bar, toolbar, popups
 
   // --- lifecycle
   bool loaded() const { return loaded_; }
@@ -79,12 +79,12 @@ class frmLibexplr : public ui::Form {
   void AP_SendCmd(const std::string& name, const std::string& cmd);
   void AP_SendCmdAll(const std::string& cmd);
 
-  // --- window events (the view raises them through the ui::Form user... calls)
+  // --- window events (the view raises them through the controls::Form user... calls)
   void Form_Activate();
   void Form_Resize();
   // Returns what the key table chose (None while busy or for other keys).
-  ExplorerKeyAction Form_KeyDown(ui::KeyEvent& event);
-  void Form_KeyUp(ui::KeyEvent& event);
+  ExplorerKeyAction Form_KeyDown(controls::KeyEvent& event);
+  void Form_KeyUp(controls::KeyEvent& event);
   void Form_QueryUnload(bool& cancel);
 
   // --- toggle commands of the view state
@@ -103,7 +103,7 @@ class frmLibexplr : public ui::Form {
   void ArrangePanes();
   // The node-click algorithm: lists what the node stands for (also reached
   // through treLibTree.userClickNode).
-  void treLibTree_NodeClick(ui::TreeNode& node);
+  void treLibTree_NodeClick(controls::TreeNode& node);
   // Lists the library files of a kind (0..3).
   void FillExplorerList(int kind);
   void UpdatePageBar();
@@ -166,7 +166,7 @@ class frmLibexplr : public ui::Form {
   void UnloadPreview();
   void RefreshSymbolViewer();
   void ReleaseSymbolViewer();
-  bool ToolbarHandlesKey(ui::KeyEvent& event);
+  bool ToolbarHandlesKey(controls::KeyEvent& event);
   bool CommandEnabled(ExplorerKeyAction command);
   void SetCommandEnabled(ExplorerKeyAction command, bool enabled);
   void RunCommand(ExplorerKeyAction command);
@@ -181,7 +181,7 @@ class frmLibexplr : public ui::Form {
   bool listFilled_ = false;       // the list holds the current node's items
   std::unique_ptr<catalogue::ExplorerCatalogue> catalogue_;
   std::array<bool, 5> toggles_{};
-  InstanceLock instanceLock_;
+  host::InstanceLock instanceLock_;
 };
 
-}  // namespace kov
+}  // namespace kov::explorer

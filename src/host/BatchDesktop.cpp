@@ -4,7 +4,7 @@
 
 #include "controls/Form.h"
 
-namespace kov {
+namespace kov::host {
 
 namespace {
 
@@ -43,7 +43,7 @@ bool BatchDesktop::question(const std::string& text, const std::string& title) {
   return false;
 }
 
-void BatchDesktop::showModal(ui::Form& form) {
+void BatchDesktop::showModal(controls::Form& form) {
   ++answered_;
   err_ << program_ << ": " << form.name() << " closed without a choice\n";
   if (form.visible() && form.userRequestClose()) form.setVisible(false);
@@ -56,4 +56,4 @@ std::string BatchDesktop::browseForFolder(const std::string& prompt) {
   return {};
 }
 
-}  // namespace kov
+}  // namespace kov::host

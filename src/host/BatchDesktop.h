@@ -9,7 +9,7 @@
 
 #include "host/Desktop.h"
 
-namespace kov {
+namespace kov::host {
 
 class BatchDesktop : public Desktop {
  public:
@@ -24,15 +24,15 @@ class BatchDesktop : public Desktop {
 
   int messageBox(const std::string& prompt, int32_t flags, const std::string& title) override;
   bool question(const std::string& text, const std::string& title) override;
-  void showModal(ui::Form& form) override;
+  void showModal(controls::Form& form) override;
   std::string browseForFolder(const std::string& prompt) override;
 
   std::string clipboardText() override { return clipboard_; }
   void setClipboardText(const std::string& text) override { clipboard_ = text; }
   void clearClipboard() override { clipboard_.clear(); }
 
-  ui::MousePointer screenPointer() const override { return pointer_; }
-  void setScreenPointer(ui::MousePointer pointer) override { pointer_ = pointer; }
+  controls::MousePointer screenPointer() const override { return pointer_; }
+  void setScreenPointer(controls::MousePointer pointer) override { pointer_ = pointer; }
   void processEvents() override {}
 
   PixelRect workArea() const override { return {0, 0, 1920, 1080}; }
@@ -46,8 +46,8 @@ class BatchDesktop : public Desktop {
   std::string iconTitleFontFace() const override { return {}; }
 
   void activateWindow(const std::string&) override {}
-  void formLoaded(ui::Form&) override {}
-  void formUnloaded(ui::Form&) override {}
+  void formLoaded(controls::Form&) override {}
+  void formUnloaded(controls::Form&) override {}
   void helpCommand(const std::string&, const std::string&) override {}
   void quitHelp(const std::string&) override {}
 
@@ -56,7 +56,7 @@ class BatchDesktop : public Desktop {
   std::string program_;
   int answered_ = 0;
   std::string clipboard_;
-  ui::MousePointer pointer_ = ui::MousePointer::Default;
+  controls::MousePointer pointer_ = controls::MousePointer::Default;
 };
 
-}  // namespace kov
+}  // namespace kov::host

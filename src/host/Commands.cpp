@@ -5,7 +5,7 @@
 #include "controls/Form.h"
 #include "support/FieldParser.h"
 
-namespace kov {
+namespace kov::host {
 
 void AP_SendCmd(HostLink& link, const std::string& name, const std::string& cmd) {
   if (!link.NotifyClass) return;
@@ -61,7 +61,7 @@ bool IsStateRecordBusy(const std::string& record) {
     rest.remove_prefix(comma + 1);
   }
   for (std::size_t i = 3; i <= 5; ++i) {
-    if (i <= fields.size() && CommandFieldValue(fields[i - 1]) != 0.0) return true;
+    if (i <= fields.size() && support::CommandFieldValue(fields[i - 1]) != 0.0) return true;
   }
   return false;
 }
@@ -70,4 +70,4 @@ bool IsModuleBusy(const Services& services, const std::string& name) {
   return IsStateRecordBusy(services.kernelString(name));
 }
 
-}  // namespace kov
+}  // namespace kov::host

@@ -6,7 +6,7 @@
 #include "host/HostLink.h"
 #include "host/Services.h"
 
-namespace kov {
+namespace kov::host {
 
 inline constexpr const char* kModuleExplorer = "KOVEXPLR";
 inline constexpr const char* kModuleMain = "KOVWINXP";
@@ -35,4 +35,4 @@ void PublishExplorerState(Services& services, const HostLink& link, bool running
 bool IsModuleBusy(const Services& services, const std::string& name);
 bool IsStateRecordBusy(const std::string& record);
 
-}  // namespace kov
+}  // namespace kov::host

@@ -6,7 +6,7 @@
 #include "controls/TextNoCase.h"
 #include "support/FieldParser.h"
 
-namespace kov {
+namespace kov::host {
 
 int32_t NearestInt32(double value) {
   if (std::isnan(value)) return 0;
@@ -16,13 +16,13 @@ int32_t NearestInt32(double value) {
   return static_cast<int32_t>(rounded);
 }
 
-int32_t StringToInt32(std::string_view text) { return NearestInt32(CommandFieldValue(text)); }
+int32_t StringToInt32(std::string_view text) { return NearestInt32(support::CommandFieldValue(text)); }
 
 bool StringToBoolean(std::string_view text) {
   const std::string trimmed = TrimBlanks(text);
-  if (ui::EqualsNoCase(trimmed, "true")) return true;
-  if (ui::EqualsNoCase(trimmed, "false")) return false;
-  return CommandFieldValue(trimmed) != 0.0;
+  if (controls::EqualsNoCase(trimmed, "true")) return true;
+  if (controls::EqualsNoCase(trimmed, "false")) return false;
+  return support::CommandFieldValue(trimmed) != 0.0;
 }
 
 std::string TrimBlanks(std::string_view text) {
@@ -44,4 +44,4 @@ std::string TruncateCharacters(std::string_view text, std::size_t limit) {
   return std::string(text);
 }
 
-}  // namespace kov
+}  // namespace kov::host

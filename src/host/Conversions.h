@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kov {
+namespace kov::host {
 
 // The nearest 32-bit integer, halves to even; clamped to the 32-bit range.
 int32_t NearestInt32(double value);
@@ -23,4 +23,4 @@ std::string TrimBlanks(std::string_view text);
 // At most `limit` characters of UTF-8 text (whole characters).
 std::string TruncateCharacters(std::string_view text, std::size_t limit);
 
-}  // namespace kov
+}  // namespace kov::host

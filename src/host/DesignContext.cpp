@@ -2,17 +2,17 @@
 
 #include "host/MessageBox.h"
 
-namespace kov {
+namespace kov::host {
 
 bool RefreshDesignContext(Services& services, const Presentation& presentation, DesignContext& design) {
-  Kernel& k = services.kernel;
+  kernel::Kernel& k = services.kernel;
   const int32_t database = k.DB_DataBase();
   if (database <= 0) {
     MessageBoxEx(services, presentation, services.message("Start Main Application", "991254"), kMbIconStop,
                  services.kernelString("PRODUCT_NAME") + " - " + services.message("Library Search Engine", "3328"));
     return false;
   }
-  auto name = [&](int32_t object) { return ProfileAccess::stringFromPointer(k.O_GetName(object)); };
+  auto name = [&](int32_t object) { return support::ProfileAccess::stringFromPointer(k.O_GetName(object)); };
   DesignContext& d = design;
   d.designName = name(database);
   // The kernel numbers sheets by their objects in the hierarchy map.
@@ -23,4 +23,4 @@ bool RefreshDesignContext(Services& services, const Presentation& presentation, 
   return true;
 }
 
-}  // namespace kov
+}  // namespace kov::host

@@ -7,7 +7,7 @@
 #include "host/Presentation.h"
 #include "host/Services.h"
 
-namespace kov {
+namespace kov::host {
 
 // The open design as the usage checks see it.
 struct DesignContext {
@@ -22,4 +22,4 @@ struct DesignContext {
 // 991254 "Start Main Application" and returns false; the caller shuts down.
 bool RefreshDesignContext(Services& services, const Presentation& presentation, DesignContext& design);
 
-}  // namespace kov
+}  // namespace kov::host

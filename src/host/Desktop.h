@@ -6,11 +6,11 @@
 
 #include "controls/Control.h"
 
-namespace kov::ui {
+namespace kov::controls {
 class Form;
 }
 
-namespace kov {
+namespace kov::host {
 
 struct PixelRect {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -29,7 +29,7 @@ class Desktop {
   // A Yes/No question; true for yes.
   virtual bool question(const std::string& text, const std::string& title) = 0;
   // Shows a form modally; returns when the form is hidden again.
-  virtual void showModal(ui::Form& form) = 0;
+  virtual void showModal(controls::Form& form) = 0;
   // The platform's folder dialog; "" when cancelled.
   virtual std::string browseForFolder(const std::string& prompt) = 0;
 
@@ -38,8 +38,8 @@ class Desktop {
   virtual void clearClipboard() = 0;
 
   // The screen-wide mouse pointer (hourglass while busy).
-  virtual ui::MousePointer screenPointer() const = 0;
-  virtual void setScreenPointer(ui::MousePointer pointer) = 0;
+  virtual controls::MousePointer screenPointer() const = 0;
+  virtual void setScreenPointer(controls::MousePointer pointer) = 0;
   // Lets pending window events run.
   virtual void processEvents() = 0;
 
@@ -63,8 +63,8 @@ class Desktop {
   virtual void activateWindow(const std::string& caption) = 0;
 
   // A form was loaded or unloaded: the Qt desktop creates or drops its window.
-  virtual void formLoaded(ui::Form& form) = 0;
-  virtual void formUnloaded(ui::Form& form) = 0;
+  virtual void formLoaded(controls::Form& form) = 0;
+  virtual void formUnloaded(controls::Form& form) = 0;
 
   // The help engine (topics are shown through the kernel's H_DispTopic): send it
   // a command ("PositionWindow(...)"), tell it to quit for a file.
@@ -72,4 +72,4 @@ class Desktop {
   virtual void quitHelp(const std::string& helpFile) = 0;
 };
 
-}  // namespace kov
+}  // namespace kov::host

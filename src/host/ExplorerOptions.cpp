@@ -7,7 +7,7 @@
 #include "support/FieldParser.h"
 #include "support/ProfileAccess.h"
 
-namespace kov {
+namespace kov::host {
 
 namespace {
 
@@ -28,12 +28,12 @@ OptionEntry parseEntry(std::string_view text) {
   if (comma != std::string_view::npos) {
     std::string_view rest = text.substr(comma + 1);
     rest = rest.substr(0, rest.find(','));
-    entry.value = NearestInt32(CommandFieldValue(rest));
+    entry.value = NearestInt32(support::CommandFieldValue(rest));
   }
   return entry;
 }
 
-OptionTable loadTable(const PrivateProfile::Snapshot& profile, int tableIndex) {
+OptionTable loadTable(const support::PrivateProfile::Snapshot& profile, int tableIndex) {
   const std::string_view section = kOptionSections[static_cast<std::size_t>(tableIndex)];
   const bool general = isGeneral(tableIndex);
   const int32_t n =
@@ -48,7 +48,7 @@ OptionTable loadTable(const PrivateProfile::Snapshot& profile, int tableIndex) {
   return table;
 }
 
-void saveTable(ProfileAccess& profile, int tableIndex, const OptionTable& table) {
+void saveTable(support::ProfileAccess& profile, int tableIndex, const OptionTable& table) {
   const std::string_view section = kOptionSections[static_cast<std::size_t>(tableIndex)];
   // Write failures are the profile access object's to report.
   profile.write(section, "Number", " " + std::to_string(table.size()));
@@ -93,13 +93,13 @@ bool ExplorerOptions::columnVisible(int kind, int entry) const {
   return table[static_cast<std::size_t>(entry - 1)].value != 0;
 }
 
-void LoadExplorerOptions(const ProfileAccess& profile, ExplorerOptions& options) {
-  const PrivateProfile::Snapshot snapshot = profile.snapshot();
+void LoadExplorerOptions(const support::ProfileAccess& profile, ExplorerOptions& options) {
+  const support::PrivateProfile::Snapshot snapshot = profile.snapshot();
   for (int i = 0; i < kOptionTableCount; ++i) options.table(static_cast<OptionTableId>(i)) = loadTable(snapshot, i);
 }
 
-void SaveExplorerOptions(ProfileAccess& profile, const ExplorerOptions& options) {
+void SaveExplorerOptions(support::ProfileAccess& profile, const ExplorerOptions& options) {
   for (int i = 0; i < kOptionTableCount; ++i) saveTable(profile, i, options.table(static_cast<OptionTableId>(i)));
 }
 
-}  // namespace kov
+}  // namespace kov::host

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
-namespace kov {
-
+namespace kov::support {
 class ProfileAccess;
+}
+
+namespace kov::host {
 
 // One option entry: a caption and a 32-bit value.
 struct OptionEntry {
@@ -72,9 +74,9 @@ struct ExplorerOptions {
 };
 
 // Fills the five tables from the profile; missing keys give the defaults.
-void LoadExplorerOptions(const ProfileAccess& profile, ExplorerOptions& options);
+void LoadExplorerOptions(const support::ProfileAccess& profile, ExplorerOptions& options);
 // Writes the five tables: "Number" as " n", keys "1" to n as caption,value.
 // Keys beyond n are left in the profile.
-void SaveExplorerOptions(ProfileAccess& profile, const ExplorerOptions& options);
+void SaveExplorerOptions(support::ProfileAccess& profile, const ExplorerOptions& options);
 
-}  // namespace kov
+}  // namespace kov::host

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kov {
+namespace kov::host {
 
 // The directory variables of profile section "Tavro2K", named by their keys.
 struct Directories {
@@ -42,4 +42,4 @@ struct ExplorerSettings {
   bool inHouse = false;  // profile "INHOUSE" "Enabled"
 };
 
-}  // namespace kov
+}  // namespace kov::host

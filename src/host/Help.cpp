@@ -2,7 +2,7 @@
 
 #include "host/MessageBox.h"
 
-namespace kov {
+namespace kov::host {
 
 int32_t HelpTopicNumber(int32_t menu, int32_t subMenu, int32_t tool, int32_t subTool) {
   const int32_t menuBase = (menu - 1) * 13301;
@@ -72,4 +72,4 @@ void QuitHelp(Services& services, const Presentation& presentation) {
   services.desktop.quitHelp(presentation.helpFilePath);
 }
 
-}  // namespace kov
+}  // namespace kov::host

@@ -7,7 +7,7 @@
 #include "host/Presentation.h"
 #include "host/Services.h"
 
-namespace kov {
+namespace kov::host {
 
 inline constexpr const char* kHelpPositionCommand = "PositionWindow(600, 150, 400, 800, 1, \"main\")";
 // Kernel system table 12 holds the help mode as a 4-byte value at offset 2044.
@@ -31,4 +31,4 @@ void PositionHelpWindow(Services& services, const Presentation& presentation);
 // Tells the help engine to quit for the explorer's help file.
 void QuitHelp(Services& services, const Presentation& presentation);
 
-}  // namespace kov
+}  // namespace kov::host

@@ -10,11 +10,11 @@
 #include "kovexplr/SearchResult.h"
 #include "support/FieldParser.h"
 
-namespace kov {
-
-namespace ui {
+namespace kov::controls {
 class Form;
 }
+
+namespace kov::host {
 
 // Clipboard format numbers of the four kinds, from the kernel's shared strings.
 struct ClipboardFormats {
@@ -30,12 +30,12 @@ struct HostLink {
   std::string serverPath;                     // SeverPath as the host set it
   std::string trimmedServerPath;              // taken once at start-up
   ClipboardFormats clipboardFormats;
-  ParsedCommand parsedCommand;   // the last command string, parsed
-  ui::Form* mainForm = nullptr;  // the explorer window, set at start-up
+  support::ParsedCommand parsedCommand;   // the last command string, parsed
+  controls::Form* mainForm = nullptr;  // the explorer window, set at start-up
 
   // Events of the explorer, raised to the host entry object.
   std::function<void(std::string& module, std::string& command)> NotifyClass;
   std::function<void()> UploadDropData;
 };
 
-}  // namespace kov
+}  // namespace kov::host

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace kov {
+namespace kov::host {
 
 bool InstanceLock::tryAcquire(const std::filesystem::path& folder) {
   if (held()) return true;
@@ -32,4 +32,4 @@ void InstanceLock::release() {
   fd_ = -1;
 }
 
-}  // namespace kov
+}  // namespace kov::host

@@ -3,7 +3,7 @@
 // window is loaded.
 #include <filesystem>
 
-namespace kov {
+namespace kov::host {
 
 class InstanceLock {
  public:
@@ -24,4 +24,4 @@ class InstanceLock {
   int fd_ = -1;
 };
 
-}  // namespace kov
+}  // namespace kov::host

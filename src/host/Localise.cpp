@@ -6,7 +6,7 @@
 #include "controls/Form.h"
 #include "host/Conversions.h"
 
-namespace kov {
+namespace kov::host {
 
 namespace {
 
@@ -27,15 +27,15 @@ std::string defaultFace(const Desktop& desktop) {
   return iconTitle.empty() ? std::string(kStockGuiFace) : iconTitle;
 }
 
-void applyFont(const DialogFont& dialogFont, ui::Control& control) {
-  ui::ControlFont font = control.font();
+void applyFont(const DialogFont& dialogFont, controls::Control& control) {
+  controls::ControlFont font = control.font();
   font.name = dialogFont.name;
   font.charset = dialogFont.charset;
   font.bold = dialogFont.bold;
   control.setFont(std::move(font));
 }
 
-void localiseCaption(const Services& services, ui::Control& control) {
+void localiseCaption(const Services& services, controls::Control& control) {
   if (control.tag().empty() || !control.hasCaption()) return;
   control.setCaption(services.message(control.caption(), control.tag()));
 }
@@ -78,14 +78,14 @@ void ChooseDialogFont(const Services& services, Presentation& presentation) {
   font.name = TruncateCharacters(font.name, kFaceNameLimit);
 }
 
-void LocaliseForm(const Services& services, const Presentation& presentation, ui::Form& form) {
+void LocaliseForm(const Services& services, const Presentation& presentation, controls::Form& form) {
   localiseCaption(services, form);
   // The models carry no back colour: the light-grey rule has nothing to change.
   applyFont(presentation.dialogFont, form);
-  for (ui::Control* control : form.controls()) {
+  for (controls::Control* control : form.controls()) {
     applyFont(presentation.dialogFont, *control);
     localiseCaption(services, *control);
   }
 }
 
-}  // namespace kov
+}  // namespace kov::host

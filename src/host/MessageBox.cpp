@@ -1,6 +1,6 @@
 #include "host/MessageBox.h"
 
-namespace kov {
+namespace kov::host {
 
 int MessageBoxEx(Services& services, const Presentation& presentation, const std::string& prompt, int32_t flags,
                  const std::optional<std::string>& title) {
@@ -61,4 +61,4 @@ void ShowWriteError(Services& services, const Presentation& presentation, const 
   MessageBoxEx(services, presentation, services.message("Can't create/write to file: ", "99335") + path, kMbIconExclamation, title);
 }
 
-}  // namespace kov
+}  // namespace kov::host

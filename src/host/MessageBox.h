@@ -8,7 +8,7 @@
 #include "host/Presentation.h"
 #include "host/Services.h"
 
-namespace kov {
+namespace kov::host {
 
 // Message box flags as the platform numbers them.
 inline constexpr int32_t kMbYesNoCancel = 3;
@@ -46,4 +46,4 @@ void ShowLibraryError(Services& services, const Presentation& presentation, int 
 // the text of the current error (the product name when there is none).
 void ShowWriteError(Services& services, const Presentation& presentation, const std::string& path, const std::string& errorText);
 
-}  // namespace kov
+}  // namespace kov::host

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace kov {
+namespace kov::host {
 
 // The locale-dependent font of every window.
 struct DialogFont {
@@ -25,4 +25,4 @@ struct Presentation {
   std::function<int(const std::string& prompt, int32_t flags, const std::string& title)> fourButtonBox;
 };
 
-}  // namespace kov
+}  // namespace kov::host

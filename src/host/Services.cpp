@@ -2,17 +2,17 @@
 
 #include <utility>
 
-namespace kov {
+namespace kov::host {
 
-Services::Services(Kernel& kernel, Desktop& desktop, UserSettings userSettings)
+Services::Services(kernel::Kernel& kernel, Desktop& desktop, support::UserSettings userSettings)
     : kernel(kernel), desktop(desktop), userSettings(std::move(userSettings)) {}
 
 std::string Services::kernelString(const std::string& key) const {
-  return ProfileAccess::stringFromPointer(kernel.E_GetString(key));
+  return support::ProfileAccess::stringFromPointer(kernel.E_GetString(key));
 }
 
 std::string Services::message(std::string_view defaultText, std::string_view id) const {
   return profile.message(defaultText, id);
 }
 
-}  // namespace kov
+}  // namespace kov::host

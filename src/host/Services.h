@@ -9,18 +9,18 @@
 #include "support/ProfileAccess.h"
 #include "support/UserSettings.h"
 
-namespace kov {
+namespace kov::host {
 
 class Services {
  public:
-  Services(Kernel& kernel, Desktop& desktop, UserSettings userSettings = UserSettings());
+  Services(kernel::Kernel& kernel, Desktop& desktop, support::UserSettings userSettings = support::UserSettings());
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
-  Kernel& kernel;
+  kernel::Kernel& kernel;
   Desktop& desktop;
-  ProfileAccess profile;      // profile file and message lookup
-  UserSettings userSettings;  // application "KOVWinXP", section "KOVEXPLR"
+  support::ProfileAccess profile;      // profile file and message lookup
+  support::UserSettings userSettings;  // application "KOVWinXP", section "KOVEXPLR"
 
   // A kernel shared string, "" when unset.
   std::string kernelString(const std::string& key) const;
@@ -28,4 +28,4 @@ class Services {
   std::string message(std::string_view defaultText, std::string_view id) const;
 };
 
-}  // namespace kov
+}  // namespace kov::host

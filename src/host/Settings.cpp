@@ -12,7 +12,7 @@
 #include "host/Conversions.h"
 #include "host/MessageBox.h"
 
-namespace kov {
+namespace kov::host {
 
 namespace {
 
@@ -48,7 +48,7 @@ void ReadDirectories(Services& services, ExplorerSettings& settings) {
 void SaveDirs(Services& services, const ExplorerSettings& settings) { services.profile.write(kDirectorySection, "LibDir", settings.dirs.LibDir); }
 
 void ReadLibraryLists(const Services& services, ExplorerSettings& settings) {
-  const PrivateProfile::Snapshot profile = services.profile.snapshot();
+  const support::PrivateProfile::Snapshot profile = services.profile.snapshot();
   for (std::size_t kind = 0; kind < kLibraryListSections.size(); ++kind) {
     LibraryList& list = settings.libraryLists[kind];
     list = LibraryList();
@@ -80,7 +80,7 @@ void WriteLibraryLists(Services& services, const Presentation& presentation, Exp
 void AddElementLibrary(Services& services, ExplorerSettings& settings, const std::string& path) {
   LibraryList& list = settings.libraryLists[0];
   for (int32_t i = 1; i <= list.upperBound(); ++i) {
-    if (ui::EqualsNoCase(list.entries[static_cast<std::size_t>(i)], path)) return;
+    if (controls::EqualsNoCase(list.entries[static_cast<std::size_t>(i)], path)) return;
   }
   list.entries.push_back(path);
   services.profile.write(kLibraryListSections[0], std::to_string(list.upperBound()), path);
@@ -103,14 +103,14 @@ bool SaveUserSetting(Services& services, std::string_view key, std::string_view 
   return services.userSettings.save(key, value);
 }
 
-void SaveWindowPlacement(Services& services, const ui::Form& form) {
+void SaveWindowPlacement(Services& services, const controls::Form& form) {
   SaveUserSetting(services, form.name() + "_TOP", twipsText(form.top()));
   SaveUserSetting(services, form.name() + "_LEFT", twipsText(form.left()));
   SaveUserSetting(services, form.name() + "_HEIGHT", twipsText(form.height()));
   SaveUserSetting(services, form.name() + "_WIDTH", twipsText(form.width()));
 }
 
-bool GetWindowPlacement(const Services& services, const ui::Form& form, int32_t& top, int32_t& left, int32_t& width,
+bool GetWindowPlacement(const Services& services, const controls::Form& form, int32_t& top, int32_t& left, int32_t& width,
                         int32_t& height) {
   bool result = true;
   const PixelRect work = services.desktop.workArea();
@@ -158,4 +158,4 @@ std::string BrowseForFolder(Services& services, const std::string& prompt) {
   return folder;
 }
 
-}  // namespace kov
+}  // namespace kov::host

@@ -10,11 +10,11 @@
 #include "host/Presentation.h"
 #include "host/Services.h"
 
-namespace kov {
-
-namespace ui {
+namespace kov::controls {
 class Form;
 }
+
+namespace kov::host {
 
 inline constexpr std::string_view kDirectorySection = "Tavro2K";
 
@@ -44,10 +44,10 @@ std::string GetUserSetting(const Services& services, std::string_view key, std::
 bool SaveUserSetting(Services& services, std::string_view key, std::string_view value);
 
 // Saves the form's Top, Left, Height and Width in twips under its name.
-void SaveWindowPlacement(Services& services, const ui::Form& form);
+void SaveWindowPlacement(Services& services, const controls::Form& form);
 // Reads the saved placement; a position (almost) outside the work area is
 // reset to 0 and makes the result false, sizes below 1 give the form's own.
-bool GetWindowPlacement(const Services& services, const ui::Form& form, int32_t& top, int32_t& left, int32_t& width,
+bool GetWindowPlacement(const Services& services, const controls::Form& form, int32_t& top, int32_t& left, int32_t& width,
                         int32_t& height);
 
 // The first free numbered file directory/base<n>extension; base becomes
@@ -58,4 +58,4 @@ std::string UniqueFileName(std::string directory, std::string& base, std::string
 // The desktop's folder dialog; "" when cancelled.
 std::string BrowseForFolder(Services& services, const std::string& prompt);
 
-}  // namespace kov
+}  // namespace kov::host

@@ -7,7 +7,7 @@
 #include "host/Localise.h"
 #include "host/MessageBox.h"
 
-namespace kov {
+namespace kov::host {
 
 namespace {
 
@@ -30,11 +30,11 @@ int underlinedLetter(const std::string& caption) {
 }  // namespace
 
 frmTVRMsgBox::frmTVRMsgBox()
-    : ui::Form("frmTVRMsgBox"),
-      cmdBut{{ui::Button("cmdBut", 0), ui::Button("cmdBut", 1), ui::Button("cmdBut", 2), ui::Button("cmdBut", 3)}},
+    : controls::Form("frmTVRMsgBox"),
+      cmdBut{{controls::Button("cmdBut", 0), controls::Button("cmdBut", 1), controls::Button("cmdBut", 2), controls::Button("cmdBut", 3)}},
       lblPrompt("lblPrompt"),
       imgIcon("imgIcon") {
-  for (ui::Button& button : cmdBut) addControl(button);
+  for (controls::Button& button : cmdBut) addControl(button);
   addControl(lblPrompt);
   addControl(imgIcon);
   for (int i = 0; i < 4; ++i) cmdBut[static_cast<std::size_t>(i)].onClick = [this, i] { cmdBut_Click(i); };
@@ -43,9 +43,9 @@ frmTVRMsgBox::frmTVRMsgBox()
     cancel = true;
     setVisible(false);
   };
-  onKeyDown = [this](ui::KeyEvent& event) {
+  onKeyDown = [this](controls::KeyEvent& event) {
     const bool letter = (event.keyCode >= 'A' && event.keyCode <= 'Z') || (event.keyCode >= '0' && event.keyCode <= '9');
-    if (!letter || (event.shift & (ui::kCtrlMask | ui::kAltMask)) != 0) return;
+    if (!letter || (event.shift & (controls::kCtrlMask | controls::kAltMask)) != 0) return;
     userKeyPress(event.keyCode);
   };
   setDesign();
@@ -109,7 +109,7 @@ void frmTVRMsgBox::growForPrompt(const std::string& prompt) {
   }
   const double grow = std::max(0.0, lines * kLineHeight - kPromptHeight);
   lblPrompt.setHeight(kPromptHeight + grow);
-  for (ui::Button& button : cmdBut) button.setTop(kButtonTop + grow);
+  for (controls::Button& button : cmdBut) button.setTop(kButtonTop + grow);
   setHeight(kDesignHeight + grow);
 }
 
@@ -127,8 +127,8 @@ void frmTVRMsgBox::setTabOrder(int32_t boxFlags) {
 int frmTVRMsgBox::ShowMe(const std::string& prompt, int32_t boxFlags, const std::string& title) {
   if (services_ == nullptr) return kIdCancel;
   Desktop& desktop = services_->desktop;
-  const ui::MousePointer savedPointer = desktop.screenPointer();
-  desktop.setScreenPointer(ui::MousePointer::Default);
+  const controls::MousePointer savedPointer = desktop.screenPointer();
+  desktop.setScreenPointer(controls::MousePointer::Default);
 
   Load();
   flags = boxFlags;
@@ -155,7 +155,7 @@ void frmTVRMsgBox::ShowMe(const std::string& prompt, int32_t boxFlags, const std
 void frmTVRMsgBox::userKeyPress(int ascii) {
   if (ascii <= 0 || ascii > 127) return;
   const int letter = std::toupper(ascii);
-  for (ui::Button& button : cmdBut) {
+  for (controls::Button& button : cmdBut) {
     if (underlinedLetter(button.caption()) == letter) {
       button.userClick();
       return;
@@ -168,4 +168,4 @@ void frmTVRMsgBox::cmdBut_Click(int index) {
   setVisible(false);
 }
 
-}  // namespace kov
+}  // namespace kov::host

@@ -10,12 +10,12 @@
 #include "controls/Label.h"
 #include "controls/PictureBox.h"
 
-namespace kov {
+namespace kov::host {
 
 class Services;
 struct Presentation;
 
-class frmTVRMsgBox : public ui::Form {
+class frmTVRMsgBox : public controls::Form {
  public:
   // Design sizes in twips; the label and the box grow for long prompts.
   static constexpr double kDesignWidth = 5790;
@@ -29,9 +29,9 @@ class frmTVRMsgBox : public ui::Form {
   frmTVRMsgBox(Services& services, const Presentation& presentation);
   ~frmTVRMsgBox() override;
 
-  std::array<ui::Button, 4> cmdBut;  // 0 "&Yes" 6, 1 "&No" 7, 2 "Yes &To All" 8, 3 "Cancel" 2
-  ui::Label lblPrompt;
-  ui::PictureBox imgIcon;            // icon from the flags (16 stop, 32 question, 48 exclamation, 64 information)
+  std::array<controls::Button, 4> cmdBut;  // 0 "&Yes" 6, 1 "&No" 7, 2 "Yes &To All" 8, 3 "Cancel" 2
+  controls::Label lblPrompt;
+  controls::PictureBox imgIcon;            // icon from the flags (16 stop, 32 question, 48 exclamation, 64 information)
 
   // Flags of the box being shown (icon in flags & 0xF0).
   int32_t flags = 0;
@@ -66,4 +66,4 @@ class frmTVRMsgBox : public ui::Form {
   bool loaded_ = false;
 };
 
-}  // namespace kov
+}  // namespace kov::host

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kov {
+namespace kov::kernel {
 namespace {
 
 using json = nlohmann::json;
@@ -452,4 +452,4 @@ bool saveDesign(const std::string& path, const DesignData& design, std::string* 
   }
 }
 
-}  // namespace kov
+}  // namespace kov::kernel

@@ -6,7 +6,7 @@
 
 #include "kernel/Objects.h"
 
-namespace kov {
+namespace kov::kernel {
 
 struct SchComponent {
   std::string ref;      // reference, e.g. "R1"
@@ -52,4 +52,4 @@ struct DesignData {
 std::optional<DesignData> loadDesign(const std::string& path, std::string* error = nullptr);
 bool saveDesign(const std::string& path, const DesignData& design, std::string* error = nullptr);
 
-}  // namespace kov
+}  // namespace kov::kernel

@@ -1,6 +1,6 @@
 #include "kernel/FaultKernel.h"
 
-namespace kov {
+namespace kov::kernel {
 
 void FaultKernel::failOn(const std::string& call, int32_t n) {
   if (n < 0) return;
@@ -38,4 +38,4 @@ bool FaultKernel::pass(const char* call) {
   return !fail;
 }
 
-}  // namespace kov
+}  // namespace kov::kernel

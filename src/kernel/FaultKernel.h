@@ -8,7 +8,7 @@
 
 #include "kernel/Kernel.h"
 
-namespace kov {
+namespace kov::kernel {
 
 class FaultKernel final : public Kernel {
  public:
@@ -121,4 +121,4 @@ class FaultKernel final : public Kernel {
   std::vector<std::string> log_;
 };
 
-}  // namespace kov
+}  // namespace kov::kernel

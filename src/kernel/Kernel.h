@@ -9,7 +9,7 @@
 
 #include "kernel/Design.h"
 
-namespace kov {
+namespace kov::kernel {
 
 // Filled by E_GetPartInfo (element libraries): name, a string the explorer
 // ignores, description.
@@ -143,4 +143,4 @@ class Kernel {
   virtual int32_t H_DispTopic(int32_t window, const std::string& helpFile, int32_t topic) = 0;
 };
 
-}  // namespace kov
+}  // namespace kov::kernel

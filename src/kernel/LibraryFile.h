@@ -29,7 +29,7 @@
 
 #include "kernel/Objects.h"
 
-namespace kov {
+namespace kov::kernel {
 
 enum class LibType : uint32_t { Element = 1, Symbol = 2 };
 
@@ -97,4 +97,4 @@ std::string encodeObjectBody(const LibObject& obj);
 std::optional<LibObject> decodeObject(ObjectKind kind, std::string_view name, std::string_view description,
                                       std::string_view body);
 
-}  // namespace kov
+}  // namespace kov::kernel

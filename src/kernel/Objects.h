@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-namespace kov {
+namespace kov::kernel {
 
 // Separator of description fields (U+0080, two bytes in UTF-8).
 inline constexpr const char* kFieldSep = "\xC2\x80";
@@ -121,4 +121,4 @@ std::string joinFields(const std::vector<std::string>& fields);
 // Builds an element description: package word, blank, ten fields.
 std::string elementDescription(const std::string& package, const std::vector<std::string>& tenFields);
 
-}  // namespace kov
+}  // namespace kov::kernel

@@ -11,7 +11,7 @@
 
 #include "kernel/LibraryFile.h"
 
-namespace kov {
+namespace kov::kernel {
 namespace {
 
 std::string upper(std::string_view s) {
@@ -933,4 +933,4 @@ int32_t RealKernel::H_DispTopic(int32_t window, const std::string& helpFile, int
   });
 }
 
-}  // namespace kov
+}  // namespace kov::kernel

@@ -9,7 +9,7 @@
 #include "kernel/Design.h"
 #include "kernel/Kernel.h"
 
-namespace kov {
+namespace kov::kernel {
 
 // Masks of the design objects that are no library objects (above kMaskElement).
 inline constexpr int32_t kMaskSheet = 16;
@@ -118,4 +118,4 @@ class RealKernel final : public Kernel {
   std::unique_ptr<Impl> d_;
 };
 
-}  // namespace kov
+}  // namespace kov::kernel

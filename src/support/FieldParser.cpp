@@ -5,7 +5,7 @@
 #include <limits>
 #include <system_error>
 
-namespace kov {
+namespace kov::support {
 
 std::string ParsedCommand::field(int i) const {
   if (i < 1 || i > count()) return std::string();
@@ -135,4 +135,4 @@ ParsedCommand ParseCommandFields(std::string_view s) {
   return result;
 }
 
-}  // namespace kov
+}  // namespace kov::support

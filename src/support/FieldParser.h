@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kov {
+namespace kov::support {
 
 // One parsed command string. Fields are numbered from 1; entry 0 of `fields`
 // is unused (empty) and entry 0 of `values` holds the field count, so that
@@ -33,4 +33,4 @@ ParsedCommand ParseCommandFields(std::string_view s);
 // without a leading number gives 0.
 double CommandFieldValue(std::string_view s);
 
-}  // namespace kov
+}  // namespace kov::support

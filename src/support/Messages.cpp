@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-namespace kov {
+namespace kov::support {
 namespace {
 
 bool isValidUtf8(std::string_view text) {
@@ -116,4 +116,4 @@ bool Messages::loadForLanguage(const std::filesystem::path& folder, std::string_
   return false;
 }
 
-}  // namespace kov
+}  // namespace kov::support

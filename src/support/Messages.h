@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace kov {
+namespace kov::support {
 
 class Messages {
  public:
@@ -38,4 +38,4 @@ class Messages {
   std::map<std::string, std::string, std::less<>> texts_;
 };
 
-}  // namespace kov
+}  // namespace kov::support

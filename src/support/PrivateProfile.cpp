@@ -11,7 +11,7 @@
 #include <tuple>
 #include <utility>
 
-namespace kov {
+namespace kov::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -462,4 +462,4 @@ bool PrivateProfile::removeSection(std::string_view section) {
   return removed ? replaceFileAtomically(path_, doc.join()) : true;
 }
 
-}  // namespace kov
+}  // namespace kov::support

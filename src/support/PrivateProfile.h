@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kov {
+namespace kov::support {
 
 class PrivateProfile {
  public:
@@ -88,4 +88,4 @@ class PrivateProfile {
   std::filesystem::path path_;
 };
 
-}  // namespace kov
+}  // namespace kov::support

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace kov {
+namespace kov::support {
 
 ProfileAccess::ProfileAccess(std::string iniFile) { setIniFile(std::move(iniFile)); }
 
@@ -44,4 +44,4 @@ bool ProfileAccess::deleteKey(std::string_view section, std::string_view key) {
   return profile_.removeKey(section, key);
 }
 
-}  // namespace kov
+}  // namespace kov::support

@@ -11,7 +11,7 @@
 #include "support/Messages.h"
 #include "support/PrivateProfile.h"
 
-namespace kov {
+namespace kov::support {
 
 class ProfileAccess {
  public:
@@ -63,4 +63,4 @@ class ProfileAccess {
   Asker asker_;
 };
 
-}  // namespace kov
+}  // namespace kov::support

@@ -9,7 +9,7 @@
 
 #include "support/PrivateProfile.h"
 
-namespace kov {
+namespace kov::support {
 namespace {
 
 std::string environment(const char* name) {
@@ -55,4 +55,4 @@ bool UserSettings::save(std::string_view key, std::string_view value) {
   return PrivateProfile(filePath()).write(kSection, key, value);
 }
 
-}  // namespace kov
+}  // namespace kov::support

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kov {
+namespace kov::support {
 
 class UserSettings {
  public:
@@ -33,4 +33,4 @@ class UserSettings {
   std::filesystem::path folder_;
 };
 
-}  // namespace kov
+}  // namespace kov::support

@@ -10,7 +10,7 @@
 #include "ui/ControlSync.h"
 #include "ui/Icons.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
@@ -18,18 +18,18 @@ constexpr int kMaxMenuDepth = 8;
 // Band flag of a locked band: its toolbars cannot be moved.
 constexpr int kBandLocked = 0x100;
 
-Qt::ToolBarArea areaFor(ui::BandDock dock) {
+Qt::ToolBarArea areaFor(controls::BandDock dock) {
   switch (dock) {
-    case ui::BandDock::Bottom: return Qt::BottomToolBarArea;
-    case ui::BandDock::Left: return Qt::LeftToolBarArea;
-    case ui::BandDock::Right: return Qt::RightToolBarArea;
+    case controls::BandDock::Bottom: return Qt::BottomToolBarArea;
+    case controls::BandDock::Left: return Qt::LeftToolBarArea;
+    case controls::BandDock::Right: return Qt::RightToolBarArea;
     default: return Qt::TopToolBarArea;
   }
 }
 
 }  // namespace
 
-BandsBinder::BandsBinder(ui::Bands& model, QMainWindow& window, TwipsScale scale)
+BandsBinder::BandsBinder(controls::Bands& model, QMainWindow& window, TwipsScale scale)
     : QObject(nullptr), model_(model), window_(&window), scale_(scale) {
   model_.setObserver(this);
   rebuild();
@@ -44,21 +44,21 @@ void BandsBinder::detach() {
   model_.setObserver(nullptr);
 }
 
-ui::Tool* BandsBinder::toolById(int id) const {
+controls::Tool* BandsBinder::toolById(int id) const {
   if (detached_) return nullptr;
   for (const auto& band : model_.bands()) {
-    for (ui::Tool* tool : band->tools()) {
+    for (controls::Tool* tool : band->tools()) {
       if (tool->id() == id) return tool;
     }
   }
   return nullptr;
 }
 
-ui::Band* BandsBinder::bandByName(const std::string& name) const {
+controls::Band* BandsBinder::bandByName(const std::string& name) const {
   return name.empty() || detached_ ? nullptr : model_.band(name);
 }
 
-std::vector<QAction*> BandsBinder::actionsFor(const ui::Tool& tool) const {
+std::vector<QAction*> BandsBinder::actionsFor(const controls::Tool& tool) const {
   std::vector<QAction*> result;
   auto [begin, end] = actions_.equal_range(tool.id());
   for (auto it = begin; it != end; ++it) {
@@ -67,7 +67,7 @@ std::vector<QAction*> BandsBinder::actionsFor(const ui::Tool& tool) const {
   return result;
 }
 
-void BandsBinder::applyTool(QAction& action, const ui::Tool& tool) const {
+void BandsBinder::applyTool(QAction& action, const controls::Tool& tool) const {
   QString text = QString::fromStdString(tool.caption());
   if (text.isEmpty()) text = QString::fromStdString(tool.name());
   // The shortcut is only shown: the form's key handling runs the command.
@@ -81,10 +81,10 @@ void BandsBinder::applyTool(QAction& action, const ui::Tool& tool) const {
   action.setChecked(tool.checked());
 }
 
-QAction* BandsBinder::makeAction(const ui::Tool& tool, QObject* parent) {
+QAction* BandsBinder::makeAction(const controls::Tool& tool, QObject* parent) {
   auto* action = new QAction(parent);
   action->setObjectName(QString::fromStdString(tool.name()));
-  if (tool.type() == ui::ToolType::Separator) {
+  if (tool.type() == controls::ToolType::Separator) {
     action->setSeparator(true);
     action->setVisible(tool.visible());
     return action;
@@ -92,25 +92,25 @@ QAction* BandsBinder::makeAction(const ui::Tool& tool, QObject* parent) {
   applyTool(*action, tool);
   const int id = tool.id();
   connect(action, &QAction::triggered, this, [this, id] {
-    ui::Tool* clicked = toolById(id);
+    controls::Tool* clicked = toolById(id);
     if (clicked == nullptr) return;
     model_.userClickTool(*clicked);
     // The model owns the check mark: show what it decided.
-    if (ui::Tool* after = toolById(id)) toolChanged(*after);
+    if (controls::Tool* after = toolById(id)) toolChanged(*after);
   });
   actions_.emplace(id, QPointer<QAction>(action));
   return action;
 }
 
-void BandsBinder::fillMenu(QMenu& menu, const ui::Band& band, int depth) {
+void BandsBinder::fillMenu(QMenu& menu, const controls::Band& band, int depth) {
   menu.clear();
   menu.setTitle(QString::fromStdString(band.caption()));
-  for (ui::Tool* tool : band.tools()) {
-    if (tool->type() == ui::ToolType::Separator) {
+  for (controls::Tool* tool : band.tools()) {
+    if (tool->type() == controls::ToolType::Separator) {
       if (tool->visible()) menu.addSeparator();
       continue;
     }
-    ui::Band* sub = bandByName(tool->subBand());
+    controls::Band* sub = bandByName(tool->subBand());
     if (sub != nullptr && depth < kMaxMenuDepth) {
       QMenu* child = buildMenu(*sub, &menu);
       QString title = QString::fromStdString(tool->caption());
@@ -126,14 +126,14 @@ void BandsBinder::fillMenu(QMenu& menu, const ui::Band& band, int depth) {
   }
 }
 
-QMenu* BandsBinder::buildMenu(const ui::Band& band, QWidget* parent) {
+QMenu* BandsBinder::buildMenu(const controls::Band& band, QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName(QString::fromStdString(band.name()));
   const std::string name = band.name();
   fillMenu(*menu, band, 0);
   // Each time the menu drops down the form runs its enabling pass first.
   connect(menu, &QMenu::aboutToShow, this, [this, menu, name] {
-    ui::Band* current = bandByName(name);
+    controls::Band* current = bandByName(name);
     if (current == nullptr) return;
     model_.userOpenBand(*current);
     if ((current = bandByName(name)) != nullptr) fillMenu(*menu, *current, 0);
@@ -170,32 +170,32 @@ void BandsBinder::rebuild() {
 
   for (const auto& band : model_.bands()) {
     switch (band->type()) {
-      case ui::BandType::MenuBar:
-        for (ui::Tool* tool : band->tools()) {
-          ui::Band* sub = bandByName(tool->subBand());
+      case controls::BandType::MenuBar:
+        for (controls::Tool* tool : band->tools()) {
+          controls::Band* sub = bandByName(tool->subBand());
           if (sub != nullptr) {
             QMenu* menu = buildMenu(*sub, bar);
             menu->setTitle(QString::fromStdString(tool->caption().empty() ? tool->name() : tool->caption()));
             QAction* entry = bar->addMenu(menu);
             entry->setVisible(tool->visible() && band->visible());
             entry->setEnabled(tool->enabled());
-          } else if (tool->type() != ui::ToolType::Separator) {
+          } else if (tool->type() != controls::ToolType::Separator) {
             bar->addAction(makeAction(*tool, bar));
           }
         }
         break;
-      case ui::BandType::Toolbar: {
+      case controls::BandType::Toolbar: {
         auto* toolBar = new QToolBar(QString::fromStdString(band->caption()), window_);
         toolBar->setObjectName(QString::fromStdString(band->name()));
         toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         toolBar->setMovable((band->flags() & kBandLocked) == 0);
-        for (ui::Tool* tool : band->tools()) {
-          if (tool->type() == ui::ToolType::Separator) {
+        for (controls::Tool* tool : band->tools()) {
+          if (tool->type() == controls::ToolType::Separator) {
             if (tool->visible()) toolBar->addSeparator();
             continue;
           }
           QAction* action = makeAction(*tool, toolBar);
-          if (ui::Band* sub = bandByName(tool->subBand())) action->setMenu(buildMenu(*sub, toolBar));
+          if (controls::Band* sub = bandByName(tool->subBand())) action->setMenu(buildMenu(*sub, toolBar));
           toolBar->addAction(action);
         }
         window_->addToolBar(areaFor(band->dock()), toolBar);
@@ -209,9 +209,9 @@ void BandsBinder::rebuild() {
   }
 }
 
-void BandsBinder::controlChanged(const ui::Control& control, ui::ControlChange change) {
+void BandsBinder::controlChanged(const controls::Control& control, controls::ControlChange change) {
   if (!window_) return;
-  if (change == ui::ControlChange::Visible) {
+  if (change == controls::ControlChange::Visible) {
     window_->menuBar()->setVisible(control.visible());
     for (QToolBar* toolBar : toolBars_) {
       if (!control.visible()) toolBar->setVisible(false);
@@ -219,11 +219,11 @@ void BandsBinder::controlChanged(const ui::Control& control, ui::ControlChange c
   }
 }
 
-void BandsBinder::bandAdded(const ui::Band&) { scheduleRebuild(); }
-void BandsBinder::bandAboutToBeRemoved(const ui::Band&) { scheduleRebuild(); }
-void BandsBinder::bandToolsChanged(const ui::Band&) { scheduleRebuild(); }
+void BandsBinder::bandAdded(const controls::Band&) { scheduleRebuild(); }
+void BandsBinder::bandAboutToBeRemoved(const controls::Band&) { scheduleRebuild(); }
+void BandsBinder::bandToolsChanged(const controls::Band&) { scheduleRebuild(); }
 
-void BandsBinder::bandChanged(const ui::Band& band) {
+void BandsBinder::bandChanged(const controls::Band& band) {
   for (QToolBar* toolBar : toolBars_) {
     if (toolBar->objectName() != QString::fromStdString(band.name())) continue;
     toolBar->setVisible(band.visible());
@@ -231,14 +231,14 @@ void BandsBinder::bandChanged(const ui::Band& band) {
     toolBar->setWindowTitle(QString::fromStdString(band.caption()));
     return;
   }
-  if (band.type() == ui::BandType::MenuBar || band.type() == ui::BandType::Toolbar) scheduleRebuild();
+  if (band.type() == controls::BandType::MenuBar || band.type() == controls::BandType::Toolbar) scheduleRebuild();
 }
 
-void BandsBinder::toolChanged(const ui::Tool& tool) {
+void BandsBinder::toolChanged(const controls::Tool& tool) {
   for (QAction* action : actionsFor(tool)) {
     if (!action->isSeparator()) applyTool(*action, tool);
   }
-  if (tool.type() == ui::ToolType::SubBand && window_) {
+  if (tool.type() == controls::ToolType::SubBand && window_) {
     // A menu-bar entry shows its tool's caption and state.
     for (QAction* entry : window_->menuBar()->actions()) {
       if (entry->menu() != nullptr && entry->menu()->objectName() == QString::fromStdString(tool.subBand())) {
@@ -250,7 +250,7 @@ void BandsBinder::toolChanged(const ui::Tool& tool) {
   }
 }
 
-void BandsBinder::popupRequested(const ui::Band& band, double x, double y) {
+void BandsBinder::popupRequested(const controls::Band& band, double x, double y) {
   if (!window_) return;
   if (beforePopup && !beforePopup(band)) return;
   QMenu* menu = buildMenu(band, window_);
@@ -263,4 +263,4 @@ void BandsBinder::layoutRequested() {
   if (rebuildPending_) rebuild();
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -17,46 +17,46 @@ class QAction;
 class QMenu;
 class QToolBar;
 
-namespace kov::qtui {
+namespace kov::ui {
 
-class BandsBinder : public QObject, public ui::BandsObserver {
+class BandsBinder : public QObject, public controls::BandsObserver {
   Q_OBJECT
  public:
-  BandsBinder(ui::Bands& model, QMainWindow& window, TwipsScale scale);
+  BandsBinder(controls::Bands& model, QMainWindow& window, TwipsScale scale);
   ~BandsBinder() override;
 
   // Asked before a popup band is shown at a point of the window; returning
   // false shows nothing (used where no one can answer a menu).
-  std::function<bool(const ui::Band& band)> beforePopup;
+  std::function<bool(const controls::Band& band)> beforePopup;
 
   // The menu of a band, built from the model (the caller owns it).
-  QMenu* buildMenu(const ui::Band& band, QWidget* parent);
+  QMenu* buildMenu(const controls::Band& band, QWidget* parent);
   // The actions currently showing a tool.
-  std::vector<QAction*> actionsFor(const ui::Tool& tool) const;
+  std::vector<QAction*> actionsFor(const controls::Tool& tool) const;
   const std::vector<QToolBar*>& toolBars() const { return toolBars_; }
   // Stops mirroring and forwarding at once; the binder may be deleted later.
   void detach();
 
-  void controlChanged(const ui::Control& control, ui::ControlChange change) override;
-  void bandAdded(const ui::Band& band) override;
-  void bandAboutToBeRemoved(const ui::Band& band) override;
-  void bandChanged(const ui::Band& band) override;
-  void bandToolsChanged(const ui::Band& band) override;
-  void toolChanged(const ui::Tool& tool) override;
-  void popupRequested(const ui::Band& band, double x, double y) override;
+  void controlChanged(const controls::Control& control, controls::ControlChange change) override;
+  void bandAdded(const controls::Band& band) override;
+  void bandAboutToBeRemoved(const controls::Band& band) override;
+  void bandChanged(const controls::Band& band) override;
+  void bandToolsChanged(const controls::Band& band) override;
+  void toolChanged(const controls::Tool& tool) override;
+  void popupRequested(const controls::Band& band, double x, double y) override;
   void layoutRequested() override;
 
  private:
-  QAction* makeAction(const ui::Tool& tool, QObject* parent);
-  void fillMenu(QMenu& menu, const ui::Band& band, int depth);
-  void applyTool(QAction& action, const ui::Tool& tool) const;
-  ui::Tool* toolById(int id) const;
-  ui::Band* bandByName(const std::string& name) const;
+  QAction* makeAction(const controls::Tool& tool, QObject* parent);
+  void fillMenu(QMenu& menu, const controls::Band& band, int depth);
+  void applyTool(QAction& action, const controls::Tool& tool) const;
+  controls::Tool* toolById(int id) const;
+  controls::Band* bandByName(const std::string& name) const;
   void scheduleRebuild();
   void rebuild();
   void forgetActions();
 
-  ui::Bands& model_;
+  controls::Bands& model_;
   QPointer<QMainWindow> window_;
   TwipsScale scale_;
   std::multimap<int, QPointer<QAction>> actions_;  // tool id -> its actions
@@ -65,4 +65,4 @@ class BandsBinder : public QObject, public ui::BandsObserver {
   bool detached_ = false;
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

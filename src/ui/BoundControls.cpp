@@ -11,7 +11,7 @@
 #include "ui/SimpleBinders.h"
 #include "ui/TreeBinder.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 BoundControls::BoundControls(FormView& view, TwipsScale scale) : view_(view), scale_(scale) {}
 
@@ -27,7 +27,7 @@ Binder* BoundControls::keep(std::unique_ptr<Binder> binder) {
   return raw;
 }
 
-QPushButton* BoundControls::button(ui::Button& model, QWidget* parent, bool placeByModel) {
+QPushButton* BoundControls::button(controls::Button& model, QWidget* parent, bool placeByModel) {
   auto* widget = new QPushButton(parent);
   widget->setObjectName(QString::fromStdString(model.name()));
   widget->setAutoDefault(false);
@@ -36,7 +36,7 @@ QPushButton* BoundControls::button(ui::Button& model, QWidget* parent, bool plac
   return widget;
 }
 
-QLabel* BoundControls::label(ui::Label& model, QWidget* parent, bool placeByModel) {
+QLabel* BoundControls::label(controls::Label& model, QWidget* parent, bool placeByModel) {
   auto* widget = new QLabel(parent);
   widget->setObjectName(QString::fromStdString(model.name()));
   keep(std::make_unique<LabelBinder>(model, *widget, scale_, placeByModel));
@@ -44,7 +44,7 @@ QLabel* BoundControls::label(ui::Label& model, QWidget* parent, bool placeByMode
   return widget;
 }
 
-QLineEdit* BoundControls::textBox(ui::TextBox& model, QWidget* parent, bool placeByModel) {
+QLineEdit* BoundControls::textBox(controls::TextBox& model, QWidget* parent, bool placeByModel) {
   auto* widget = new QLineEdit(parent);
   widget->setObjectName(QString::fromStdString(model.name()));
   keep(std::make_unique<TextBoxBinder>(model, *widget, scale_, placeByModel));
@@ -52,7 +52,7 @@ QLineEdit* BoundControls::textBox(ui::TextBox& model, QWidget* parent, bool plac
   return widget;
 }
 
-PictureWidget* BoundControls::picture(ui::PictureBox& model, QWidget* parent, bool placeByModel) {
+PictureWidget* BoundControls::picture(controls::PictureBox& model, QWidget* parent, bool placeByModel) {
   auto* widget = new PictureWidget(parent);
   widget->setObjectName(QString::fromStdString(model.name()));
   keep(std::make_unique<PictureBoxBinder>(model, *widget, scale_, placeByModel));
@@ -60,7 +60,7 @@ PictureWidget* BoundControls::picture(ui::PictureBox& model, QWidget* parent, bo
   return widget;
 }
 
-QTreeWidget* BoundControls::tree(ui::TreeModel& model, QWidget* parent, bool placeByModel) {
+QTreeWidget* BoundControls::tree(controls::TreeModel& model, QWidget* parent, bool placeByModel) {
   auto* widget = new QTreeWidget(parent);
   widget->setObjectName(QString::fromStdString(model.name()));
   keep(std::make_unique<TreeBinder>(model, *widget, scale_, placeByModel));
@@ -68,7 +68,7 @@ QTreeWidget* BoundControls::tree(ui::TreeModel& model, QWidget* parent, bool pla
   return widget;
 }
 
-ListViewWidget* BoundControls::list(ui::ListModel& model, QWidget* parent, bool placeByModel) {
+ListViewWidget* BoundControls::list(controls::ListModel& model, QWidget* parent, bool placeByModel) {
   auto* widget = new ListViewWidget(parent);
   widget->setObjectName(QString::fromStdString(model.name()));
   keep(std::make_unique<ListBinder>(model, *widget, scale_, placeByModel));
@@ -76,7 +76,7 @@ ListViewWidget* BoundControls::list(ui::ListModel& model, QWidget* parent, bool 
   return widget;
 }
 
-QStatusBar* BoundControls::statusBar(ui::StatusBar& model, QWidget* parent, bool placeByModel) {
+QStatusBar* BoundControls::statusBar(controls::StatusBar& model, QWidget* parent, bool placeByModel) {
   auto* widget = new QStatusBar(parent);
   widget->setObjectName(QString::fromStdString(model.name()));
   keep(std::make_unique<StatusBarBinder>(model, *widget, scale_, placeByModel));
@@ -84,14 +84,14 @@ QStatusBar* BoundControls::statusBar(ui::StatusBar& model, QWidget* parent, bool
   return widget;
 }
 
-QWidget* BoundControls::any(ui::Control& model, QWidget* parent) {
-  if (auto* m = dynamic_cast<ui::Button*>(&model)) return button(*m, parent);
-  if (auto* m = dynamic_cast<ui::Label*>(&model)) return label(*m, parent);
-  if (auto* m = dynamic_cast<ui::TextBox*>(&model)) return textBox(*m, parent);
-  if (auto* m = dynamic_cast<ui::PictureBox*>(&model)) return picture(*m, parent);
-  if (auto* m = dynamic_cast<ui::TreeModel*>(&model)) return tree(*m, parent);
-  if (auto* m = dynamic_cast<ui::ListModel*>(&model)) return list(*m, parent);
-  if (auto* m = dynamic_cast<ui::StatusBar*>(&model)) return statusBar(*m, parent);
+QWidget* BoundControls::any(controls::Control& model, QWidget* parent) {
+  if (auto* m = dynamic_cast<controls::Button*>(&model)) return button(*m, parent);
+  if (auto* m = dynamic_cast<controls::Label*>(&model)) return label(*m, parent);
+  if (auto* m = dynamic_cast<controls::TextBox*>(&model)) return textBox(*m, parent);
+  if (auto* m = dynamic_cast<controls::PictureBox*>(&model)) return picture(*m, parent);
+  if (auto* m = dynamic_cast<controls::TreeModel*>(&model)) return tree(*m, parent);
+  if (auto* m = dynamic_cast<controls::ListModel*>(&model)) return list(*m, parent);
+  if (auto* m = dynamic_cast<controls::StatusBar*>(&model)) return statusBar(*m, parent);
   return nullptr;
 }
 
@@ -103,7 +103,7 @@ void BoundControls::detachAll() {
   }
 }
 
-TreeBinder* BoundControls::treeBinder(const ui::TreeModel& model) const {
+TreeBinder* BoundControls::treeBinder(const controls::TreeModel& model) const {
   for (const auto& binder : binders_) {
     auto* tree = dynamic_cast<TreeBinder*>(binder.get());
     if (tree != nullptr && &tree->model() == &model) return tree;
@@ -111,7 +111,7 @@ TreeBinder* BoundControls::treeBinder(const ui::TreeModel& model) const {
   return nullptr;
 }
 
-ListBinder* BoundControls::listBinder(const ui::ListModel& model) const {
+ListBinder* BoundControls::listBinder(const controls::ListModel& model) const {
   for (const auto& binder : binders_) {
     auto* list = dynamic_cast<ListBinder*>(binder.get());
     if (list != nullptr && &list->model() == &model) return list;
@@ -119,7 +119,7 @@ ListBinder* BoundControls::listBinder(const ui::ListModel& model) const {
   return nullptr;
 }
 
-StatusBarBinder* BoundControls::statusBarBinder(const ui::StatusBar& model) const {
+StatusBarBinder* BoundControls::statusBarBinder(const controls::StatusBar& model) const {
   for (const auto& binder : binders_) {
     auto* status = dynamic_cast<StatusBarBinder*>(binder.get());
     if (status != nullptr && &status->control() == &model) return status;
@@ -127,4 +127,4 @@ StatusBarBinder* BoundControls::statusBarBinder(const ui::StatusBar& model) cons
   return nullptr;
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -22,7 +22,7 @@ class QStatusBar;
 class QTreeWidget;
 class QWidget;
 
-namespace kov::qtui {
+namespace kov::ui {
 
 class FormView;
 class ListBinder;
@@ -40,19 +40,19 @@ class BoundControls {
 
   // Each creates the widget under parent, binds it and registers it with the
   // view. placeByModel false leaves the placement to the caller.
-  QPushButton* button(ui::Button& model, QWidget* parent, bool placeByModel = true);
-  QLabel* label(ui::Label& model, QWidget* parent, bool placeByModel = true);
-  QLineEdit* textBox(ui::TextBox& model, QWidget* parent, bool placeByModel = true);
-  PictureWidget* picture(ui::PictureBox& model, QWidget* parent, bool placeByModel = true);
-  QTreeWidget* tree(ui::TreeModel& model, QWidget* parent, bool placeByModel = true);
-  ListViewWidget* list(ui::ListModel& model, QWidget* parent, bool placeByModel = true);
-  QStatusBar* statusBar(ui::StatusBar& model, QWidget* parent, bool placeByModel = true);
+  QPushButton* button(controls::Button& model, QWidget* parent, bool placeByModel = true);
+  QLabel* label(controls::Label& model, QWidget* parent, bool placeByModel = true);
+  QLineEdit* textBox(controls::TextBox& model, QWidget* parent, bool placeByModel = true);
+  PictureWidget* picture(controls::PictureBox& model, QWidget* parent, bool placeByModel = true);
+  QTreeWidget* tree(controls::TreeModel& model, QWidget* parent, bool placeByModel = true);
+  ListViewWidget* list(controls::ListModel& model, QWidget* parent, bool placeByModel = true);
+  QStatusBar* statusBar(controls::StatusBar& model, QWidget* parent, bool placeByModel = true);
   // By the control's kind; nullptr for a kind without a widget here.
-  QWidget* any(ui::Control& model, QWidget* parent);
+  QWidget* any(controls::Control& model, QWidget* parent);
 
-  TreeBinder* treeBinder(const ui::TreeModel& model) const;
-  ListBinder* listBinder(const ui::ListModel& model) const;
-  StatusBarBinder* statusBarBinder(const ui::StatusBar& model) const;
+  TreeBinder* treeBinder(const controls::TreeModel& model) const;
+  ListBinder* listBinder(const controls::ListModel& model) const;
+  StatusBarBinder* statusBarBinder(const controls::StatusBar& model) const;
 
   // Every binder stops mirroring and forwarding at once.
   void detachAll();
@@ -66,4 +66,4 @@ class BoundControls {
   std::vector<std::unique_ptr<QObject>> binders_;
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

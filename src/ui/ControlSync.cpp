@@ -6,9 +6,9 @@
 
 #include "ui/KeyMapping.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
-QFont fontFor(const ui::ControlFont& font, const QFont& base) {
+QFont fontFor(const controls::ControlFont& font, const QFont& base) {
   QFont result = base;
   if (!font.name.empty()) result.setFamily(QString::fromStdString(font.name));
   if (font.size > 0) result.setPointSizeF(font.size);
@@ -16,33 +16,33 @@ QFont fontFor(const ui::ControlFont& font, const QFont& base) {
   return result;
 }
 
-Qt::CursorShape cursorFor(ui::MousePointer pointer) {
+Qt::CursorShape cursorFor(controls::MousePointer pointer) {
   switch (pointer) {
-    case ui::MousePointer::Hourglass: return Qt::WaitCursor;
-    case ui::MousePointer::Arrow:
-    case ui::MousePointer::Default:
+    case controls::MousePointer::Hourglass: return Qt::WaitCursor;
+    case controls::MousePointer::Arrow:
+    case controls::MousePointer::Default:
     default: return Qt::ArrowCursor;
   }
 }
 
-void applyControlChange(QWidget& widget, const ui::Control& control, ui::ControlChange change,
+void applyControlChange(QWidget& widget, const controls::Control& control, controls::ControlChange change,
                         const TwipsScale* placement) {
   switch (change) {
-    case ui::ControlChange::Enabled:
+    case controls::ControlChange::Enabled:
       widget.setEnabled(control.enabled());
       break;
-    case ui::ControlChange::Visible:
+    case controls::ControlChange::Visible:
       // A child follows its model; top-level windows are shown by their views.
       if (!widget.isWindow()) widget.setVisible(control.visible());
       break;
-    case ui::ControlChange::Font:
+    case controls::ControlChange::Font:
       if (!control.font().name.empty()) widget.setFont(fontFor(control.font(), widget.font()));
       break;
-    case ui::ControlChange::MousePointer:
-      if (control.mousePointer() == ui::MousePointer::Default) widget.unsetCursor();
+    case controls::ControlChange::MousePointer:
+      if (control.mousePointer() == controls::MousePointer::Default) widget.unsetCursor();
       else widget.setCursor(cursorFor(control.mousePointer()));
       break;
-    case ui::ControlChange::Geometry:
+    case controls::ControlChange::Geometry:
       if (placement != nullptr && control.width() > 0 && control.height() > 0) {
         widget.setGeometry(placement->toPixelsX(control.left()), placement->toPixelsY(control.top()),
                            placement->toPixelsX(control.width()), placement->toPixelsY(control.height()));
@@ -53,9 +53,9 @@ void applyControlChange(QWidget& widget, const ui::Control& control, ui::Control
   }
 }
 
-void applyControlState(QWidget& widget, const ui::Control& control, const TwipsScale* placement) {
-  for (ui::ControlChange change : {ui::ControlChange::Font, ui::ControlChange::Enabled, ui::ControlChange::MousePointer,
-                                   ui::ControlChange::Geometry, ui::ControlChange::Visible}) {
+void applyControlState(QWidget& widget, const controls::Control& control, const TwipsScale* placement) {
+  for (controls::ControlChange change : {controls::ControlChange::Font, controls::ControlChange::Enabled, controls::ControlChange::MousePointer,
+                                   controls::ControlChange::Geometry, controls::ControlChange::Visible}) {
     applyControlChange(widget, control, change, placement);
   }
 }
@@ -71,8 +71,8 @@ void raiseWindow(QWidget& window, bool activate) {
   if (activate) window.activateWindow();
 }
 
-ui::MouseEvent mouseEventFor(const QMouseEvent& event, const TwipsScale& scale) {
-  ui::MouseEvent result;
+controls::MouseEvent mouseEventFor(const QMouseEvent& event, const TwipsScale& scale) {
+  controls::MouseEvent result;
   // Press and release name one button; a move carries the buttons held.
   result.button = event.type() == QEvent::MouseMove ? formButtons(event.buttons()) : formButton(event.button());
   result.shift = formShiftState(event.modifiers());
@@ -82,4 +82,4 @@ ui::MouseEvent mouseEventFor(const QMouseEvent& event, const TwipsScale& scale) 
   return result;
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

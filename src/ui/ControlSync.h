@@ -9,24 +9,24 @@
 class QWidget;
 class QMouseEvent;
 
-namespace kov::qtui {
+namespace kov::ui {
 
 // The model's font as a Qt font; fields left empty keep the base font's.
-QFont fontFor(const ui::ControlFont& font, const QFont& base);
-Qt::CursorShape cursorFor(ui::MousePointer pointer);
+QFont fontFor(const controls::ControlFont& font, const QFont& base);
+Qt::CursorShape cursorFor(controls::MousePointer pointer);
 
 // Applies one change of the control's common state. With a placement scale the
 // widget is also moved to the control's place (twips of the form); a control
 // of no size is left where it is.
-void applyControlChange(QWidget& widget, const ui::Control& control, ui::ControlChange change,
+void applyControlChange(QWidget& widget, const controls::Control& control, controls::ControlChange change,
                         const TwipsScale* placement);
 // Applies the whole common state (at binding time).
-void applyControlState(QWidget& widget, const ui::Control& control, const TwipsScale* placement);
+void applyControlState(QWidget& widget, const controls::Control& control, const TwipsScale* placement);
 
 // Brings a window to the front where the platform has a window stack.
 void raiseWindow(QWidget& window, bool activate = false);
 
 // A mouse event as the models see it: button, shift state, twips in the widget.
-ui::MouseEvent mouseEventFor(const QMouseEvent& event, const TwipsScale& scale);
+controls::MouseEvent mouseEventFor(const QMouseEvent& event, const TwipsScale& scale);
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

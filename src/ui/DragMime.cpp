@@ -4,7 +4,7 @@
 
 #include <QMimeData>
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 const QString kPrefix = QStringLiteral("application/x-kovexplr-format-");
@@ -12,34 +12,34 @@ const QString kText = QStringLiteral("text/plain");
 }  // namespace
 
 QString mimeTypeForFormat(int format) {
-  if (format == ui::kTextFormat) return kText;
+  if (format == controls::kTextFormat) return kText;
   return kPrefix + QString::number(format);
 }
 
 int formatForMimeType(const QString& mimeType) {
-  if (mimeType == kText) return ui::kTextFormat;
+  if (mimeType == kText) return controls::kTextFormat;
   if (!mimeType.startsWith(kPrefix)) return 0;
   bool ok = false;
   const int format = mimeType.mid(kPrefix.size()).toInt(&ok);
   return ok ? format : 0;
 }
 
-QMimeData* toMimeData(const ui::DragData& data) {
+QMimeData* toMimeData(const controls::DragData& data) {
   auto* mime = new QMimeData;
   for (int format : data.formats()) {
     const std::string text = data.data(format);
-    if (format == ui::kTextFormat) mime->setText(QString::fromStdString(text));
+    if (format == controls::kTextFormat) mime->setText(QString::fromStdString(text));
     else mime->setData(mimeTypeForFormat(format), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
   }
   return mime;
 }
 
-ui::DragData fromMimeData(const QMimeData& mime) {
-  ui::DragData data;
+controls::DragData fromMimeData(const QMimeData& mime) {
+  controls::DragData data;
   for (const QString& type : mime.formats()) {
     const int format = formatForMimeType(type);
     if (format == 0) continue;
-    if (format == ui::kTextFormat) data.setData(format, mime.text().toStdString());
+    if (format == controls::kTextFormat) data.setData(format, mime.text().toStdString());
     else data.setData(format, mime.data(type).toStdString());
   }
   return data;
@@ -47,22 +47,22 @@ ui::DragData fromMimeData(const QMimeData& mime) {
 
 int dropEffectFor(Qt::DropAction action) {
   switch (action) {
-    case Qt::CopyAction: return ui::kDropEffectCopy;
-    case Qt::MoveAction: return ui::kDropEffectMove;
-    default: return ui::kDropEffectNone;
+    case Qt::CopyAction: return controls::kDropEffectCopy;
+    case Qt::MoveAction: return controls::kDropEffectMove;
+    default: return controls::kDropEffectNone;
   }
 }
 
 Qt::DropAction dropActionFor(int effect) {
-  if (effect & ui::kDropEffectMove) return Qt::MoveAction;
-  if (effect & ui::kDropEffectCopy) return Qt::CopyAction;
+  if (effect & controls::kDropEffectMove) return Qt::MoveAction;
+  if (effect & controls::kDropEffectCopy) return Qt::CopyAction;
   return Qt::IgnoreAction;
 }
 
 Qt::DropActions dropActionsFor(int effects) {
   Qt::DropActions actions = Qt::IgnoreAction;
-  if (effects & ui::kDropEffectCopy) actions |= Qt::CopyAction;
-  if (effects & ui::kDropEffectMove) actions |= Qt::MoveAction;
+  if (effects & controls::kDropEffectCopy) actions |= Qt::CopyAction;
+  if (effects & controls::kDropEffectMove) actions |= Qt::MoveAction;
   return actions;
 }
 
@@ -80,4 +80,4 @@ bool forwardDrop(QDropEvent& drop, const std::function<bool(QDragMoveEvent&, boo
   return true;
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

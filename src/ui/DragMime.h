@@ -11,15 +11,15 @@ class QMimeData;
 class QDragMoveEvent;
 class QDropEvent;
 
-namespace kov::qtui {
+namespace kov::ui {
 
 QString mimeTypeForFormat(int format);
 // 0 for a MIME type that carries no format number.
 int formatForMimeType(const QString& mimeType);
 
 // The caller owns the result.
-QMimeData* toMimeData(const ui::DragData& data);
-ui::DragData fromMimeData(const QMimeData& mime);
+QMimeData* toMimeData(const controls::DragData& data);
+controls::DragData fromMimeData(const QMimeData& mime);
 
 // Qt drop actions and the models' drop effects.
 int dropEffectFor(Qt::DropAction action);
@@ -33,12 +33,12 @@ bool forwardDrop(QDropEvent& drop, const std::function<bool(QDragMoveEvent&, boo
 // The drag left the control: the model hears a drag over with state 1 (leave).
 template <class Model>
 bool forwardDragLeave(Model& model) {
-  const ui::DragData none;
-  ui::DragEvent leave;
+  const controls::DragData none;
+  controls::DragEvent leave;
   leave.data = &none;
   leave.state = 1;
   model.userOLEDragOver(leave);
   return true;
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -15,7 +15,7 @@
 #include "ui/ListBinder.h"
 #include "ui/SimpleBinders.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
@@ -25,13 +25,13 @@ constexpr double kPaneGap = 50;
 constexpr double kPagingRightGap = 20;
 constexpr int kSplitterWidth = 5;
 
-QRectF modelRect(const ui::Control& control) {
+QRectF modelRect(const controls::Control& control) {
   return QRectF(control.left(), control.top(), control.width(), control.height());
 }
 
 }  // namespace
 
-ExplorerWindow::ExplorerWindow(frmLibexplr& form, TwipsScale scale)
+ExplorerWindow::ExplorerWindow(explorer::frmLibexplr& form, TwipsScale scale)
     : FormView(form, std::make_unique<QMainWindow>(), scale),
       explorer_(form),
       controls_(std::make_unique<BoundControls>(*this, scale)) {
@@ -78,7 +78,7 @@ void ExplorerWindow::detach() {
 
 QMainWindow& ExplorerWindow::mainWindow() const { return static_cast<QMainWindow&>(window()); }
 
-void ExplorerWindow::placeModel(ui::Control& control, const QRect& rect) {
+void ExplorerWindow::placeModel(controls::Control& control, const QRect& rect) {
   const TwipsScale& s = scale();
   control.move(s.toTwipsX(rect.x()), s.toTwipsY(rect.y()), s.toTwipsX(rect.width()), s.toTwipsY(rect.height()));
 }
@@ -131,7 +131,7 @@ void ExplorerWindow::layoutPagingBar() {
   const int numberWidth = 48;
   const int captionWidth = std::max(0, width - 4 * square - numberWidth - toggleWidth);
   int x = 0;
-  auto place = [&](ui::Control& control, int w) {
+  auto place = [&](controls::Control& control, int w) {
     placeModel(control, QRect(x, 0, w, height));
     x += w;
   };
@@ -147,7 +147,7 @@ void ExplorerWindow::layoutPagingBar() {
 void ExplorerWindow::dropSplitterAt(const QPoint& clientPos) {
   if (detached()) return;
   // The control under the point: the form when it is none of the panes.
-  ui::Control* target = &explorer_;
+  controls::Control* target = &explorer_;
   QWidget* targetWidget = paneArea_;
   for (QWidget* w = paneArea_->childAt(clientPos); w != nullptr && w != paneArea_; w = w->parentWidget()) {
     if (w == tree_) target = &explorer_.treLibTree;
@@ -208,4 +208,4 @@ bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
   return FormView::eventFilter(watched, event);
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -19,11 +19,11 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 
-namespace kov {
+namespace kov::explorer {
 class frmLibexplr;
 }
 
-namespace kov::qtui {
+namespace kov::ui {
 
 class BandsBinder;
 class ListViewWidget;
@@ -32,7 +32,7 @@ class PictureWidget;
 class ExplorerWindow : public FormView {
   Q_OBJECT
  public:
-  ExplorerWindow(frmLibexplr& form, TwipsScale scale);
+  ExplorerWindow(explorer::frmLibexplr& form, TwipsScale scale);
   ~ExplorerWindow() override;
 
   QMainWindow& mainWindow() const;
@@ -63,9 +63,9 @@ class ExplorerWindow : public FormView {
   void layoutPagingBar();
   // Places a control's model where the window's own layout puts it (pixels of
   // its container).
-  void placeModel(ui::Control& control, const QRect& rect);
+  void placeModel(controls::Control& control, const QRect& rect);
 
-  frmLibexplr& explorer_;
+  explorer::frmLibexplr& explorer_;
   std::unique_ptr<BoundControls> controls_;
   std::unique_ptr<BandsBinder> bands_;
   QWidget* paneArea_ = nullptr;
@@ -85,4 +85,4 @@ class ExplorerWindow : public FormView {
   int splitterX_ = -1;  // pixels, own layout
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

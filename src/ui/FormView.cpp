@@ -10,7 +10,7 @@
 #include "ui/ControlSync.h"
 #include "ui/KeyMapping.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
@@ -20,24 +20,24 @@ struct SyncGuard {
   int& depth_;
 };
 
-Qt::WindowStates qtStateFor(ui::WindowState state, Qt::WindowStates current) {
+Qt::WindowStates qtStateFor(controls::WindowState state, Qt::WindowStates current) {
   current &= ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
   switch (state) {
-    case ui::WindowState::Minimized: return current | Qt::WindowMinimized;
-    case ui::WindowState::Maximized: return current | Qt::WindowMaximized;
+    case controls::WindowState::Minimized: return current | Qt::WindowMinimized;
+    case controls::WindowState::Maximized: return current | Qt::WindowMaximized;
     default: return current;
   }
 }
 
-ui::WindowState formStateFor(Qt::WindowStates state) {
-  if (state & Qt::WindowMinimized) return ui::WindowState::Minimized;
-  if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) return ui::WindowState::Maximized;
-  return ui::WindowState::Normal;
+controls::WindowState formStateFor(Qt::WindowStates state) {
+  if (state & Qt::WindowMinimized) return controls::WindowState::Minimized;
+  if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) return controls::WindowState::Maximized;
+  return controls::WindowState::Normal;
 }
 
 }  // namespace
 
-FormView::FormView(ui::Form& form, std::unique_ptr<QWidget> window, TwipsScale scale)
+FormView::FormView(controls::Form& form, std::unique_ptr<QWidget> window, TwipsScale scale)
     : form_(form), window_(std::move(window)), clientArea_(window_.get()), scale_(scale) {
   window_->setObjectName(QString::fromStdString(form.name()));
 }
@@ -74,9 +74,9 @@ void FormView::attach() {
   applyFocus();
 }
 
-void FormView::registerControl(const ui::Control& control, QWidget& widget) { widgets_[&control] = &widget; }
+void FormView::registerControl(const controls::Control& control, QWidget& widget) { widgets_[&control] = &widget; }
 
-QWidget* FormView::widgetFor(const ui::Control& control) const {
+QWidget* FormView::widgetFor(const controls::Control& control) const {
   auto it = widgets_.find(&control);
   return it == widgets_.end() ? nullptr : it->second.data();
 }
@@ -126,43 +126,43 @@ void FormView::applyTopmost() {
 }
 
 void FormView::applyFocus() {
-  const ui::Control* focused = form_.focusedControl();
+  const controls::Control* focused = form_.focusedControl();
   if (focused == nullptr) return;
   if (QWidget* widget = widgetFor(*focused)) widget->setFocus(Qt::OtherFocusReason);
 }
 
 void FormView::applyPointer() {
-  if (form_.mousePointer() == ui::MousePointer::Default) window_->unsetCursor();
+  if (form_.mousePointer() == controls::MousePointer::Default) window_->unsetCursor();
   else window_->setCursor(cursorFor(form_.mousePointer()));
 }
 
-void FormView::controlChanged(const ui::Control&, ui::ControlChange change) {
+void FormView::controlChanged(const controls::Control&, controls::ControlChange change) {
   switch (change) {
-    case ui::ControlChange::Caption:
+    case controls::ControlChange::Caption:
       window_->setWindowTitle(QString::fromStdString(form_.caption()));
       break;
-    case ui::ControlChange::Font:
+    case controls::ControlChange::Font:
       if (!form_.font().name.empty()) window_->setFont(fontFor(form_.font(), window_->font()));
       break;
-    case ui::ControlChange::Enabled:
+    case controls::ControlChange::Enabled:
       window_->setEnabled(form_.enabled());
       break;
-    case ui::ControlChange::Visible:
+    case controls::ControlChange::Visible:
       applyVisible();
       break;
-    case ui::ControlChange::Geometry:
+    case controls::ControlChange::Geometry:
       if (syncing_ == 0) applyGeometry();
       break;
-    case ui::ControlChange::MousePointer:
+    case controls::ControlChange::MousePointer:
       applyPointer();
       break;
-    case ui::ControlChange::WindowState:
+    case controls::ControlChange::WindowState:
       if (syncing_ == 0) applyWindowState();
       break;
-    case ui::ControlChange::Topmost:
+    case controls::ControlChange::Topmost:
       applyTopmost();
       break;
-    case ui::ControlChange::Focus:
+    case controls::ControlChange::Focus:
       applyFocus();
       break;
     default:
@@ -252,7 +252,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowStateChange:
       if (syncing_ == 0) {
         SyncGuard guard(syncing_);
-        const ui::WindowState state = formStateFor(window_->windowState());
+        const controls::WindowState state = formStateFor(window_->windowState());
         if (state != form_.windowState()) form_.userChangeWindowState(state);
       }
       return false;
@@ -264,4 +264,4 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

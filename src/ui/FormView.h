@@ -1,5 +1,5 @@
 #pragma once
-// The base of every form's window: mirrors a ui::Form (caption, placement in
+// The base of every form's window: mirrors a controls::Form (caption, placement in
 // twips, visibility, window state, topmost, pointer, focus) into a top-level
 // widget and forwards the window's events to the form: close requests, size
 // changes in twips, window state, activation, and every key typed anywhere in
@@ -14,19 +14,19 @@
 #include "controls/Form.h"
 #include "ui/Twips.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
-class FormView : public QObject, public ui::ControlObserver {
+class FormView : public QObject, public controls::ControlObserver {
   Q_OBJECT
  public:
   // The window belongs to the view. Derived views build their widgets, then
   // call attach().
-  FormView(ui::Form& form, std::unique_ptr<QWidget> window, TwipsScale scale);
+  FormView(controls::Form& form, std::unique_ptr<QWidget> window, TwipsScale scale);
   ~FormView() override;
   FormView(const FormView&) = delete;
   FormView& operator=(const FormView&) = delete;
 
-  ui::Form& form() const { return form_; }
+  controls::Form& form() const { return form_; }
   QWidget& window() const { return *window_; }
   QWidget& clientArea() const { return *clientArea_; }
   const TwipsScale& scale() const { return scale_; }
@@ -43,10 +43,10 @@ class FormView : public QObject, public ui::ControlObserver {
   bool inModalLoop() const { return modalLoop_ != nullptr; }
 
   // The widget that shows a control of the form, for focus changes.
-  void registerControl(const ui::Control& control, QWidget& widget);
-  QWidget* widgetFor(const ui::Control& control) const;
+  void registerControl(const controls::Control& control, QWidget& widget);
+  QWidget* widgetFor(const controls::Control& control) const;
 
-  void controlChanged(const ui::Control& control, ui::ControlChange change) override;
+  void controlChanged(const controls::Control& control, controls::ControlChange change) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,15 +72,15 @@ class FormView : public QObject, public ui::ControlObserver {
   bool handleKey(QObject* watched, QEvent* event);
   bool firstReceiver(QObject* watched) const;
 
-  ui::Form& form_;
+  controls::Form& form_;
   std::unique_ptr<QWidget> window_;
   QWidget* clientArea_;
   TwipsScale scale_;
-  std::map<const ui::Control*, QPointer<QWidget>> widgets_;
+  std::map<const controls::Control*, QPointer<QWidget>> widgets_;
   QEventLoop* modalLoop_ = nullptr;
   int syncing_ = 0;
   bool attached_ = false;
   bool detached_ = false;
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -12,7 +12,7 @@
 #include "ui/Icons.h"
 #include "ui/SimpleBinders.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
@@ -27,7 +27,7 @@ std::unique_ptr<QWidget> dialogWindow() {
 
 // ---- MessageBoxWindow ----
 
-MessageBoxWindow::MessageBoxWindow(frmTVRMsgBox& form, TwipsScale scale)
+MessageBoxWindow::MessageBoxWindow(host::frmTVRMsgBox& form, TwipsScale scale)
     : FormView(form, dialogWindow(), scale), box_(form), controls_(*this, scale) {
   QWidget& area = window();
   icon_ = controls_.picture(form.imgIcon, &area);
@@ -59,9 +59,9 @@ void MessageBoxWindow::showIcon() {
   icon_->setPicture(window().style()->standardIcon(kind).pixmap(size, size));
 }
 
-void MessageBoxWindow::controlChanged(const ui::Control& control, ui::ControlChange change) {
+void MessageBoxWindow::controlChanged(const controls::Control& control, controls::ControlChange change) {
   // The flags are set before the box is shown: take their icon then.
-  if (change == ui::ControlChange::Visible && box_.visible() && !detached()) showIcon();
+  if (change == controls::ControlChange::Visible && box_.visible() && !detached()) showIcon();
   FormView::controlChanged(control, change);
 }
 
@@ -69,7 +69,7 @@ bool MessageBoxWindow::keyNotTaken(QKeyEvent& event) {
   const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
   const bool escape = event.key() == Qt::Key_Escape;
   if (!enter && !escape) return false;
-  for (ui::Button& button : box_.cmdBut) {
+  for (controls::Button& button : box_.cmdBut) {
     if ((enter && button.isDefault()) || (escape && button.isCancel())) {
       button.userClick();
       return true;
@@ -82,7 +82,7 @@ bool MessageBoxWindow::keyNotTaken(QKeyEvent& event) {
 
 // ---- SplashWindow ----
 
-SplashWindow::SplashWindow(frmSplash& form, TwipsScale scale)
+SplashWindow::SplashWindow(dialogs::frmSplash& form, TwipsScale scale)
     : FormView(form, std::make_unique<QWidget>(nullptr, Qt::SplashScreen), scale), controls_(*this, scale) {
   QWidget& area = window();
   PictureWidget* picture = controls_.picture(form.imgPicture, &area);
@@ -105,9 +105,9 @@ void SplashWindow::detach() {
 
 // ---- GenericFormWindow ----
 
-GenericFormWindow::GenericFormWindow(ui::Form& form, TwipsScale scale)
+GenericFormWindow::GenericFormWindow(controls::Form& form, TwipsScale scale)
     : FormView(form, dialogWindow(), scale), controls_(*this, scale) {
-  for (ui::Control* control : form.controls()) controls_.any(*control, &window());
+  for (controls::Control* control : form.controls()) controls_.any(*control, &window());
   attach();
 }
 
@@ -118,4 +118,4 @@ void GenericFormWindow::detach() {
   FormView::detach();
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -11,12 +11,14 @@
 class QLabel;
 class QPushButton;
 
-namespace kov {
+namespace kov::dialogs {
 class frmSplash;
+}
+namespace kov::host {
 class frmTVRMsgBox;
-}  // namespace kov
+}
 
-namespace kov::qtui {
+namespace kov::ui {
 
 class PictureWidget;
 
@@ -25,14 +27,14 @@ class PictureWidget;
 class MessageBoxWindow : public FormView {
   Q_OBJECT
  public:
-  MessageBoxWindow(frmTVRMsgBox& form, TwipsScale scale);
+  MessageBoxWindow(host::frmTVRMsgBox& form, TwipsScale scale);
   ~MessageBoxWindow() override;
 
   QPushButton& button(int index) const { return *buttons_[static_cast<std::size_t>(index)]; }
   QLabel& prompt() const { return *prompt_; }
   void detach() override;
 
-  void controlChanged(const ui::Control& control, ui::ControlChange change) override;
+  void controlChanged(const controls::Control& control, controls::ControlChange change) override;
 
  protected:
   bool keyNotTaken(QKeyEvent& event) override;
@@ -40,7 +42,7 @@ class MessageBoxWindow : public FormView {
  private:
   void showIcon();
 
-  frmTVRMsgBox& box_;
+  host::frmTVRMsgBox& box_;
   BoundControls controls_;
   std::array<QPushButton*, 4> buttons_{};
   QLabel* prompt_ = nullptr;
@@ -51,7 +53,7 @@ class MessageBoxWindow : public FormView {
 class SplashWindow : public FormView {
   Q_OBJECT
  public:
-  SplashWindow(frmSplash& form, TwipsScale scale);
+  SplashWindow(dialogs::frmSplash& form, TwipsScale scale);
   ~SplashWindow() override;
 
   QLabel& systemName() const { return *systemName_; }
@@ -68,7 +70,7 @@ class SplashWindow : public FormView {
 class GenericFormWindow : public FormView {
   Q_OBJECT
  public:
-  GenericFormWindow(ui::Form& form, TwipsScale scale);
+  GenericFormWindow(controls::Form& form, TwipsScale scale);
   ~GenericFormWindow() override;
   void detach() override;
 
@@ -76,4 +78,4 @@ class GenericFormWindow : public FormView {
   BoundControls controls_;
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

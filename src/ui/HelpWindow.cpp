@@ -13,7 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace kov::qtui {
+namespace kov::ui {
 
 QString helpHtmlFile(const std::string& helpFile) {
   QString path = QString::fromStdString(helpFile).trimmed();
@@ -90,4 +90,4 @@ bool HelpWindow::runCommand(const std::string& command) {
   return true;
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -10,7 +10,7 @@
 
 class QTextBrowser;
 
-namespace kov::qtui {
+namespace kov::ui {
 
 // The HTML file that serves a help file path: the path itself when it is an
 // existing HTML file, else the ".html" (or ".htm") file of the same base name
@@ -42,4 +42,4 @@ class HelpWindow : public QWidget {
   QString anchor_;
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -5,7 +5,7 @@
 
 static void registerKovexplrResources() { Q_INIT_RESOURCE(kovexplr); }
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
@@ -44,4 +44,4 @@ QPixmap productPicture() {
   return QPixmap(QStringLiteral(":/kovexplr/icons/SPLASH.png"));
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace kov::qtui {
+namespace kov::ui {
 
 // Registers the component's resources (they live in a static library).
 void ensureResources();
@@ -26,4 +26,4 @@ class IconCache {
 // The product picture of the splash window.
 QPixmap productPicture();
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -4,7 +4,7 @@
 
 #include "controls/Control.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
@@ -45,35 +45,35 @@ int qtKeyFor(int code) {
 
 int formShiftState(Qt::KeyboardModifiers modifiers) {
   int shift = 0;
-  if (modifiers & Qt::ShiftModifier) shift |= ui::kShiftMask;
-  if (modifiers & Qt::ControlModifier) shift |= ui::kCtrlMask;
-  if (modifiers & Qt::AltModifier) shift |= ui::kAltMask;
+  if (modifiers & Qt::ShiftModifier) shift |= controls::kShiftMask;
+  if (modifiers & Qt::ControlModifier) shift |= controls::kCtrlMask;
+  if (modifiers & Qt::AltModifier) shift |= controls::kAltMask;
   return shift;
 }
 
 Qt::KeyboardModifiers qtModifiersFor(int shiftState) {
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-  if (shiftState & ui::kShiftMask) modifiers |= Qt::ShiftModifier;
-  if (shiftState & ui::kCtrlMask) modifiers |= Qt::ControlModifier;
-  if (shiftState & ui::kAltMask) modifiers |= Qt::AltModifier;
+  if (shiftState & controls::kShiftMask) modifiers |= Qt::ShiftModifier;
+  if (shiftState & controls::kCtrlMask) modifiers |= Qt::ControlModifier;
+  if (shiftState & controls::kAltMask) modifiers |= Qt::AltModifier;
   return modifiers;
 }
 
 int formButton(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton: return ui::kLeftButton;
-    case Qt::RightButton: return ui::kRightButton;
-    case Qt::MiddleButton: return ui::kMiddleButton;
+    case Qt::LeftButton: return controls::kLeftButton;
+    case Qt::RightButton: return controls::kRightButton;
+    case Qt::MiddleButton: return controls::kMiddleButton;
     default: return 0;
   }
 }
 
 int formButtons(Qt::MouseButtons buttons) {
   int result = 0;
-  if (buttons & Qt::LeftButton) result |= ui::kLeftButton;
-  if (buttons & Qt::RightButton) result |= ui::kRightButton;
-  if (buttons & Qt::MiddleButton) result |= ui::kMiddleButton;
+  if (buttons & Qt::LeftButton) result |= controls::kLeftButton;
+  if (buttons & Qt::RightButton) result |= controls::kRightButton;
+  if (buttons & Qt::MiddleButton) result |= controls::kMiddleButton;
   return result;
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -3,7 +3,7 @@
 // (the platform's virtual-key numbers: A = 65, F1 = 112, Delete = 46 ...).
 #include <Qt>
 
-namespace kov::qtui {
+namespace kov::ui {
 
 // 0 for a key the forms have no code for.
 int formKeyCode(int qtKey);
@@ -16,4 +16,4 @@ Qt::KeyboardModifiers qtModifiersFor(int shiftState);
 int formButton(Qt::MouseButton button);
 int formButtons(Qt::MouseButtons buttons);
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

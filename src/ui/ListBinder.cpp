@@ -16,7 +16,7 @@
 #include "ui/DragMime.h"
 #include "ui/KeyMapping.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
@@ -64,7 +64,7 @@ QAbstractItemView& ListViewWidget::currentView() const {
   return currentWidget() == report_ ? static_cast<QAbstractItemView&>(*report_) : *list_;
 }
 
-ListBinder::ListBinder(ui::ListModel& model, ListViewWidget& widget, TwipsScale scale, bool placeByModel)
+ListBinder::ListBinder(controls::ListModel& model, ListViewWidget& widget, TwipsScale scale, bool placeByModel)
     : QObject(nullptr),
       model_(model),
       widget_(&widget),
@@ -79,7 +79,7 @@ ListBinder::ListBinder(ui::ListModel& model, ListViewWidget& widget, TwipsScale 
   widget.reportView().setSelectionModel(selection);
   delete unused;
 
-  itemModel_->onLabelEdited = [this](const ui::ListItem& item, const QString& text) { onLabelEdited(item, text); };
+  itemModel_->onLabelEdited = [this](const controls::ListItem& item, const QString& text) { onLabelEdited(item, text); };
   connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { onQtSelectionChanged(); });
   connect(selection, &QItemSelectionModel::currentChanged, this, [this] { onQtSelectionChanged(); });
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&widget.listView()),
@@ -111,7 +111,7 @@ void ListBinder::detach() {
   itemModel_->detachFromList();
 }
 
-void ListBinder::controlChanged(const ui::Control& control, ui::ControlChange change) {
+void ListBinder::controlChanged(const controls::Control& control, controls::ControlChange change) {
   if (widget_) applyControlChange(*widget_, control, change, placeByModel_ ? &scale_ : nullptr);
 }
 
@@ -133,19 +133,19 @@ void ListBinder::columnsChanged() {
   applySelection();
 }
 
-void ListBinder::itemAdded(const ui::ListItem& item) {
+void ListBinder::itemAdded(const controls::ListItem& item) {
   SyncGuard guard(syncing_);
   itemModel_->itemAdded(item);
   growGrid(item);
   if (item.selected()) applySelection();
 }
 
-void ListBinder::itemAboutToBeRemoved(const ui::ListItem& item) {
+void ListBinder::itemAboutToBeRemoved(const controls::ListItem& item) {
   SyncGuard guard(syncing_);
   itemModel_->itemAboutToBeRemoved(item);
 }
 
-void ListBinder::itemChanged(const ui::ListItem& item) {
+void ListBinder::itemChanged(const controls::ListItem& item) {
   itemModel_->itemChanged(item);
   growGrid(item);
 }
@@ -158,14 +158,14 @@ void ListBinder::itemsReordered() {
 
 void ListBinder::selectionChanged() { applySelection(); }
 
-void ListBinder::viewStyleChanged(ui::ListViewStyle) { applyStyle(); }
+void ListBinder::viewStyleChanged(controls::ListViewStyle) { applyStyle(); }
 
 void ListBinder::applyStyle() {
   if (!widget_) return;
   SyncGuard guard(syncing_);
   QListView& list = widget_->listView();
   switch (model_.viewStyle()) {
-    case ui::ListViewStyle::Icon:
+    case controls::ListViewStyle::Icon:
       list.setViewMode(QListView::IconMode);
       list.setFlow(QListView::LeftToRight);
       list.setWrapping(true);
@@ -174,7 +174,7 @@ void ListBinder::applyStyle() {
       itemModel_->setLargeIcons(true);
       widget_->setCurrentWidget(&list);
       break;
-    case ui::ListViewStyle::SmallIcon:
+    case controls::ListViewStyle::SmallIcon:
       list.setViewMode(QListView::ListMode);
       list.setFlow(QListView::LeftToRight);
       list.setWrapping(true);
@@ -182,7 +182,7 @@ void ListBinder::applyStyle() {
       itemModel_->setLargeIcons(false);
       widget_->setCurrentWidget(&list);
       break;
-    case ui::ListViewStyle::List:
+    case controls::ListViewStyle::List:
       list.setViewMode(QListView::ListMode);
       list.setFlow(QListView::TopToBottom);
       list.setWrapping(true);
@@ -190,39 +190,39 @@ void ListBinder::applyStyle() {
       itemModel_->setLargeIcons(false);
       widget_->setCurrentWidget(&list);
       break;
-    case ui::ListViewStyle::Report:
+    case controls::ListViewStyle::Report:
       itemModel_->setLargeIcons(false);
       widget_->setCurrentWidget(&widget_->reportView());
       break;
   }
   fitGrid();
   // A new flow lays the items out again at once, not on the next pass.
-  if (model_.viewStyle() != ui::ListViewStyle::Report) list.doItemsLayout();
+  if (model_.viewStyle() != controls::ListViewStyle::Report) list.doItemsLayout();
 }
 
-int ListBinder::textWidth(const ui::ListItem& item) const {
+int ListBinder::textWidth(const controls::ListItem& item) const {
   return QFontMetrics(widget_->listView().font()).horizontalAdvance(QString::fromStdString(item.text()));
 }
 
 void ListBinder::fitGrid() {
   if (!widget_) return;
-  const ui::ListViewStyle style = model_.viewStyle();
-  if (style != ui::ListViewStyle::SmallIcon && style != ui::ListViewStyle::List) {
+  const controls::ListViewStyle style = model_.viewStyle();
+  if (style != controls::ListViewStyle::SmallIcon && style != controls::ListViewStyle::List) {
     itemModel_->setCellSize(QSize());
     return;
   }
   widestText_ = 0;
   const QFontMetrics metrics(widget_->listView().font());
   for (int row = 0; row < itemModel_->rowCount(); ++row) {
-    const ui::ListItem* item = itemModel_->itemAt(row);
+    const controls::ListItem* item = itemModel_->itemAt(row);
     widestText_ = std::max(widestText_, metrics.horizontalAdvance(QString::fromStdString(item->text())));
   }
   applyGrid();
 }
 
-void ListBinder::growGrid(const ui::ListItem& item) {
-  const ui::ListViewStyle style = model_.viewStyle();
-  if (!widget_ || (style != ui::ListViewStyle::SmallIcon && style != ui::ListViewStyle::List)) return;
+void ListBinder::growGrid(const controls::ListItem& item) {
+  const controls::ListViewStyle style = model_.viewStyle();
+  if (!widget_ || (style != controls::ListViewStyle::SmallIcon && style != controls::ListViewStyle::List)) return;
   const int width = textWidth(item);
   if (width <= widestText_) return;
   widestText_ = width;
@@ -262,7 +262,7 @@ void ListBinder::applySelection() {
   int start = -1;
   const int rows = itemModel_->rowCount();
   for (int row = 0; row <= rows; ++row) {
-    const ui::ListItem* item = row < rows ? itemModel_->itemAt(row) : nullptr;
+    const controls::ListItem* item = row < rows ? itemModel_->itemAt(row) : nullptr;
     const bool selected = item != nullptr && item->selected();
     if (selected && start < 0) start = row;
     if (!selected && start >= 0) {
@@ -271,18 +271,18 @@ void ListBinder::applySelection() {
     }
   }
   selection->select(ranges, QItemSelectionModel::ClearAndSelect);
-  const ui::ListItem* focused = model_.focusedItem();
+  const controls::ListItem* focused = model_.focusedItem();
   const QModelIndex current = focused != nullptr ? itemModel_->indexOf(*focused) : QModelIndex();
   selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
 }
 
-void ListBinder::ensureVisibleRequested(const ui::ListItem& item) {
+void ListBinder::ensureVisibleRequested(const controls::ListItem& item) {
   if (!widget_) return;
   const QModelIndex index = itemModel_->indexOf(item);
   if (index.isValid()) widget_->currentView().scrollTo(index);
 }
 
-void ListBinder::labelEditStarted(const ui::ListItem& item) {
+void ListBinder::labelEditStarted(const controls::ListItem& item) {
   if (!widget_) return;
   const QModelIndex index = itemModel_->indexOf(item);
   if (!index.isValid()) return;
@@ -291,12 +291,12 @@ void ListBinder::labelEditStarted(const ui::ListItem& item) {
   view.edit(index);
 }
 
-void ListBinder::labelEditEnded(const ui::ListItem& item) {
+void ListBinder::labelEditEnded(const controls::ListItem& item) {
   itemModel_->itemChanged(item);
   growGrid(item);
 }
 
-void ListBinder::dragRequested(const ui::DragData& data, int allowedEffects) {
+void ListBinder::dragRequested(const controls::DragData& data, int allowedEffects) {
   if (!widget_) return;
   auto* drag = new QDrag(&widget_->currentView());
   drag->setMimeData(toMimeData(data));
@@ -309,25 +309,25 @@ void ListBinder::dragRequested(const ui::DragData& data, int allowedEffects) {
 void ListBinder::onQtSelectionChanged() {
   if (syncing_ > 0 || !widget_ || detached_) return;
   QItemSelectionModel* selection = widget_->listView().selectionModel();
-  std::vector<ui::ListItem*> selected;
+  std::vector<controls::ListItem*> selected;
   for (const QModelIndex& index : selection->selectedRows(0)) {
-    if (const ui::ListItem* item = itemModel_->itemAt(index.row())) selected.push_back(&model_.item(item->index()));
+    if (const controls::ListItem* item = itemModel_->itemAt(index.row())) selected.push_back(&model_.item(item->index()));
   }
   std::sort(selected.begin(), selected.end(),
-            [](const ui::ListItem* a, const ui::ListItem* b) { return a->index() < b->index(); });
-  const ui::ListItem* current = itemModel_->itemAt(selection->currentIndex().row());
+            [](const controls::ListItem* a, const controls::ListItem* b) { return a->index() < b->index(); });
+  const controls::ListItem* current = itemModel_->itemAt(selection->currentIndex().row());
   SyncGuard guard(syncing_);
   model_.setSelection(selected, current != nullptr ? &model_.item(current->index()) : nullptr);
 }
 
 void ListBinder::onClicked(const QModelIndex& index) {
   if (detached_) return;
-  const ui::ListItem* item = itemModel_->itemAt(index.row());
+  const controls::ListItem* item = itemModel_->itemAt(index.row());
   if (item == nullptr) return;
   model_.userClickItem(model_.item(item->index()));
 }
 
-void ListBinder::onLabelEdited(const ui::ListItem& item, const QString& text) {
+void ListBinder::onLabelEdited(const controls::ListItem& item, const QString& text) {
   if (model_.editingItem() != &item) return;
   model_.userFinishLabelEdit(text.toStdString());
 }
@@ -337,8 +337,8 @@ void ListBinder::onEditorClosed() {
 }
 
 bool ListBinder::handleDrag(QDragMoveEvent& event, bool drop) {
-  const ui::DragData data = event.mimeData() != nullptr ? fromMimeData(*event.mimeData()) : ui::DragData();
-  ui::DragEvent drag;
+  const controls::DragData data = event.mimeData() != nullptr ? fromMimeData(*event.mimeData()) : controls::DragData();
+  controls::DragEvent drag;
   drag.data = &data;
   drag.effect = dropEffectFor(event.proposedAction());
   drag.button = formButtons(event.buttons());
@@ -407,4 +407,4 @@ bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -17,7 +17,7 @@
 class QDragMoveEvent;
 class QItemSelection;
 
-namespace kov::qtui {
+namespace kov::ui {
 
 // The list control's widget: a list view for styles 0 to 2 and a tree view with
 // a header for the report style, over one item model and one selection.
@@ -35,32 +35,32 @@ class ListViewWidget : public QStackedWidget {
   QTreeView* report_;
 };
 
-class ListBinder : public QObject, public ui::ListObserver {
+class ListBinder : public QObject, public controls::ListObserver {
   Q_OBJECT
  public:
-  ListBinder(ui::ListModel& model, ListViewWidget& widget, TwipsScale scale, bool placeByModel = false);
+  ListBinder(controls::ListModel& model, ListViewWidget& widget, TwipsScale scale, bool placeByModel = false);
   ~ListBinder() override;
 
-  ui::ListModel& model() const { return model_; }
+  controls::ListModel& model() const { return model_; }
   ListViewWidget& widget() const { return *widget_; }
   ListItemModel& itemModel() const { return *itemModel_; }
   // Stops mirroring and forwarding at once; the binder may be deleted later.
   void detach();
   bool detached() const { return detached_; }
 
-  void controlChanged(const ui::Control& control, ui::ControlChange change) override;
+  void controlChanged(const controls::Control& control, controls::ControlChange change) override;
   void listReset() override;
   void columnsChanged() override;
-  void itemAdded(const ui::ListItem& item) override;
-  void itemAboutToBeRemoved(const ui::ListItem& item) override;
-  void itemChanged(const ui::ListItem& item) override;
+  void itemAdded(const controls::ListItem& item) override;
+  void itemAboutToBeRemoved(const controls::ListItem& item) override;
+  void itemChanged(const controls::ListItem& item) override;
   void itemsReordered() override;
   void selectionChanged() override;
-  void viewStyleChanged(ui::ListViewStyle style) override;
-  void ensureVisibleRequested(const ui::ListItem& item) override;
-  void labelEditStarted(const ui::ListItem& item) override;
-  void labelEditEnded(const ui::ListItem& item) override;
-  void dragRequested(const ui::DragData& data, int allowedEffects) override;
+  void viewStyleChanged(controls::ListViewStyle style) override;
+  void ensureVisibleRequested(const controls::ListItem& item) override;
+  void labelEditStarted(const controls::ListItem& item) override;
+  void labelEditEnded(const controls::ListItem& item) override;
+  void dragRequested(const controls::DragData& data, int allowedEffects) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,18 +69,18 @@ class ListBinder : public QObject, public ui::ListObserver {
   void applyStyle();
   // The small-icon and list styles: one cell size, as wide as the widest name.
   void fitGrid();
-  void growGrid(const ui::ListItem& item);
+  void growGrid(const controls::ListItem& item);
   void applyGrid();
-  int textWidth(const ui::ListItem& item) const;
+  int textWidth(const controls::ListItem& item) const;
   void applyColumns();
   void applySelection();
   void onQtSelectionChanged();
   void onClicked(const QModelIndex& index);
-  void onLabelEdited(const ui::ListItem& item, const QString& text);
+  void onLabelEdited(const controls::ListItem& item, const QString& text);
   void onEditorClosed();
   bool handleDrag(QDragMoveEvent& event, bool drop);
 
-  ui::ListModel& model_;
+  controls::ListModel& model_;
   QPointer<ListViewWidget> widget_;
   TwipsScale scale_;
   bool placeByModel_;
@@ -90,4 +90,4 @@ class ListBinder : public QObject, public ui::ListObserver {
   int widestText_ = 0;  // pixels, of the names the list shows
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -4,9 +4,9 @@
 #include <QPalette>
 #include <algorithm>
 
-namespace kov::qtui {
+namespace kov::ui {
 
-ListItemModel::ListItemModel(const ui::ListModel& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
+ListItemModel::ListItemModel(const controls::ListModel& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
   resetFromList();
 }
 
@@ -27,14 +27,14 @@ void ListItemModel::resetFromList() {
   endResetModel();
 }
 
-void ListItemModel::itemAdded(const ui::ListItem& item) {
+void ListItemModel::itemAdded(const controls::ListItem& item) {
   const int row = static_cast<int>(std::min(item.index(), rows_.size()));
   beginInsertRows(QModelIndex(), row, row);
   rows_.insert(rows_.begin() + row, &item);
   endInsertRows();
 }
 
-void ListItemModel::itemAboutToBeRemoved(const ui::ListItem& item) {
+void ListItemModel::itemAboutToBeRemoved(const controls::ListItem& item) {
   const int row = rowOf(item);
   if (row < 0) return;
   beginRemoveRows(QModelIndex(), row, row);
@@ -42,7 +42,7 @@ void ListItemModel::itemAboutToBeRemoved(const ui::ListItem& item) {
   endRemoveRows();
 }
 
-void ListItemModel::itemChanged(const ui::ListItem& item) {
+void ListItemModel::itemChanged(const controls::ListItem& item) {
   const int row = rowOf(item);
   if (row < 0) return;
   emit dataChanged(index(row, 0), index(row, columns_ - 1));
@@ -60,12 +60,12 @@ void ListItemModel::setCellSize(QSize size) {
   if (!rows_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(rows_.size()) - 1, 0), {Qt::SizeHintRole});
 }
 
-const ui::ListItem* ListItemModel::itemAt(int row) const {
+const controls::ListItem* ListItemModel::itemAt(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
   return rows_[static_cast<std::size_t>(row)];
 }
 
-int ListItemModel::rowOf(const ui::ListItem& item) const {
+int ListItemModel::rowOf(const controls::ListItem& item) const {
   // The list model numbers its items; the table agrees except while an item is
   // on its way in or out.
   const std::size_t guess = item.index();
@@ -74,7 +74,7 @@ int ListItemModel::rowOf(const ui::ListItem& item) const {
   return it == rows_.end() ? -1 : static_cast<int>(it - rows_.begin());
 }
 
-QModelIndex ListItemModel::indexOf(const ui::ListItem& item, int column) const {
+QModelIndex ListItemModel::indexOf(const controls::ListItem& item, int column) const {
   const int row = rowOf(item);
   return row < 0 ? QModelIndex() : index(row, column);
 }
@@ -86,7 +86,7 @@ int ListItemModel::rowCount(const QModelIndex& parent) const {
 int ListItemModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
 QVariant ListItemModel::data(const QModelIndex& index, int role) const {
-  const ui::ListItem* item = itemAt(index.row());
+  const controls::ListItem* item = itemAt(index.row());
   if (item == nullptr) return {};
   switch (role) {
     case Qt::DisplayRole:
@@ -113,8 +113,8 @@ QVariant ListItemModel::data(const QModelIndex& index, int role) const {
       const auto& columns = list_.columns();
       if (index.column() <= 0 || static_cast<std::size_t>(index.column()) >= columns.size()) return {};
       switch (columns[static_cast<std::size_t>(index.column())].alignment) {
-        case ui::ColumnAlignment::Right: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        case ui::ColumnAlignment::Center: return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+        case controls::ColumnAlignment::Right: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        case controls::ColumnAlignment::Center: return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
         default: return {};
       }
     }
@@ -140,10 +140,10 @@ Qt::ItemFlags ListItemModel::flags(const QModelIndex& index) const {
 
 bool ListItemModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || index.column() != 0) return false;
-  const ui::ListItem* item = itemAt(index.row());
+  const controls::ListItem* item = itemAt(index.row());
   if (item == nullptr) return false;
   if (onLabelEdited) onLabelEdited(*item, value.toString());
   return true;
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

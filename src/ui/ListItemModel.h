@@ -12,18 +12,18 @@
 #include "ui/Icons.h"
 #include "ui/Twips.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 class ListItemModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit ListItemModel(const ui::ListModel& list, QObject* parent = nullptr);
+  explicit ListItemModel(const controls::ListModel& list, QObject* parent = nullptr);
 
   // The row table follows the list model through these calls.
   void resetFromList();
-  void itemAdded(const ui::ListItem& item);
-  void itemAboutToBeRemoved(const ui::ListItem& item);
-  void itemChanged(const ui::ListItem& item);
+  void itemAdded(const controls::ListItem& item);
+  void itemAboutToBeRemoved(const controls::ListItem& item);
+  void itemChanged(const controls::ListItem& item);
   // Empties the table for good (the list model is going away).
   void detachFromList();
 
@@ -32,12 +32,12 @@ class ListItemModel : public QAbstractTableModel {
   // One size for every item's cell (an invalid size: each item its own).
   void setCellSize(QSize size);
 
-  const ui::ListItem* itemAt(int row) const;
-  int rowOf(const ui::ListItem& item) const;
-  QModelIndex indexOf(const ui::ListItem& item, int column = 0) const;
+  const controls::ListItem* itemAt(int row) const;
+  int rowOf(const controls::ListItem& item) const;
+  QModelIndex indexOf(const controls::ListItem& item, int column = 0) const;
 
   // Called with the text the user typed into the label editor.
-  std::function<void(const ui::ListItem& item, const QString& text)> onLabelEdited;
+  std::function<void(const controls::ListItem& item, const QString& text)> onLabelEdited;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -47,8 +47,8 @@ class ListItemModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  private:
-  const ui::ListModel& list_;
-  std::vector<const ui::ListItem*> rows_;
+  const controls::ListModel& list_;
+  std::vector<const controls::ListItem*> rows_;
   int columns_ = 1;
   bool largeIcons_ = false;
   QSize cellSize_;
@@ -56,4 +56,4 @@ class ListItemModel : public QAbstractTableModel {
   mutable IconCache icons_;
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

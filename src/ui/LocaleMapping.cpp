@@ -1,6 +1,6 @@
 #include "ui/LocaleMapping.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
@@ -113,4 +113,4 @@ int localeCharset(const QLocale& locale) {
   }
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

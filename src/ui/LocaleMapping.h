@@ -5,11 +5,11 @@
 #include <QLocale>
 #include <cstdint>
 
-namespace kov::qtui {
+namespace kov::ui {
 
 // The C locale reads as English, United States.
 uint32_t languageIdentifier(const QLocale& locale);
 // 0 (western) for languages without a character set of their own.
 int localeCharset(const QLocale& locale);
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

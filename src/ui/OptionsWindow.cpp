@@ -22,7 +22,7 @@
 #include "ui/ControlSync.h"
 #include "ui/SimpleBinders.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
@@ -37,7 +37,7 @@ QString qt(const std::string& text) { return QString::fromStdString(text); }
 // The tab control as a QTabWidget over the view's pages, one per tab.
 class TabBinder : public ControlBinder {
  public:
-  TabBinder(ui::TabStrip& model, QTabWidget& widget, std::vector<QWidget*> pages, TwipsScale scale)
+  TabBinder(controls::TabStrip& model, QTabWidget& widget, std::vector<QWidget*> pages, TwipsScale scale)
       : ControlBinder(model, widget, scale, false), model_(model), tabs_(widget), pages_(std::move(pages)) {
     QObject::connect(&tabs_, &QTabWidget::currentChanged, this, [this](int index) {
       if (syncing_ == 0 && !detached() && index >= 0) model_.userSelectTab(index);
@@ -46,8 +46,8 @@ class TabBinder : public ControlBinder {
   }
 
  protected:
-  void changed(ui::ControlChange change) override {
-    if (change != ui::ControlChange::Content && change != ui::ControlChange::Selection) return;
+  void changed(controls::ControlChange change) override {
+    if (change != controls::ControlChange::Content && change != controls::ControlChange::Selection) return;
     SyncGuard guard(syncing_);
     const int count = std::min(model_.count(), static_cast<int>(pages_.size()));
     if (tabs_.count() != count) {
@@ -59,7 +59,7 @@ class TabBinder : public ControlBinder {
   }
 
  private:
-  ui::TabStrip& model_;
+  controls::TabStrip& model_;
   QTabWidget& tabs_;
   std::vector<QWidget*> pages_;
   int syncing_ = 0;
@@ -68,7 +68,7 @@ class TabBinder : public ControlBinder {
 // A check list as a QListWidget with checkable items.
 class CheckListBinder : public ControlBinder {
  public:
-  CheckListBinder(ui::CheckList& model, QListWidget& widget, TwipsScale scale)
+  CheckListBinder(controls::CheckList& model, QListWidget& widget, TwipsScale scale)
       : ControlBinder(model, widget, scale, false), model_(model), list_(widget) {
     list_.viewport()->installEventFilter(this);
     QObject::connect(&list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -83,9 +83,9 @@ class CheckListBinder : public ControlBinder {
   }
 
  protected:
-  void changed(ui::ControlChange change) override {
+  void changed(controls::ControlChange change) override {
     SyncGuard guard(syncing_);
-    if (change == ui::ControlChange::Content) {
+    if (change == controls::ControlChange::Content) {
       if (list_.count() != model_.count()) {
         list_.clear();
         for (int i = 0; i < model_.count(); ++i) {
@@ -101,7 +101,7 @@ class CheckListBinder : public ControlBinder {
         if (item->checkState() != state) item->setCheckState(state);
       }
     }
-    if (change == ui::ControlChange::Content || change == ui::ControlChange::Selection) {
+    if (change == controls::ControlChange::Content || change == controls::ControlChange::Selection) {
       if (list_.currentRow() != model_.listIndex()) list_.setCurrentRow(model_.listIndex());
     }
   }
@@ -116,7 +116,7 @@ class CheckListBinder : public ControlBinder {
   }
 
  private:
-  ui::CheckList& model_;
+  controls::CheckList& model_;
   QListWidget& list_;
   int syncing_ = 0;
 };
@@ -125,7 +125,7 @@ class CheckListBinder : public ControlBinder {
 // where the model offers choices.
 class GridBinder : public ControlBinder {
  public:
-  GridBinder(ui::Grid& model, QTableWidget& widget, TwipsScale scale)
+  GridBinder(controls::Grid& model, QTableWidget& widget, TwipsScale scale)
       : ControlBinder(model, widget, scale, false), model_(model), table_(widget) {
     table_.horizontalHeader()->setVisible(false);
     table_.verticalHeader()->setVisible(false);
@@ -140,7 +140,7 @@ class GridBinder : public ControlBinder {
       inEdit_ = false;
       // A refused or rewritten edit shows once the view has closed its editor.
       QMetaObject::invokeMethod(
-          this, [this] { if (!detached()) changed(ui::ControlChange::Content); }, Qt::QueuedConnection);
+          this, [this] { if (!detached()) changed(controls::ControlChange::Content); }, Qt::QueuedConnection);
     });
     QObject::connect(&table_, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
       if (syncing_ == 0 && !detached()) model_.userSelectCell(row, column);
@@ -149,11 +149,11 @@ class GridBinder : public ControlBinder {
   }
 
  protected:
-  void changed(ui::ControlChange change) override {
+  void changed(controls::ControlChange change) override {
     if (inEdit_) return;  // the item is being committed by the view
     SyncGuard guard(syncing_);
-    if (change == ui::ControlChange::Content) refresh();
-    if (change == ui::ControlChange::Content || change == ui::ControlChange::Selection) {
+    if (change == controls::ControlChange::Content) refresh();
+    if (change == controls::ControlChange::Content || change == controls::ControlChange::Selection) {
       if (table_.currentRow() != model_.currentRow() || table_.currentColumn() != model_.currentColumn()) {
         table_.setCurrentCell(model_.currentRow(), model_.currentColumn());
       }
@@ -170,7 +170,7 @@ class GridBinder : public ControlBinder {
     for (int row = 0; row < model_.rows(); ++row) {
       for (int column = 0; column < model_.columns(); ++column) refreshCell(row, column);
     }
-    table_.resizeColumnToContents(frmOptions::kCaptionColumn);
+    table_.resizeColumnToContents(dialogs::frmOptions::kCaptionColumn);
   }
 
   void refreshCell(int row, int column) {
@@ -205,7 +205,7 @@ class GridBinder : public ControlBinder {
     if (item == nullptr) {
       item = new QTableWidgetItem();
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-      if (column != frmOptions::kCaptionColumn) flags |= Qt::ItemIsEditable;
+      if (column != dialogs::frmOptions::kCaptionColumn) flags |= Qt::ItemIsEditable;
       item->setFlags(flags);
       table_.setItem(row, column, item);
     }
@@ -213,7 +213,7 @@ class GridBinder : public ControlBinder {
     if (item->text() != text) item->setText(text);
   }
 
-  ui::Grid& model_;
+  controls::Grid& model_;
   QTableWidget& table_;
   int syncing_ = 0;
   bool inEdit_ = false;
@@ -228,9 +228,9 @@ std::unique_ptr<QWidget> dialogWindow() {
 }  // namespace
 
 // The popup menus of atvOptions, built from the model when it asks for one.
-class OptionsWindow::PopupMirror : public ui::BandsObserver {
+class OptionsWindow::PopupMirror : public controls::BandsObserver {
  public:
-  PopupMirror(ui::Bands& model, QWidget& window) : model_(model), window_(&window) { model_.setObserver(this); }
+  PopupMirror(controls::Bands& model, QWidget& window) : model_(model), window_(&window) { model_.setObserver(this); }
   ~PopupMirror() override { detach(); }
   void detach() {
     if (detached_) return;
@@ -238,13 +238,13 @@ class OptionsWindow::PopupMirror : public ui::BandsObserver {
     model_.setObserver(nullptr);
   }
 
-  void popupRequested(const ui::Band& band, double /*x*/, double /*y*/) override {
+  void popupRequested(const controls::Band& band, double /*x*/, double /*y*/) override {
     if (detached_ || !window_) return;
     const std::string bandName = band.name();
     QMenu menu(window_);
-    for (const ui::Tool* tool : band.tools()) {
+    for (const controls::Tool* tool : band.tools()) {
       if (!tool->visible()) continue;
-      if (tool->type() == ui::ToolType::Separator) {
+      if (tool->type() == controls::ToolType::Separator) {
         menu.addSeparator();
         continue;
       }
@@ -260,9 +260,9 @@ class OptionsWindow::PopupMirror : public ui::BandsObserver {
     QAction* chosen = menu.exec(QCursor::pos());
     if (chosen == nullptr || detached_) return;
     const int id = chosen->data().toInt();
-    const ui::Band* current = model_.band(bandName);
+    const controls::Band* current = model_.band(bandName);
     if (current == nullptr) return;
-    for (ui::Tool* tool : current->tools()) {
+    for (controls::Tool* tool : current->tools()) {
       if (tool->id() == id) {
         model_.userClickTool(*tool);
         return;
@@ -271,12 +271,12 @@ class OptionsWindow::PopupMirror : public ui::BandsObserver {
   }
 
  private:
-  ui::Bands& model_;
+  controls::Bands& model_;
   QPointer<QWidget> window_;
   bool detached_ = false;
 };
 
-OptionsWindow::OptionsWindow(frmOptions& form, TwipsScale scale)
+OptionsWindow::OptionsWindow(dialogs::frmOptions& form, TwipsScale scale)
     : FormView(form, dialogWindow(), scale), options_(form), controls_(*this, scale) {
   QWidget& area = window();
   auto* layout = new QVBoxLayout(&area);
@@ -340,10 +340,10 @@ bool OptionsWindow::keyNotTaken(QKeyEvent& event) {
   return true;
 }
 
-std::unique_ptr<FormView> CreateOptionsWindow(ui::Form& form, TwipsScale scale) {
-  auto* options = dynamic_cast<frmOptions*>(&form);
+std::unique_ptr<FormView> CreateOptionsWindow(controls::Form& form, TwipsScale scale) {
+  auto* options = dynamic_cast<dialogs::frmOptions*>(&form);
   if (options == nullptr) return nullptr;
   return std::make_unique<OptionsWindow>(*options, scale);
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -14,16 +14,16 @@ class QListWidget;
 class QTabWidget;
 class QTableWidget;
 
-namespace kov {
+namespace kov::dialogs {
 class frmOptions;
 }
 
-namespace kov::qtui {
+namespace kov::ui {
 
 class OptionsWindow : public FormView {
   Q_OBJECT
  public:
-  OptionsWindow(frmOptions& form, TwipsScale scale);
+  OptionsWindow(dialogs::frmOptions& form, TwipsScale scale);
   ~OptionsWindow() override;
 
   QTabWidget& tabs() const { return *tabs_; }
@@ -37,7 +37,7 @@ class OptionsWindow : public FormView {
  private:
   class PopupMirror;
 
-  frmOptions& options_;
+  dialogs::frmOptions& options_;
   BoundControls controls_;
   std::vector<std::unique_ptr<ControlBinder>> binders_;
   std::unique_ptr<PopupMirror> popup_;
@@ -47,6 +47,6 @@ class OptionsWindow : public FormView {
 };
 
 // The window of a form when it is the options dialog, else nullptr.
-std::unique_ptr<FormView> CreateOptionsWindow(ui::Form& form, TwipsScale scale);
+std::unique_ptr<FormView> CreateOptionsWindow(controls::Form& form, TwipsScale scale);
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -23,15 +23,15 @@
 #include "ui/LocaleMapping.h"
 #include "ui/OptionsWindow.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
 QScreen* mainScreen() { return QGuiApplication::primaryScreen(); }
 
-PixelRect pixelRect(const QRect& rect) {
+host::PixelRect pixelRect(const QRect& rect) {
   // Right and bottom lie just outside the area, as the platform counts them.
-  return PixelRect{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+  return host::PixelRect{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
 QWidget* dialogParent() {
@@ -73,7 +73,7 @@ QMessageBox::Icon boxIcon(int32_t flags) {
 QtDesktop::QtDesktop() { ensureResources(); }
 
 QtDesktop::~QtDesktop() {
-  if (pointer_ == ui::MousePointer::Hourglass) QApplication::restoreOverrideCursor();
+  if (pointer_ == controls::MousePointer::Hourglass) QApplication::restoreOverrideCursor();
   for (auto& [form, view] : views_) view->detach();
   views_.clear();
 }
@@ -109,7 +109,7 @@ bool QtDesktop::question(const std::string& text, const std::string& title) {
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-void QtDesktop::showModal(ui::Form& form) {
+void QtDesktop::showModal(controls::Form& form) {
   FormView* view = viewFor(form);
   if (view == nullptr) {
     formLoaded(form);
@@ -132,9 +132,9 @@ void QtDesktop::setClipboardText(const std::string& text) {
 
 void QtDesktop::clearClipboard() { QGuiApplication::clipboard()->clear(); }
 
-void QtDesktop::setScreenPointer(ui::MousePointer pointer) {
-  const bool busyBefore = pointer_ == ui::MousePointer::Hourglass;
-  const bool busyAfter = pointer == ui::MousePointer::Hourglass;
+void QtDesktop::setScreenPointer(controls::MousePointer pointer) {
+  const bool busyBefore = pointer_ == controls::MousePointer::Hourglass;
+  const bool busyAfter = pointer == controls::MousePointer::Hourglass;
   pointer_ = pointer;
   if (busyAfter && !busyBefore) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   if (!busyAfter && busyBefore) QApplication::restoreOverrideCursor();
@@ -142,14 +142,14 @@ void QtDesktop::setScreenPointer(ui::MousePointer pointer) {
 
 void QtDesktop::processEvents() { QCoreApplication::processEvents(); }
 
-PixelRect QtDesktop::workArea() const {
+host::PixelRect QtDesktop::workArea() const {
   QScreen* screen = mainScreen();
-  return screen != nullptr ? pixelRect(screen->availableGeometry()) : PixelRect{0, 0, 1024, 768};
+  return screen != nullptr ? pixelRect(screen->availableGeometry()) : host::PixelRect{0, 0, 1024, 768};
 }
 
-PixelRect QtDesktop::screen() const {
+host::PixelRect QtDesktop::screen() const {
   QScreen* screen = mainScreen();
-  return screen != nullptr ? pixelRect(screen->geometry()) : PixelRect{0, 0, 1024, 768};
+  return screen != nullptr ? pixelRect(screen->geometry()) : host::PixelRect{0, 0, 1024, 768};
 }
 
 double QtDesktop::twipsPerPixelX() const {
@@ -184,25 +184,25 @@ void QtDesktop::activateWindow(const std::string& caption) {
   }
 }
 
-std::unique_ptr<FormView> QtDesktop::createView(ui::Form& form) {
+std::unique_ptr<FormView> QtDesktop::createView(controls::Form& form) {
   const TwipsScale twips = scale();
-  if (auto* explorer = dynamic_cast<frmLibexplr*>(&form)) {
+  if (auto* explorer = dynamic_cast<explorer::frmLibexplr*>(&form)) {
     auto view = std::make_unique<ExplorerWindow>(*explorer, twips);
-    view->bands().beforePopup = [this](const ui::Band& band) { return !popupFilter || popupFilter(band); };
+    view->bands().beforePopup = [this](const controls::Band& band) { return !popupFilter || popupFilter(band); };
     return view;
   }
-  if (auto* splash = dynamic_cast<frmSplash*>(&form)) return std::make_unique<SplashWindow>(*splash, twips);
-  if (auto* box = dynamic_cast<frmTVRMsgBox*>(&form)) return std::make_unique<MessageBoxWindow>(*box, twips);
+  if (auto* splash = dynamic_cast<dialogs::frmSplash*>(&form)) return std::make_unique<SplashWindow>(*splash, twips);
+  if (auto* box = dynamic_cast<host::frmTVRMsgBox*>(&form)) return std::make_unique<MessageBoxWindow>(*box, twips);
   if (auto options = CreateOptionsWindow(form, twips)) return options;
   return std::make_unique<GenericFormWindow>(form, twips);
 }
 
-void QtDesktop::formLoaded(ui::Form& form) {
+void QtDesktop::formLoaded(controls::Form& form) {
   if (views_.count(&form) != 0) return;
   views_[&form] = createView(form);
 }
 
-void QtDesktop::formUnloaded(ui::Form& form) {
+void QtDesktop::formUnloaded(controls::Form& form) {
   auto it = views_.find(&form);
   if (it == views_.end()) return;
   std::unique_ptr<FormView> view = std::move(it->second);
@@ -213,7 +213,7 @@ void QtDesktop::formUnloaded(ui::Form& form) {
   view.release()->deleteLater();
 }
 
-FormView* QtDesktop::viewFor(const ui::Form& form) const {
+FormView* QtDesktop::viewFor(const controls::Form& form) const {
   auto it = views_.find(&form);
   return it == views_.end() ? nullptr : it->second.get();
 }
@@ -233,4 +233,4 @@ void QtDesktop::quitHelp(const std::string& helpFile) {
   if (help_ && help_->helpFile() == helpFile) help_->hide();
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -16,12 +16,12 @@
 
 class QScreen;
 
-namespace kov::qtui {
+namespace kov::ui {
 
 class FormView;
 class HelpWindow;
 
-class QtDesktop : public Desktop {
+class QtDesktop : public host::Desktop {
  public:
   // A QApplication must exist.
   QtDesktop();
@@ -31,19 +31,19 @@ class QtDesktop : public Desktop {
 
   int messageBox(const std::string& prompt, int32_t flags, const std::string& title) override;
   bool question(const std::string& text, const std::string& title) override;
-  void showModal(ui::Form& form) override;
+  void showModal(controls::Form& form) override;
   std::string browseForFolder(const std::string& prompt) override;
 
   std::string clipboardText() override;
   void setClipboardText(const std::string& text) override;
   void clearClipboard() override;
 
-  ui::MousePointer screenPointer() const override { return pointer_; }
-  void setScreenPointer(ui::MousePointer pointer) override;
+  controls::MousePointer screenPointer() const override { return pointer_; }
+  void setScreenPointer(controls::MousePointer pointer) override;
   void processEvents() override;
 
-  PixelRect workArea() const override;
-  PixelRect screen() const override;
+  host::PixelRect workArea() const override;
+  host::PixelRect screen() const override;
   double twipsPerPixelX() const override;
   double twipsPerPixelY() const override;
 
@@ -54,8 +54,8 @@ class QtDesktop : public Desktop {
 
   void activateWindow(const std::string& caption) override;
 
-  void formLoaded(ui::Form& form) override;
-  void formUnloaded(ui::Form& form) override;
+  void formLoaded(controls::Form& form) override;
+  void formUnloaded(controls::Form& form) override;
 
   void helpCommand(const std::string& helpFile, const std::string& command) override;
   void quitHelp(const std::string& helpFile) override;
@@ -65,22 +65,22 @@ class QtDesktop : public Desktop {
   int32_t showHelpTopic(const std::string& helpFile, int32_t topic);
   HelpWindow* helpWindow() const;
   // The window of a loaded form (nullptr when none).
-  FormView* viewFor(const ui::Form& form) const;
+  FormView* viewFor(const controls::Form& form) const;
   TwipsScale scale() const { return {twipsPerPixelX(), twipsPerPixelY()}; }
 
   // Asked before a popup menu band is shown; false shows nothing. Unset:
   // every popup is shown.
-  std::function<bool(const ui::Band& band)> popupFilter;
+  std::function<bool(const controls::Band& band)> popupFilter;
 
   // The platform's result number of a Qt standard button (2 for any other).
   static int standardResultForButton(int qtStandardButton);
 
  private:
-  std::unique_ptr<FormView> createView(ui::Form& form);
+  std::unique_ptr<FormView> createView(controls::Form& form);
 
-  std::map<const ui::Form*, std::unique_ptr<FormView>> views_;
+  std::map<const controls::Form*, std::unique_ptr<FormView>> views_;
   std::unique_ptr<HelpWindow> help_;
-  ui::MousePointer pointer_ = ui::MousePointer::Default;
+  controls::MousePointer pointer_ = controls::MousePointer::Default;
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

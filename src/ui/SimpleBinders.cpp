@@ -7,7 +7,7 @@
 #include "ui/ControlSync.h"
 #include "ui/KeyMapping.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
@@ -30,7 +30,7 @@ std::size_t byteOffset(const QString& text, int chars) {
 
 // ---- ControlBinder ----
 
-ControlBinder::ControlBinder(ui::Control& control, QWidget& widget, TwipsScale scale, bool placeByModel)
+ControlBinder::ControlBinder(controls::Control& control, QWidget& widget, TwipsScale scale, bool placeByModel)
     : QObject(nullptr), control_(control), widget_(&widget), scale_(scale), placeByModel_(placeByModel) {
   control_.setObserver(this);
   widget.installEventFilter(this);
@@ -49,11 +49,11 @@ void ControlBinder::detach() {
 void ControlBinder::applyAll() {
   if (!widget_) return;
   applyControlState(*widget_, control_, placeByModel_ ? &scale_ : nullptr);
-  for (ui::ControlChange change : {ui::ControlChange::Caption, ui::ControlChange::Content, ui::ControlChange::Selection})
+  for (controls::ControlChange change : {controls::ControlChange::Caption, controls::ControlChange::Content, controls::ControlChange::Selection})
     changed(change);
 }
 
-void ControlBinder::controlChanged(const ui::Control& control, ui::ControlChange change) {
+void ControlBinder::controlChanged(const controls::Control& control, controls::ControlChange change) {
   if (!widget_) return;
   applyControlChange(*widget_, control, change, placeByModel_ ? &scale_ : nullptr);
   changed(change);
@@ -89,7 +89,7 @@ bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- StatusBarBinder ----
 
-StatusBarBinder::StatusBarBinder(ui::StatusBar& model, QStatusBar& widget, TwipsScale scale, bool placeByModel)
+StatusBarBinder::StatusBarBinder(controls::StatusBar& model, QStatusBar& widget, TwipsScale scale, bool placeByModel)
     : ControlBinder(model, widget, scale, placeByModel), model_(model), bar_(widget) {
   bar_.setSizeGripEnabled(false);
   applyAll();
@@ -109,7 +109,7 @@ void StatusBarBinder::rebuild() {
   }
   labels_.clear();
   keys_.clear();
-  for (const ui::StatusPanel& panel : model_.panels()) {
+  for (const controls::StatusPanel& panel : model_.panels()) {
     auto* label = new QLabel(&bar_);
     label->setObjectName(QString::fromStdString(panel.key));
     if (panel.width > 0) {
@@ -124,8 +124,8 @@ void StatusBarBinder::rebuild() {
   }
 }
 
-void StatusBarBinder::changed(ui::ControlChange change) {
-  if (change != ui::ControlChange::Content) return;
+void StatusBarBinder::changed(controls::ControlChange change) {
+  if (change != controls::ControlChange::Content) return;
   const auto& panels = model_.panels();
   bool same = panels.size() == keys_.size();
   for (std::size_t i = 0; same && i < panels.size(); ++i) same = panels[i].key == keys_[i];
@@ -138,7 +138,7 @@ void StatusBarBinder::changed(ui::ControlChange change) {
 
 // ---- TextBoxBinder ----
 
-TextBoxBinder::TextBoxBinder(ui::TextBox& model, QLineEdit& widget, TwipsScale scale, bool placeByModel)
+TextBoxBinder::TextBoxBinder(controls::TextBox& model, QLineEdit& widget, TwipsScale scale, bool placeByModel)
     : ControlBinder(model, widget, scale, placeByModel), model_(model), edit_(widget) {
   connect(&edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (syncing_ > 0 || detached()) return;
@@ -170,11 +170,11 @@ void TextBoxBinder::showSelection() {
   else edit_.setCursorPosition(start);
 }
 
-void TextBoxBinder::changed(ui::ControlChange change) {
-  if (change == ui::ControlChange::Content) {
+void TextBoxBinder::changed(controls::ControlChange change) {
+  if (change == controls::ControlChange::Content) {
     showText();
     showSelection();
-  } else if (change == ui::ControlChange::Selection) {
+  } else if (change == controls::ControlChange::Selection) {
     showSelection();
   }
 }
@@ -192,7 +192,7 @@ bool TextBoxBinder::keyPressed(QKeyEvent& event) {
 
 // ---- ButtonBinder ----
 
-ButtonBinder::ButtonBinder(ui::Button& model, QPushButton& widget, TwipsScale scale, bool placeByModel)
+ButtonBinder::ButtonBinder(controls::Button& model, QPushButton& widget, TwipsScale scale, bool placeByModel)
     : ControlBinder(model, widget, scale, placeByModel), model_(model), button_(widget) {
   connect(&button_, &QPushButton::clicked, this, [this] {
     if (!detached()) model_.userClick();
@@ -200,21 +200,21 @@ ButtonBinder::ButtonBinder(ui::Button& model, QPushButton& widget, TwipsScale sc
   applyAll();
 }
 
-void ButtonBinder::changed(ui::ControlChange change) {
-  if (change == ui::ControlChange::Caption) button_.setText(QString::fromStdString(model_.caption()));
+void ButtonBinder::changed(controls::ControlChange change) {
+  if (change == controls::ControlChange::Caption) button_.setText(QString::fromStdString(model_.caption()));
   button_.setDefault(model_.isDefault());
 }
 
 // ---- LabelBinder ----
 
-LabelBinder::LabelBinder(ui::Label& model, QLabel& widget, TwipsScale scale, bool placeByModel)
+LabelBinder::LabelBinder(controls::Label& model, QLabel& widget, TwipsScale scale, bool placeByModel)
     : ControlBinder(model, widget, scale, placeByModel), model_(model), label_(widget) {
   label_.setTextFormat(Qt::PlainText);
   applyAll();
 }
 
-void LabelBinder::changed(ui::ControlChange change) {
-  if (change == ui::ControlChange::Caption) label_.setText(QString::fromStdString(model_.caption()));
+void LabelBinder::changed(controls::ControlChange change) {
+  if (change == controls::ControlChange::Caption) label_.setText(QString::fromStdString(model_.caption()));
 }
 
 // ---- PictureWidget and PictureBoxBinder ----
@@ -227,7 +227,7 @@ void PictureWidget::setPicture(const QPixmap& picture) {
   update();
 }
 
-void PictureWidget::setModel(ui::PictureBox* model, TwipsScale scale) {
+void PictureWidget::setModel(controls::PictureBox* model, TwipsScale scale) {
   model_ = model;
   scale_ = scale;
 }
@@ -246,7 +246,7 @@ void PictureWidget::resizeEvent(QResizeEvent*) {
   if (model_ != nullptr) model_->userResize(scale_.toTwipsX(width()), scale_.toTwipsY(height()));
 }
 
-PictureBoxBinder::PictureBoxBinder(ui::PictureBox& model, PictureWidget& widget, TwipsScale scale, bool placeByModel)
+PictureBoxBinder::PictureBoxBinder(controls::PictureBox& model, PictureWidget& widget, TwipsScale scale, bool placeByModel)
     : ControlBinder(model, widget, scale, placeByModel), picture_(widget) {
   picture_.setModel(&model, scale);
   applyAll();
@@ -258,8 +258,8 @@ void PictureBoxBinder::detach() {
   ControlBinder::detach();
 }
 
-void PictureBoxBinder::changed(ui::ControlChange change) {
-  if (change == ui::ControlChange::Content) picture_.update();
+void PictureBoxBinder::changed(controls::ControlChange change) {
+  if (change == controls::ControlChange::Content) picture_.update();
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -19,27 +19,27 @@
 #include "controls/TextBox.h"
 #include "ui/Twips.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 // Common part: the shared control state, mouse and key events.
-class ControlBinder : public QObject, public ui::ControlObserver {
+class ControlBinder : public QObject, public controls::ControlObserver {
   Q_OBJECT
  public:
-  ControlBinder(ui::Control& control, QWidget& widget, TwipsScale scale, bool placeByModel);
+  ControlBinder(controls::Control& control, QWidget& widget, TwipsScale scale, bool placeByModel);
   ~ControlBinder() override;
 
-  ui::Control& control() const { return control_; }
+  controls::Control& control() const { return control_; }
   QWidget* widget() const { return widget_.data(); }
   const TwipsScale& scale() const { return scale_; }
   // Stops mirroring and forwarding at once; the binder may be deleted later.
   virtual void detach();
   bool detached() const { return detached_; }
 
-  void controlChanged(const ui::Control& control, ui::ControlChange change) override;
+  void controlChanged(const controls::Control& control, controls::ControlChange change) override;
 
  protected:
   // What the derived binder shows beyond the common state.
-  virtual void changed(ui::ControlChange /*change*/) {}
+  virtual void changed(controls::ControlChange /*change*/) {}
   // A key the model did not swallow; true when the binder handled it.
   virtual bool keyPressed(QKeyEvent& /*event*/) { return false; }
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,7 +47,7 @@ class ControlBinder : public QObject, public ui::ControlObserver {
   void applyAll();
 
  private:
-  ui::Control& control_;
+  controls::Control& control_;
   QPointer<QWidget> widget_;
   TwipsScale scale_;
   bool placeByModel_;
@@ -58,16 +58,16 @@ class ControlBinder : public QObject, public ui::ControlObserver {
 class StatusBarBinder : public ControlBinder {
   Q_OBJECT
  public:
-  StatusBarBinder(ui::StatusBar& model, QStatusBar& widget, TwipsScale scale, bool placeByModel = false);
+  StatusBarBinder(controls::StatusBar& model, QStatusBar& widget, TwipsScale scale, bool placeByModel = false);
   // The label of a panel (nullptr for an unknown key).
   QLabel* panelLabel(const std::string& key) const;
 
  protected:
-  void changed(ui::ControlChange change) override;
+  void changed(controls::ControlChange change) override;
 
  private:
   void rebuild();
-  ui::StatusBar& model_;
+  controls::StatusBar& model_;
   QStatusBar& bar_;
   std::vector<std::string> keys_;
   std::vector<QLabel*> labels_;
@@ -76,16 +76,16 @@ class StatusBarBinder : public ControlBinder {
 class TextBoxBinder : public ControlBinder {
   Q_OBJECT
  public:
-  TextBoxBinder(ui::TextBox& model, QLineEdit& widget, TwipsScale scale, bool placeByModel = false);
+  TextBoxBinder(controls::TextBox& model, QLineEdit& widget, TwipsScale scale, bool placeByModel = false);
 
  protected:
-  void changed(ui::ControlChange change) override;
+  void changed(controls::ControlChange change) override;
   bool keyPressed(QKeyEvent& event) override;
 
  private:
   void showText();
   void showSelection();
-  ui::TextBox& model_;
+  controls::TextBox& model_;
   QLineEdit& edit_;
   int syncing_ = 0;
 };
@@ -93,26 +93,26 @@ class TextBoxBinder : public ControlBinder {
 class ButtonBinder : public ControlBinder {
   Q_OBJECT
  public:
-  ButtonBinder(ui::Button& model, QPushButton& widget, TwipsScale scale, bool placeByModel = false);
+  ButtonBinder(controls::Button& model, QPushButton& widget, TwipsScale scale, bool placeByModel = false);
 
  protected:
-  void changed(ui::ControlChange change) override;
+  void changed(controls::ControlChange change) override;
 
  private:
-  ui::Button& model_;
+  controls::Button& model_;
   QPushButton& button_;
 };
 
 class LabelBinder : public ControlBinder {
   Q_OBJECT
  public:
-  LabelBinder(ui::Label& model, QLabel& widget, TwipsScale scale, bool placeByModel = false);
+  LabelBinder(controls::Label& model, QLabel& widget, TwipsScale scale, bool placeByModel = false);
 
  protected:
-  void changed(ui::ControlChange change) override;
+  void changed(controls::ControlChange change) override;
 
  private:
-  ui::Label& model_;
+  controls::Label& model_;
   QLabel& label_;
 };
 
@@ -124,7 +124,7 @@ class PictureWidget : public QWidget {
   explicit PictureWidget(QWidget* parent = nullptr);
   void setPicture(const QPixmap& picture);
   const QPixmap& picture() const { return picture_; }
-  void setModel(ui::PictureBox* model, TwipsScale scale);
+  void setModel(controls::PictureBox* model, TwipsScale scale);
   QSize sizeHint() const override;
 
  protected:
@@ -133,21 +133,21 @@ class PictureWidget : public QWidget {
 
  private:
   QPixmap picture_;
-  ui::PictureBox* model_ = nullptr;
+  controls::PictureBox* model_ = nullptr;
   TwipsScale scale_;
 };
 
 class PictureBoxBinder : public ControlBinder {
   Q_OBJECT
  public:
-  PictureBoxBinder(ui::PictureBox& model, PictureWidget& widget, TwipsScale scale, bool placeByModel = false);
+  PictureBoxBinder(controls::PictureBox& model, PictureWidget& widget, TwipsScale scale, bool placeByModel = false);
   void detach() override;
 
  protected:
-  void changed(ui::ControlChange change) override;
+  void changed(controls::ControlChange change) override;
 
  private:
   PictureWidget& picture_;
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

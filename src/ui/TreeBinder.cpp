@@ -15,7 +15,7 @@
 #include "ui/DragMime.h"
 #include "ui/KeyMapping.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int kNodeRole = Qt::UserRole + 1;
 
 // The image a node shows: its selected image while selected, its expanded
 // image while expanded, else its image.
-const std::string& shownImage(const ui::TreeNode& node) {
+const std::string& shownImage(const controls::TreeNode& node) {
   if (node.selected() && !node.selectedImage().empty()) return node.selectedImage();
   if (node.expanded() && !node.expandedImage().empty()) return node.expandedImage();
   return node.image();
@@ -37,7 +37,7 @@ struct SyncGuard {
 
 }  // namespace
 
-TreeBinder::TreeBinder(ui::TreeModel& model, QTreeWidget& widget, TwipsScale scale, bool placeByModel)
+TreeBinder::TreeBinder(controls::TreeModel& model, QTreeWidget& widget, TwipsScale scale, bool placeByModel)
     : QObject(nullptr), model_(model), widget_(&widget), scale_(scale), placeByModel_(placeByModel) {
   widget.setColumnCount(1);
   widget.setHeaderHidden(true);
@@ -74,29 +74,29 @@ void TreeBinder::detach() {
   model_.setHitTester(nullptr);
 }
 
-QTreeWidgetItem* TreeBinder::itemFor(const ui::TreeNode& node) const {
+QTreeWidgetItem* TreeBinder::itemFor(const controls::TreeNode& node) const {
   auto it = items_.find(&node);
   return it == items_.end() ? nullptr : it->second;
 }
 
-ui::TreeNode* TreeBinder::nodeFor(const QTreeWidgetItem* item) const {
+controls::TreeNode* TreeBinder::nodeFor(const QTreeWidgetItem* item) const {
   if (item == nullptr) return nullptr;
-  auto* node = reinterpret_cast<ui::TreeNode*>(item->data(0, kNodeRole).value<quintptr>());
+  auto* node = reinterpret_cast<controls::TreeNode*>(item->data(0, kNodeRole).value<quintptr>());
   return items_.count(node) != 0 ? node : nullptr;
 }
 
-ui::TreeNode* TreeBinder::nodeAt(const QPoint& viewportPos) const {
+controls::TreeNode* TreeBinder::nodeAt(const QPoint& viewportPos) const {
   if (!widget_) return nullptr;
   return nodeFor(widget_->itemAt(viewportPos));
 }
 
-void TreeBinder::controlChanged(const ui::Control& control, ui::ControlChange change) {
+void TreeBinder::controlChanged(const controls::Control& control, controls::ControlChange change) {
   if (widget_) applyControlChange(*widget_, control, change, placeByModel_ ? &scale_ : nullptr);
 }
 
 // ---- model to widget ----
 
-QTreeWidgetItem* TreeBinder::createItem(const ui::TreeNode& node) {
+QTreeWidgetItem* TreeBinder::createItem(const controls::TreeNode& node) {
   auto* item = new QTreeWidgetItem;
   item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDropEnabled);
@@ -106,7 +106,7 @@ QTreeWidgetItem* TreeBinder::createItem(const ui::TreeNode& node) {
   return item;
 }
 
-void TreeBinder::addSubtree(const ui::TreeNode& node) {
+void TreeBinder::addSubtree(const controls::TreeNode& node) {
   QTreeWidgetItem* item = createItem(node);
   const int row = node.indexInParent();
   if (node.parent() == nullptr) {
@@ -114,15 +114,15 @@ void TreeBinder::addSubtree(const ui::TreeNode& node) {
   } else if (QTreeWidgetItem* parent = itemFor(*node.parent())) {
     parent->insertChild(row, item);
   }
-  for (const ui::TreeNode* child : node.children()) addSubtree(*child);
+  for (const controls::TreeNode* child : node.children()) addSubtree(*child);
 }
 
-void TreeBinder::applyExpansion(const ui::TreeNode& node) {
+void TreeBinder::applyExpansion(const controls::TreeNode& node) {
   if (QTreeWidgetItem* item = itemFor(node)) {
     item->setExpanded(node.expanded());
     item->setIcon(0, icons_.icon(shownImage(node)));
   }
-  for (const ui::TreeNode* child : node.children()) applyExpansion(*child);
+  for (const controls::TreeNode* child : node.children()) applyExpansion(*child);
 }
 
 void TreeBinder::rebuild() {
@@ -132,15 +132,15 @@ void TreeBinder::rebuild() {
   items_.clear();
   shownSelected_ = nullptr;
   shownHighlight_ = nullptr;
-  for (const ui::TreeNode* root : model_.roots()) addSubtree(*root);
-  for (const ui::TreeNode* root : model_.roots()) applyExpansion(*root);
+  for (const controls::TreeNode* root : model_.roots()) addSubtree(*root);
+  for (const controls::TreeNode* root : model_.roots()) applyExpansion(*root);
   applySelection();
   if (model_.dropHighlight() != nullptr) dropHighlightChanged(model_.dropHighlight());
 }
 
 void TreeBinder::treeReset() { rebuild(); }
 
-void TreeBinder::nodeAdded(const ui::TreeNode& node) {
+void TreeBinder::nodeAdded(const controls::TreeNode& node) {
   if (!widget_) return;
   SyncGuard guard(syncing_);
   if (node.parent() != nullptr && itemFor(*node.parent()) == nullptr) {
@@ -152,15 +152,15 @@ void TreeBinder::nodeAdded(const ui::TreeNode& node) {
   if (node.parent() != nullptr) applyExpansion(*node.parent());
 }
 
-void TreeBinder::forgetSubtree(const ui::TreeNode& node) {
-  for (const ui::TreeNode* child : node.children()) forgetSubtree(*child);
+void TreeBinder::forgetSubtree(const controls::TreeNode& node) {
+  for (const controls::TreeNode* child : node.children()) forgetSubtree(*child);
   items_.erase(&node);
   if (shownSelected_ == &node) shownSelected_ = nullptr;
   if (shownHighlight_ == &node) shownHighlight_ = nullptr;
   if (pressedNode_ == &node) pressedNode_ = nullptr;
 }
 
-void TreeBinder::nodeAboutToBeRemoved(const ui::TreeNode& node) {
+void TreeBinder::nodeAboutToBeRemoved(const controls::TreeNode& node) {
   if (!widget_) return;
   SyncGuard guard(syncing_);
   QTreeWidgetItem* item = itemFor(node);
@@ -168,7 +168,7 @@ void TreeBinder::nodeAboutToBeRemoved(const ui::TreeNode& node) {
   delete item;  // takes its child items along
 }
 
-void TreeBinder::updateItem(const ui::TreeNode& node) {
+void TreeBinder::updateItem(const controls::TreeNode& node) {
   QTreeWidgetItem* item = itemFor(node);
   if (item == nullptr) return;
   SyncGuard guard(syncing_);
@@ -177,11 +177,11 @@ void TreeBinder::updateItem(const ui::TreeNode& node) {
   item->setIcon(0, icons_.icon(shownImage(node)));
 }
 
-void TreeBinder::nodeChanged(const ui::TreeNode& node) {
+void TreeBinder::nodeChanged(const controls::TreeNode& node) {
   if (widget_) updateItem(node);
 }
 
-void TreeBinder::nodeExpandedChanged(const ui::TreeNode& node) {
+void TreeBinder::nodeExpandedChanged(const controls::TreeNode& node) {
   if (!widget_) return;
   SyncGuard guard(syncing_);
   if (QTreeWidgetItem* item = itemFor(node)) {
@@ -190,24 +190,24 @@ void TreeBinder::nodeExpandedChanged(const ui::TreeNode& node) {
   }
 }
 
-void TreeBinder::reorderChildren(const ui::TreeNode* parent) {
+void TreeBinder::reorderChildren(const controls::TreeNode* parent) {
   QList<QTreeWidgetItem*> taken;
   if (parent == nullptr) {
     while (widget_->topLevelItemCount() > 0) taken.append(widget_->takeTopLevelItem(0));
-    for (const ui::TreeNode* node : model_.roots()) {
+    for (const controls::TreeNode* node : model_.roots()) {
       if (QTreeWidgetItem* item = itemFor(*node)) widget_->addTopLevelItem(item);
     }
-    for (const ui::TreeNode* node : model_.roots()) applyExpansion(*node);
+    for (const controls::TreeNode* node : model_.roots()) applyExpansion(*node);
   } else if (QTreeWidgetItem* parentItem = itemFor(*parent)) {
     taken = parentItem->takeChildren();
-    for (const ui::TreeNode* node : parent->children()) {
+    for (const controls::TreeNode* node : parent->children()) {
       if (QTreeWidgetItem* item = itemFor(*node)) parentItem->addChild(item);
     }
     applyExpansion(*parent);
   }
 }
 
-void TreeBinder::childrenReordered(const ui::TreeNode* parent) {
+void TreeBinder::childrenReordered(const controls::TreeNode* parent) {
   if (!widget_) return;
   SyncGuard guard(syncing_);
   reorderChildren(parent);
@@ -217,8 +217,8 @@ void TreeBinder::childrenReordered(const ui::TreeNode* parent) {
 void TreeBinder::applySelection() {
   if (!widget_) return;
   SyncGuard guard(syncing_);
-  const ui::TreeNode* selected = model_.selectedNode();
-  const ui::TreeNode* before = shownSelected_;
+  const controls::TreeNode* selected = model_.selectedNode();
+  const controls::TreeNode* before = shownSelected_;
   shownSelected_ = selected;
   if (before != nullptr && before != selected) updateItem(*before);
   if (selected != nullptr) {
@@ -233,9 +233,9 @@ void TreeBinder::applySelection() {
   }
 }
 
-void TreeBinder::selectionChanged(const ui::TreeNode*) { applySelection(); }
+void TreeBinder::selectionChanged(const controls::TreeNode*) { applySelection(); }
 
-void TreeBinder::dropHighlightChanged(const ui::TreeNode* node) {
+void TreeBinder::dropHighlightChanged(const controls::TreeNode* node) {
   if (!widget_) return;
   SyncGuard guard(syncing_);
   if (shownHighlight_ != nullptr) {
@@ -251,21 +251,21 @@ void TreeBinder::dropHighlightChanged(const ui::TreeNode* node) {
   }
 }
 
-void TreeBinder::ensureVisibleRequested(const ui::TreeNode& node) {
+void TreeBinder::ensureVisibleRequested(const controls::TreeNode& node) {
   if (!widget_) return;
   SyncGuard guard(syncing_);
-  for (const ui::TreeNode* p = node.parent(); p != nullptr; p = p->parent()) {
+  for (const controls::TreeNode* p = node.parent(); p != nullptr; p = p->parent()) {
     if (QTreeWidgetItem* item = itemFor(*p)) item->setExpanded(p->expanded());
   }
   if (QTreeWidgetItem* item = itemFor(node)) widget_->scrollToItem(item);
 }
 
-void TreeBinder::labelEditStarted(const ui::TreeNode& node) {
+void TreeBinder::labelEditStarted(const controls::TreeNode& node) {
   if (!widget_) return;
   if (QTreeWidgetItem* item = itemFor(node)) widget_->editItem(item, 0);
 }
 
-void TreeBinder::labelEditEnded(const ui::TreeNode& node) {
+void TreeBinder::labelEditEnded(const controls::TreeNode& node) {
   if (widget_) updateItem(node);
 }
 
@@ -274,12 +274,12 @@ void TreeBinder::labelEditEnded(const ui::TreeNode& node) {
 void TreeBinder::onCurrentItemChanged(QTreeWidgetItem* current) {
   if (syncing_ > 0 || pressing_ || detached_) return;
   // Keyboard navigation: the node under the new current item is clicked.
-  if (ui::TreeNode* node = nodeFor(current)) model_.userClickNode(*node);
+  if (controls::TreeNode* node = nodeFor(current)) model_.userClickNode(*node);
 }
 
 void TreeBinder::onItemExpanded(QTreeWidgetItem* item) {
   if (syncing_ > 0 || detached_) return;
-  if (ui::TreeNode* node = nodeFor(item)) {
+  if (controls::TreeNode* node = nodeFor(item)) {
     model_.userExpand(*node);
     if (!detached_ && itemFor(*node) != nullptr) updateItem(*node);
   }
@@ -287,7 +287,7 @@ void TreeBinder::onItemExpanded(QTreeWidgetItem* item) {
 
 void TreeBinder::onItemCollapsed(QTreeWidgetItem* item) {
   if (syncing_ > 0 || detached_) return;
-  if (ui::TreeNode* node = nodeFor(item)) {
+  if (controls::TreeNode* node = nodeFor(item)) {
     model_.userCollapse(*node);
     if (!detached_ && itemFor(*node) != nullptr) updateItem(*node);
   }
@@ -295,25 +295,25 @@ void TreeBinder::onItemCollapsed(QTreeWidgetItem* item) {
 
 void TreeBinder::onItemChanged(QTreeWidgetItem* item, int column) {
   if (syncing_ > 0 || column != 0 || detached_) return;
-  ui::TreeNode* node = nodeFor(item);
+  controls::TreeNode* node = nodeFor(item);
   if (node == nullptr || model_.editingNode() != node) return;
   model_.userFinishLabelEdit(item->text(0).toStdString());
   if (detached_) return;
-  if (ui::TreeNode* still = nodeFor(item)) updateItem(*still);
+  if (controls::TreeNode* still = nodeFor(item)) updateItem(*still);
 }
 
 void TreeBinder::onEditorClosed() {
   // Closed without a commit (Esc): the edit ends without a change.
   if (detached_) return;
-  if (ui::TreeNode* node = model_.editingNode()) {
+  if (controls::TreeNode* node = model_.editingNode()) {
     model_.cancelLabelEdit();
     if (itemFor(*node) != nullptr) updateItem(*node);
   }
 }
 
 bool TreeBinder::handleDrag(QDragMoveEvent& event, bool drop) {
-  const ui::DragData data = event.mimeData() != nullptr ? fromMimeData(*event.mimeData()) : ui::DragData();
-  ui::DragEvent drag;
+  const controls::DragData data = event.mimeData() != nullptr ? fromMimeData(*event.mimeData()) : controls::DragData();
+  controls::DragEvent drag;
   drag.data = &data;
   drag.effect = dropEffectFor(event.proposedAction());
   drag.button = formButtons(event.buttons());
@@ -362,12 +362,12 @@ bool TreeBinder::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       pressing_ = false;
-      ui::TreeNode* pressedNode = pressedNode_;
-      ui::TreeNode* node = nodeAt(mouse->position().toPoint());
+      controls::TreeNode* pressedNode = pressedNode_;
+      controls::TreeNode* node = nodeAt(mouse->position().toPoint());
       QTreeWidgetItem* item = node != nullptr ? itemFor(*node) : nullptr;
       // A press on the expand sign is no click on the node.
       const bool onText = item != nullptr && mouse->position().x() >= widget_->visualItemRect(item).left();
-      const ui::MouseEvent up = mouseEventFor(*mouse, scale_);
+      const controls::MouseEvent up = mouseEventFor(*mouse, scale_);
       pressedNode_ = nullptr;
       if (node != nullptr && node == pressedNode && onText) model_.userClickNode(*node);
       if (!detached_) model_.userMouseUp(up);
@@ -393,4 +393,4 @@ bool TreeBinder::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

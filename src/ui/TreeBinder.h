@@ -15,51 +15,51 @@
 class QDropEvent;
 class QDragMoveEvent;
 
-namespace kov::qtui {
+namespace kov::ui {
 
-class TreeBinder : public QObject, public ui::TreeObserver {
+class TreeBinder : public QObject, public controls::TreeObserver {
   Q_OBJECT
  public:
   // With a placement scale the widget also follows the control's place.
-  TreeBinder(ui::TreeModel& model, QTreeWidget& widget, TwipsScale scale, bool placeByModel = false);
+  TreeBinder(controls::TreeModel& model, QTreeWidget& widget, TwipsScale scale, bool placeByModel = false);
   ~TreeBinder() override;
 
-  ui::TreeModel& model() const { return model_; }
+  controls::TreeModel& model() const { return model_; }
   // Stops mirroring and forwarding at once (the form is going away); the
   // binder itself may be deleted later.
   void detach();
   bool detached() const { return detached_; }
   QTreeWidget& widget() const { return *widget_; }
-  QTreeWidgetItem* itemFor(const ui::TreeNode& node) const;
-  ui::TreeNode* nodeFor(const QTreeWidgetItem* item) const;
+  QTreeWidgetItem* itemFor(const controls::TreeNode& node) const;
+  controls::TreeNode* nodeFor(const QTreeWidgetItem* item) const;
 
   // ControlObserver and TreeObserver.
-  void controlChanged(const ui::Control& control, ui::ControlChange change) override;
+  void controlChanged(const controls::Control& control, controls::ControlChange change) override;
   void treeReset() override;
-  void nodeAdded(const ui::TreeNode& node) override;
-  void nodeAboutToBeRemoved(const ui::TreeNode& node) override;
-  void nodeChanged(const ui::TreeNode& node) override;
-  void nodeExpandedChanged(const ui::TreeNode& node) override;
-  void childrenReordered(const ui::TreeNode* parent) override;
-  void selectionChanged(const ui::TreeNode* selected) override;
-  void dropHighlightChanged(const ui::TreeNode* node) override;
-  void ensureVisibleRequested(const ui::TreeNode& node) override;
-  void labelEditStarted(const ui::TreeNode& node) override;
-  void labelEditEnded(const ui::TreeNode& node) override;
+  void nodeAdded(const controls::TreeNode& node) override;
+  void nodeAboutToBeRemoved(const controls::TreeNode& node) override;
+  void nodeChanged(const controls::TreeNode& node) override;
+  void nodeExpandedChanged(const controls::TreeNode& node) override;
+  void childrenReordered(const controls::TreeNode* parent) override;
+  void selectionChanged(const controls::TreeNode* selected) override;
+  void dropHighlightChanged(const controls::TreeNode* node) override;
+  void ensureVisibleRequested(const controls::TreeNode& node) override;
+  void labelEditStarted(const controls::TreeNode& node) override;
+  void labelEditEnded(const controls::TreeNode& node) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void rebuild();
-  QTreeWidgetItem* createItem(const ui::TreeNode& node);
-  void addSubtree(const ui::TreeNode& node);
-  void forgetSubtree(const ui::TreeNode& node);
-  void updateItem(const ui::TreeNode& node);
-  void reorderChildren(const ui::TreeNode* parent);
-  void applyExpansion(const ui::TreeNode& node);
+  QTreeWidgetItem* createItem(const controls::TreeNode& node);
+  void addSubtree(const controls::TreeNode& node);
+  void forgetSubtree(const controls::TreeNode& node);
+  void updateItem(const controls::TreeNode& node);
+  void reorderChildren(const controls::TreeNode* parent);
+  void applyExpansion(const controls::TreeNode& node);
   void applySelection();
-  ui::TreeNode* nodeAt(const QPoint& viewportPos) const;
+  controls::TreeNode* nodeAt(const QPoint& viewportPos) const;
   bool handleDrag(QDragMoveEvent& event, bool drop);
 
   void onCurrentItemChanged(QTreeWidgetItem* current);
@@ -68,21 +68,21 @@ class TreeBinder : public QObject, public ui::TreeObserver {
   void onItemChanged(QTreeWidgetItem* item, int column);
   void onEditorClosed();
 
-  ui::TreeModel& model_;
+  controls::TreeModel& model_;
   QPointer<QTreeWidget> widget_;
   TwipsScale scale_;
   bool placeByModel_;
   IconCache icons_;
-  std::unordered_map<const ui::TreeNode*, QTreeWidgetItem*> items_;
-  const ui::TreeNode* shownSelected_ = nullptr;
-  const ui::TreeNode* shownHighlight_ = nullptr;
+  std::unordered_map<const controls::TreeNode*, QTreeWidgetItem*> items_;
+  const controls::TreeNode* shownSelected_ = nullptr;
+  const controls::TreeNode* shownHighlight_ = nullptr;
   // Set while the binder itself changes the widget, so that its signals are not
   // taken for the user's.
   int syncing_ = 0;
   // A mouse press is being handled: the click is reported on release.
   bool pressing_ = false;
   bool detached_ = false;
-  ui::TreeNode* pressedNode_ = nullptr;
+  controls::TreeNode* pressedNode_ = nullptr;
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

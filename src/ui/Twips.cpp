@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace kov::qtui {
+namespace kov::ui {
 
 double twipsPerPixelForDpi(double logicalDpi) {
   if (!(logicalDpi > 0)) logicalDpi = 96.0;
@@ -16,4 +16,4 @@ int twipsToPixels(double twips, double twipsPerPixel) {
 
 double pixelsToTwips(int pixels, double twipsPerPixel) { return pixels * twipsPerPixel; }
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -2,7 +2,7 @@
 // Twips (1/1440 inch) are the unit of every placement in the form models; the
 // views convert with the screen's factor, twips per pixel = 1440 / logical DPI.
 
-namespace kov::qtui {
+namespace kov::ui {
 
 inline constexpr double kTwipsPerInch = 1440.0;
 
@@ -22,4 +22,4 @@ struct TwipsScale {
   double toTwipsY(int pixels) const { return pixelsToTwips(pixels, y); }
 };
 
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -4,4 +4,4 @@
 #include "kovexplr/clsKOVexplr.h"
 #include "ui/QtDesktop.h"
 
-clsKOVexplr::clsKOVexplr(kov::Kernel& kernel) : clsKOVexplr(kernel, std::make_unique<kov::qtui::QtDesktop>()) {}
+clsKOVexplr::clsKOVexplr(kov::kernel::Kernel& kernel) : clsKOVexplr(kernel, std::make_unique<kov::ui::QtDesktop>()) {}

@@ -43,20 +43,20 @@ inline std::vector<std::string> elementFields(const std::string& name) {
           "RSYM"};
 }
 
-inline Element sampleElement(const std::string& name) {
-  Element e;
+inline kernel::Element sampleElement(const std::string& name) {
+  kernel::Element e;
   e.name = name;
-  e.description = elementDescription("0603", elementFields(name));
+  e.description = kernel::elementDescription("0603", elementFields(name));
   e.symbols = {"RSYM"};
   e.package = "0603";
   return e;
 }
 
 // One sheet with two pages and a second sheet below it.
-inline DesignData twoSheetDesign() {
-  DesignData design;
+inline kernel::DesignData twoSheetDesign() {
+  kernel::DesignData design;
   design.name = "board";
-  design.sheets = {Sheet{"TOP", -1, {"Page1", "Page2"}, {}}, Sheet{"SUB", 0, {"Page1"}, {}}};
+  design.sheets = {kernel::Sheet{"TOP", -1, {"Page1", "Page2"}, {}}, kernel::Sheet{"SUB", 0, {"Page1"}, {}}};
   return design;
 }
 
@@ -66,14 +66,14 @@ class CatalogueDesktop : public ScriptedDesktop {
   std::function<void()> onMessageBox;
   int messageBox(const std::string& prompt, int32_t flags, const std::string& title) override {
     if (onMessageBox) onMessageBox();
-    return ScriptedDesktop::messageBox(prompt, flags, title);
+    return test::ScriptedDesktop::messageBox(prompt, flags, title);
   }
 };
 
 class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LibraryFile::setSyncWrites(false);
+    kernel::LibraryFile::setSyncWrites(false);
     std::string pattern = (fs::path(::testing::TempDir()) / "kovcat-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
@@ -84,7 +84,7 @@ class CatalogueTest : public ::testing::Test {
     real.E_SetString("IniFile", iniPath.string());
     real.E_SetString("PRODUCT_NAME", "TavroCAD");
     ASSERT_GT(real.openDesign(twoSheetDesign()), 0);
-    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, UserSettings(dir / "user"));
+    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, support::UserSettings(dir / "user"));
     ctx->services.profile.setIniFile(iniPath.string());
     ctx->settings.dirs.LibDir = libDir.string();
     ctx->presentation.explorerTitle = "Library Explorer";
@@ -111,8 +111,8 @@ class CatalogueTest : public ::testing::Test {
     catalogue->FillSyslibs();
   }
 
-  void writeLibrary(const std::string& fileName, LibType type, const std::vector<LibObject>& objects) {
-    auto lib = LibraryFile::open((libDir / fileName).string(), type, LibraryFile::Mode::Write);
+  void writeLibrary(const std::string& fileName, kernel::LibType type, const std::vector<kernel::LibObject>& objects) {
+    auto lib = kernel::LibraryFile::open((libDir / fileName).string(), type, kernel::LibraryFile::Mode::Write);
     ASSERT_NE(lib, nullptr) << fileName;
     if (!objects.empty()) {
       ASSERT_TRUE(lib->saveMany(objects)) << fileName;
@@ -120,9 +120,9 @@ class CatalogueTest : public ::testing::Test {
   }
   // An element library of `count` elements named E00001 ...
   void writeElements(const std::string& fileName, int count) {
-    std::vector<LibObject> objects;
+    std::vector<kernel::LibObject> objects;
     for (int i = 1; i <= count; ++i) objects.emplace_back(sampleElement(numberedName("E", i)));
-    writeLibrary(fileName, LibType::Element, objects);
+    writeLibrary(fileName, kernel::LibType::Element, objects);
   }
 
   std::string libPath(const std::string& fileName) const { return (libDir / fileName).string(); }
@@ -144,7 +144,7 @@ class CatalogueTest : public ::testing::Test {
     return captions;
   }
   std::string status() const { return controls.staMessage.panelText("MSG1"); }
-  bool busy() { return IsModuleBusy(ctx->services, kModuleExplorer); }
+  bool busy() { return host::IsModuleBusy(ctx->services, host::kModuleExplorer); }
   catalogue::ExplorerView& view() { return catalogue->view; }
 
   // Lists the library as a click on its node would.
@@ -153,8 +153,8 @@ class CatalogueTest : public ::testing::Test {
   fs::path dir;
   fs::path libDir;
   fs::path iniPath;
-  RealKernel real;
-  FaultKernel kernel{real};
+  kernel::RealKernel real;
+  kernel::FaultKernel kernel{real};
   CatalogueDesktop desktop;
   std::unique_ptr<test::ExplorerParts> ctx;
   catalogue::OwnedCatalogueControls controls;

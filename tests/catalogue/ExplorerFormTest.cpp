@@ -37,7 +37,7 @@ class ExplorerFormTest : public ::testing::Test {
     real.E_SetString("PRODUCT_NAME", "TavroCAD");
     std::string error;
     ASSERT_GT(real.loadDesignFile((workspace / "design.json").string(), &error), 0) << error;
-    component = std::make_unique<ExplorerComponent>(kernel, desktop, dir / "user");
+    component = std::make_unique<explorer::ExplorerComponent>(kernel, desktop, dir / "user");
   }
 
   void TearDown() override {
@@ -47,7 +47,7 @@ class ExplorerFormTest : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
 
-  frmLibexplr& form() { return component->explorer(); }
+  explorer::frmLibexplr& form() { return component->explorer(); }
   catalogue::ExplorerCatalogue& cat() { return *form().catalogue(); }
   std::string libPath(const std::string& file) const { return (workspace / "LIB" / file).string(); }
   std::vector<std::string> itemTexts() {
@@ -61,22 +61,22 @@ class ExplorerFormTest : public ::testing::Test {
     return captions;
   }
   void click(const std::string& key) {
-    ui::TreeNode* node = form().treLibTree.find(key);
+    controls::TreeNode* node = form().treLibTree.find(key);
     ASSERT_NE(node, nullptr) << key;
     form().treLibTree.userClickNode(*node);
   }
 
   fs::path dir;
   fs::path workspace;
-  RealKernel real;
-  FaultKernel kernel{real};
+  kernel::RealKernel real;
+  kernel::FaultKernel kernel{real};
   ScriptedDesktop desktop;
-  std::unique_ptr<ExplorerComponent> component;
+  std::unique_ptr<explorer::ExplorerComponent> component;
 };
 
 TEST_F(ExplorerFormTest, StartUpBuildsTheTreeAndListsTheFirstKind) {
   ASSERT_TRUE(component->Load(0));
-  const ui::TreeModel& tree = form().treLibTree;
+  const controls::TreeModel& tree = form().treLibTree;
   ASSERT_EQ(tree.roots().size(), 2u);
   EXPECT_EQ(tree.roots()[0]->key(), "PART|1");
   EXPECT_EQ(tree.roots()[1]->key(), "SYM|1");
@@ -92,7 +92,7 @@ TEST_F(ExplorerFormTest, StartUpBuildsTheTreeAndListsTheFirstKind) {
   EXPECT_EQ(itemTexts(), (std::vector<std::string>{"BULK.PART", "CAPACITOR.PART", "CONNECTOR.PART", "DISCRETE.PART",
                                                    "IC.PART", "RESISTOR.PART", "SYSTEM.PART", "(PROJECT LIBRARY)"}));
   EXPECT_EQ(form().staMessage.panelText("MSG1"), " 7 Element Libraries found ");
-  EXPECT_FALSE(IsModuleBusy(component->services, kModuleExplorer));
+  EXPECT_FALSE(host::IsModuleBusy(component->services, host::kModuleExplorer));
   EXPECT_TRUE(desktop.messageBoxes.empty());
   // The system libraries were read: by bare name and by full path.
   EXPECT_TRUE(cat().IsSystemLibrary("SYSTEM.PART"));
@@ -117,12 +117,12 @@ TEST_F(ExplorerFormTest, ClickingALibraryListsPageOneWithTheColumnsOfTheOptions)
   EXPECT_EQ(form().lvwLibList.item(0).key(), "PART|3|101");
   EXPECT_EQ(form().lvwLibList.count(), 20u);
   form().txtBrwse.userEdit("2");
-  form().txtBrwse.userKeyDown(ui::kKeyReturn, 0);
+  form().txtBrwse.userKeyDown(controls::kKeyReturn, 0);
   EXPECT_EQ(form().lvwLibList.item(0).key(), "PART|3|51");
 
   // The report style shows the fields.
   form().SetListStyle(3);
-  const ui::ListItem& first = form().lvwLibList.item(0);
+  const controls::ListItem& first = form().lvwLibList.item(0);
   const catalogue::ElementRecord& record = cat().lists.ElementList[51];
   EXPECT_EQ(first.text(), record.Name);
   EXPECT_EQ(first.columnText(1), libPath("BULK.PART"));
@@ -144,8 +144,8 @@ TEST_F(ExplorerFormTest, ClickingALibraryListsPageOneWithTheColumnsOfTheOptions)
 TEST_F(ExplorerFormTest, OptionsCommandRefreshesAfterAChange) {
   ASSERT_TRUE(component->Load(0));
   click("PART|2|BULK.PART");
-  desktop.modalActions.push_back([](ui::Form& shown) {
-    auto& options = dynamic_cast<frmOptions&>(shown);
+  desktop.modalActions.push_back([](controls::Form& shown) {
+    auto& options = dynamic_cast<dialogs::frmOptions&>(shown);
     options.SetPageSizeText("20");
     options.Accept();
   });
@@ -156,7 +156,7 @@ TEST_F(ExplorerFormTest, OptionsCommandRefreshesAfterAChange) {
   EXPECT_EQ(cat().view.pageCount, 6);
   EXPECT_EQ(form().lvwLibList.count(), 20u);
 
-  desktop.modalActions.push_back([](ui::Form& shown) { dynamic_cast<frmOptions&>(shown).Cancel(); });
+  desktop.modalActions.push_back([](controls::Form& shown) { dynamic_cast<dialogs::frmOptions&>(shown).Cancel(); });
   form().cmdBrwse[2].userClick();
   form().ShowExplorerOptions();
   EXPECT_FALSE(form().OptionsChanged);

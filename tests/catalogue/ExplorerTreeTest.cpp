@@ -12,11 +12,11 @@ using catalogue::kSymbolKind;
 
 class ExplorerTreeTest : public CatalogueTest {
  protected:
-  ui::TreeModel& tree() { return controls.treLibTree; }
+  controls::TreeModel& tree() { return controls.treLibTree; }
   std::vector<std::string> childKeys(const std::string& key) {
     std::vector<std::string> keys;
-    if (ui::TreeNode* node = tree().find(key)) {
-      for (const ui::TreeNode* child : node->children()) keys.push_back(child->key());
+    if (controls::TreeNode* node = tree().find(key)) {
+      for (const controls::TreeNode* child : node->children()) keys.push_back(child->key());
     }
     return keys;
   }
@@ -25,8 +25,8 @@ class ExplorerTreeTest : public CatalogueTest {
 TEST_F(ExplorerTreeTest, BuildsElementAndSymbolBranchesWithProjectLibraryAndFiles) {
   writeElements("RES.PART", 1);
   writeElements("cap.PART", 1);
-  writeLibrary("IC.SYMBOL", LibType::Symbol, {});
-  writeLibrary("SO.PACKAGE", LibType::Symbol, {});
+  writeLibrary("IC.SYMBOL", kernel::LibType::Symbol, {});
+  writeLibrary("SO.PACKAGE", kernel::LibType::Symbol, {});
   catalogue->InitExplorer();
 
   EXPECT_EQ(tree().roots().size(), 2u);
@@ -54,7 +54,7 @@ TEST_F(ExplorerTreeTest, BuildsElementAndSymbolBranchesWithProjectLibraryAndFile
       {"SYM|2|IC.SYMBOL", "IC.SYMBOL", "FOLDERSYM", "FOLDERSYMOPEN", "SYM"}};
   for (const NodeCase& c : cases) {
     SCOPED_TRACE(c.key);
-    const ui::TreeNode* node = tree().find(c.key);
+    const controls::TreeNode* node = tree().find(c.key);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->text(), c.text);
     EXPECT_EQ(node->image(), c.image);
@@ -76,10 +76,10 @@ TEST_F(ExplorerTreeTest, RefreshKeepsNodesUntilAFileCountChanges) {
   writeElements("A.PART", 1);
   writeElements("B.PART", 1);
   catalogue->InitExplorer();
-  ui::TreeNode* folder = tree().find("PART|1");
+  controls::TreeNode* folder = tree().find("PART|1");
   folder->setExpanded(true);
   tree().select(tree().find("PART|2|B.PART"));
-  const ui::TreeNode* before = tree().find("PART|2|A.PART");
+  const controls::TreeNode* before = tree().find("PART|2|A.PART");
 
   bool force = false;
   catalogue->InitExplorer(force);
@@ -127,10 +127,10 @@ TEST_F(ExplorerTreeTest, ForcedBuildClearsTheTreeAndMissingFolderIsReported) {
 
 TEST_F(ExplorerTreeTest, AddNodeAddsOrRetitles) {
   catalogue::ExplorerTree& t = catalogue->tree();
-  ui::TreeNode* root = t.AddNode("R", "PART", "Root", " ");
+  controls::TreeNode* root = t.AddNode("R", "PART", "Root", " ");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->parent(), nullptr);
-  ui::TreeNode* child = t.AddNode("C", "SYM", "Child", "R");
+  controls::TreeNode* child = t.AddNode("C", "SYM", "Child", "R");
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->parent(), root);
   EXPECT_EQ(child->image(), "SYM");
@@ -149,7 +149,7 @@ TEST_F(ExplorerTreeTest, SelectedKindFollowsTheSelectedKey) {
   EXPECT_EQ(catalogue->SelectedKind(), kElementKind);  // nothing selected
   for (const auto& [key, kind] : cases) {
     tree().clear();
-    tree().select(tree().add({}, ui::TreeRelation::Last, key, "x"));
+    tree().select(tree().add({}, controls::TreeRelation::Last, key, "x"));
     EXPECT_EQ(catalogue->SelectedKind(), kind) << key;
   }
 }
@@ -160,7 +160,7 @@ TEST_F(ExplorerTreeTest, RightPressIsRememberedForTheNextNodeClick) {
   catalogue->hooks.OpenTreeContextMenu = [&](const std::string& key, int32_t x, int32_t y) {
     menus.push_back(key + "@" + std::to_string(x) + "," + std::to_string(y));
   };
-  tree().userMouseDown({ui::kRightButton, 0, 120.4, 300.6});
+  tree().userMouseDown({controls::kRightButton, 0, 120.4, 300.6});
   EXPECT_TRUE(view().rightClickPending);
   tree().userClickNode(*tree().find("SYM|1"));
   EXPECT_EQ(menus, std::vector<std::string>{"SYM|1@120,301"});
@@ -168,15 +168,15 @@ TEST_F(ExplorerTreeTest, RightPressIsRememberedForTheNextNodeClick) {
   tree().userClickNode(*tree().find("SYM|1"));
   EXPECT_EQ(menus.size(), 1u);
   // A left press clears a pending right press.
-  tree().userMouseDown({ui::kRightButton, 0, 1, 1});
-  tree().userMouseDown({ui::kLeftButton, 0, 1, 1});
+  tree().userMouseDown({controls::kRightButton, 0, 1, 1});
+  tree().userMouseDown({controls::kLeftButton, 0, 1, 1});
   EXPECT_FALSE(view().rightClickPending);
 }
 
 TEST_F(ExplorerTreeTest, CollapseListsTheFolderThatTakesTheSelection) {
   writeElements("A.PART", 3);
   catalogue->InitExplorer();
-  ui::TreeNode& folder = *tree().find("PART|1");
+  controls::TreeNode& folder = *tree().find("PART|1");
   folder.setExpanded(true);
   tree().userClickNode(*tree().find("PART|2|A.PART"));
   EXPECT_EQ(itemTexts().size(), 3u);
@@ -228,62 +228,62 @@ TEST_F(ExplorerTreeTest, DragOverEffectFollowsKindFormatShiftAndSystemLibraries)
   writeElements("A.PART", 1);
   writeElements("B.PART", 1);
   writeElements("SYS.PART", 1);
-  writeLibrary("S.SYMBOL", LibType::Symbol, {});
+  writeLibrary("S.SYMBOL", kernel::LibType::Symbol, {});
   writeProfile("[T2K_DEVLIBS]\n1=SYS.PART\n");
   reloadProfile();
   catalogue->InitExplorer();
-  ui::TreeNode* target = nullptr;
+  controls::TreeNode* target = nullptr;
   tree().setHitTester([&](double, double) { return target; });
 
-  ui::DragData partData;
+  controls::DragData partData;
   partData.setData(49001, "PART|3|1");
-  ui::DragData symbolData;
+  controls::DragData symbolData;
   symbolData.setData(49002, "SYM|3|1");
 
   struct Case {
     const char* source;  // clicked node: the current library
     const char* target;
-    const ui::DragData* data;
+    const controls::DragData* data;
     int shift;
     int effect;
   };
   const Case cases[] = {
-      {"PART|2|A.PART", "PART|2|B.PART", &partData, 0, ui::kDropEffectCopy},
-      {"PART|2|A.PART", "PART|2|B.PART", &partData, ui::kShiftMask, ui::kDropEffectMove},
-      {"PART|2|A.PART", "PART|2|B.PART", &symbolData, 0, ui::kDropEffectNone},  // other kind's format
-      {"PART|2|A.PART", "PART|2|A.PART", &partData, 0, ui::kDropEffectNone},    // onto itself
-      {"PART|2|A.PART", "PART|2|SYS.PART", &partData, 0, ui::kDropEffectNone},  // into a system library
-      {"PART|2|SYS.PART", "PART|2|B.PART", &partData, 0, ui::kDropEffectCopy},
-      {"PART|2|SYS.PART", "PART|2|B.PART", &partData, ui::kShiftMask, ui::kDropEffectNone},  // no move out
-      {"PART|2|A.PART", "PART|1", &partData, 0, ui::kDropEffectNone},           // a folder
-      {"PART|2|A.PART", "PART|4|(PROJECT LIBRARY)", &partData, 0, ui::kDropEffectNone},
-      {"PART|2|A.PART", "SYM|2|S.SYMBOL", &symbolData, 0, ui::kDropEffectCopy},
+      {"PART|2|A.PART", "PART|2|B.PART", &partData, 0, controls::kDropEffectCopy},
+      {"PART|2|A.PART", "PART|2|B.PART", &partData, controls::kShiftMask, controls::kDropEffectMove},
+      {"PART|2|A.PART", "PART|2|B.PART", &symbolData, 0, controls::kDropEffectNone},  // other kind's format
+      {"PART|2|A.PART", "PART|2|A.PART", &partData, 0, controls::kDropEffectNone},    // onto itself
+      {"PART|2|A.PART", "PART|2|SYS.PART", &partData, 0, controls::kDropEffectNone},  // into a system library
+      {"PART|2|SYS.PART", "PART|2|B.PART", &partData, 0, controls::kDropEffectCopy},
+      {"PART|2|SYS.PART", "PART|2|B.PART", &partData, controls::kShiftMask, controls::kDropEffectNone},  // no move out
+      {"PART|2|A.PART", "PART|1", &partData, 0, controls::kDropEffectNone},           // a folder
+      {"PART|2|A.PART", "PART|4|(PROJECT LIBRARY)", &partData, 0, controls::kDropEffectNone},
+      {"PART|2|A.PART", "SYM|2|S.SYMBOL", &symbolData, 0, controls::kDropEffectCopy},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
     tree().userClickNode(*tree().find(c.source));
     target = tree().find(c.target);
-    ui::DragEvent event;
+    controls::DragEvent event;
     event.data = c.data;
     event.shift = c.shift;
-    event.effect = ui::kDropEffectCopy;
+    event.effect = controls::kDropEffectCopy;
     EXPECT_EQ(tree().userOLEDragOver(event), c.effect);
     EXPECT_EQ(tree().dropHighlight(), target);
   }
   target = nullptr;
-  ui::DragEvent nowhere;
+  controls::DragEvent nowhere;
   nowhere.data = &partData;
-  EXPECT_EQ(tree().userOLEDragOver(nowhere), ui::kDropEffectNone);
+  EXPECT_EQ(tree().userOLEDragOver(nowhere), controls::kDropEffectNone);
   EXPECT_EQ(tree().dropHighlight(), nullptr);
 
   target = tree().find("PART|2|B.PART");
-  ui::DragEvent over;
+  controls::DragEvent over;
   over.data = &partData;
   tree().userOLEDragOver(over);
-  desktop.setScreenPointer(ui::MousePointer::Hourglass);
-  tree().userOLECompleteDrag(ui::kDropEffectCopy);
+  desktop.setScreenPointer(controls::MousePointer::Hourglass);
+  tree().userOLECompleteDrag(controls::kDropEffectCopy);
   EXPECT_EQ(tree().dropHighlight(), nullptr);
-  EXPECT_EQ(desktop.screenPointer(), ui::MousePointer::Default);
+  EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Default);
 }
 
 }  // namespace

@@ -14,20 +14,20 @@ std::string generalOptions(int displayMode, int perPage) {
 }
 
 // Counts what the list tells its view.
-class ListWatcher : public ui::ListObserver {
+class ListWatcher : public controls::ListObserver {
  public:
   int resets = 0;
   int added = 0;
   void listReset() override { ++resets; }
-  void itemAdded(const ui::ListItem&) override { ++added; }
+  void itemAdded(const controls::ListItem&) override { ++added; }
 };
 
 class LibraryListerTest : public CatalogueTest {
  protected:
-  const ui::ListItem& item(std::size_t i) const { return controls.lvwLibList.item(i); }
+  const controls::ListItem& item(std::size_t i) const { return controls.lvwLibList.item(i); }
   std::vector<bool> enabledButtons() const {
     std::vector<bool> enabled;
-    for (const ui::Button& b : controls.cmdBrwse) enabled.push_back(b.enabled());
+    for (const controls::Button& b : controls.cmdBrwse) enabled.push_back(b.enabled());
     return enabled;
   }
 };
@@ -156,7 +156,7 @@ TEST_F(LibraryListerTest, PagingKeepsTheListingWhileTheFileIsUnchanged) {
 
   // Another writer changes the library: the next page reads it again.
   {
-    auto lib = LibraryFile::open(libPath("BIG.PART"), LibType::Element, LibraryFile::Mode::Write);
+    auto lib = kernel::LibraryFile::open(libPath("BIG.PART"), kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
     ASSERT_TRUE(lib->save("E00000", sampleElement("E00000")));
   }
   controls.cmdBrwse[2].userClick();
@@ -176,7 +176,7 @@ TEST_F(LibraryListerTest, ColumnsFollowTheKindTableAndSubItemsOnlyTheReportStyle
       "6=Maker,1\n7=Tech,0\n8=Type,0\n9=Ext,0\n10=MM,0\n11=ZSR,0\n12=ZEC,1\n13=Extra,1\n");
   reloadProfile();
   writeElements("L.PART", 3);
-  controls.lvwLibList.setViewStyle(ui::ListViewStyle::List);
+  controls.lvwLibList.setViewStyle(controls::ListViewStyle::List);
   clickKey("PART|2|L.PART");
   EXPECT_EQ(columnCaptions(),
             (std::vector<std::string>{"Name", "Library", "Symbol", "Package", "Maker", "ZEC", "Extra"}));
@@ -186,8 +186,8 @@ TEST_F(LibraryListerTest, ColumnsFollowTheKindTableAndSubItemsOnlyTheReportStyle
   controls.treLibTree.select(controls.treLibTree.find("PART|2|L.PART"));
   catalogue->SetListStyle(3);  // the report style lists the node again
   ASSERT_EQ(controls.lvwLibList.count(), 3u);
-  EXPECT_EQ(controls.lvwLibList.viewStyle(), ui::ListViewStyle::Report);
-  const ui::ListItem& first = item(0);
+  EXPECT_EQ(controls.lvwLibList.viewStyle(), controls::ListViewStyle::Report);
+  const controls::ListItem& first = item(0);
   EXPECT_EQ(first.columnText(1), libPath("L.PART"));
   EXPECT_EQ(first.columnText(2), "RSYM");
   EXPECT_EQ(first.columnText(3), "0603");
@@ -199,7 +199,7 @@ TEST_F(LibraryListerTest, ColumnsFollowTheKindTableAndSubItemsOnlyTheReportStyle
 TEST_F(LibraryListerTest, LibraryFilesOfAKindWithTheProjectLibraryLast) {
   writeElements("b.PART", 1);
   writeElements("A.PART", 1);
-  writeLibrary("S.SYMBOL", LibType::Symbol, {});
+  writeLibrary("S.SYMBOL", kernel::LibType::Symbol, {});
   catalogue->InitExplorer();
   controls.picBrwse.setEnabled(true);
   clickKey("PART|1");
@@ -213,7 +213,7 @@ TEST_F(LibraryListerTest, LibraryFilesOfAKindWithTheProjectLibraryLast) {
   EXPECT_EQ(controls.txtPage.text(), "No Pagination...");
   EXPECT_EQ(controls.txtBrwse.text(), "");
   EXPECT_FALSE(controls.picBrwse.enabled());
-  EXPECT_EQ(desktop.screenPointer(), ui::MousePointer::Default);
+  EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Default);
 
   const std::pair<int, const char*> kinds[] = {{1, " 1 Symbol Libraries found "},
                                                {2, " 0 Package Libraries found "},
@@ -241,7 +241,7 @@ TEST_F(LibraryListerTest, MissingLibraryReportsError200AndListsNothing) {
 
 TEST_F(LibraryListerTest, KernelFailureShowsFileAccessErrorAndClearsBusy) {
   writeElements("L.PART", 3);
-  writeLibrary("S.SYMBOL", LibType::Symbol, {Symbol{"S1", "d", {}, {}}});
+  writeLibrary("S.SYMBOL", kernel::LibType::Symbol, {kernel::Symbol{"S1", "d", {}, {}}});
   const std::pair<const char*, const char*> cases[] = {{"E_GetPartInfo", "PART|2|L.PART"},
                                                        {"E_GetSymbolInfo", "SYM|2|S.SYMBOL"}};
   for (const auto& [call, key] : cases) {
@@ -258,7 +258,7 @@ TEST_F(LibraryListerTest, KernelFailureShowsFileAccessErrorAndClearsBusy) {
     EXPECT_EQ(desktop.messageBoxes[0].title, "Library Explorer");
     EXPECT_TRUE(busyAtMessage);
     EXPECT_FALSE(busy());
-    EXPECT_EQ(desktop.screenPointer(), ui::MousePointer::Default);
+    EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Default);
     EXPECT_TRUE(controls.lvwLibList.empty());
     EXPECT_EQ(status(), "Scanning: " + libPath(catalogue::NodeKey::Parse(key).rest));
     EXPECT_EQ(catalogue->lists.UpperBound(catalogue::NodeKey::Parse(key).kind()), 0);
@@ -303,19 +303,19 @@ TEST_F(LibraryListerTest, SystemLibraryTagNeedsTheFullPathInTheSettings) {
 
 TEST_F(LibraryListerTest, SymbolPackageAndPadstackLibraries) {
   const std::string sep = "\xC2\x80";
-  writeLibrary("S.SYMBOL", LibType::Symbol,
-               {Symbol{"NAND", "Gate" + sep + "Logic" + sep + "4" + sep + "IEC", {}, {}},
-                Symbol{"AND", "Gate", {}, {}}});
-  writeLibrary("P.PACKAGE", LibType::Symbol, {Package{"SO8", "Small" + sep + "SMD" + sep + "8", {}, {}}});
-  Padstack pad;
+  writeLibrary("S.SYMBOL", kernel::LibType::Symbol,
+               {kernel::Symbol{"NAND", "Gate" + sep + "Logic" + sep + "4" + sep + "IEC", {}, {}},
+                kernel::Symbol{"AND", "Gate", {}, {}}});
+  writeLibrary("P.PACKAGE", kernel::LibType::Symbol, {kernel::Package{"SO8", "Small" + sep + "SMD" + sep + "8", {}, {}}});
+  kernel::Padstack pad;
   pad.name = "R50";
   pad.description = "first" + sep + "Round" + sep + "50";
-  writeLibrary("D.PADSTACK", LibType::Symbol, {pad});
+  writeLibrary("D.PADSTACK", kernel::LibType::Symbol, {pad});
   writeProfile(
       "[Explorer Symbol Options]\nNumber= 5\n1=Library,0\n2=Description,1\n3=Category,1\n4=Pins,1\n5=Std,1\n"
       "[Explorer Padstack Options]\nNumber= 3\n1=Library,0\n2=Type,1\n3=Shape,1\n");
   reloadProfile();
-  controls.lvwLibList.setViewStyle(ui::ListViewStyle::Report);
+  controls.lvwLibList.setViewStyle(controls::ListViewStyle::Report);
 
   clickKey("SYM|2|S.SYMBOL");
   EXPECT_EQ(itemTexts(), (std::vector<std::string>{"AND", "NAND"}));

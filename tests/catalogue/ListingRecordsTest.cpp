@@ -17,7 +17,7 @@ const std::string kSep = "\xC2\x80";
 TEST(DescriptionTest, ElementDescriptionIsPackageWordThenTenFields) {
   const ElementRecord r = ElementFromDescription(
       "R1", "/lib/R.PART",
-      elementDescription("0603", {"Full", "Ext", "Zsr", "Maker", "Type", "Tech", "PkgType", "MM", "Zec", "S1,S2"}));
+      kernel::elementDescription("0603", {"Full", "Ext", "Zsr", "Maker", "Type", "Tech", "PkgType", "MM", "Zec", "S1,S2"}));
   EXPECT_EQ(r.Name, "R1");
   EXPECT_EQ(r.Library, "/lib/R.PART");
   EXPECT_EQ(r.Package, "0603");
@@ -120,7 +120,7 @@ TEST(ListingArraysTest, ColumnEntriesShowTheirFields) {
   ListingArrays lists;
   lists.ElementList.push_back(ElementFromDescription(
       "R1", "/l/R.PART",
-      elementDescription("0603", {"Full", "Ext", "Zsr", "Maker", "Type", "Tech", "PkgType", "MM", "Zec", "Sym"})));
+      kernel::elementDescription("0603", {"Full", "Ext", "Zsr", "Maker", "Type", "Tech", "PkgType", "MM", "Zec", "Sym"})));
   const std::vector<std::string> elementColumns = {"/l/R.PART", "Full", "Sym", "0603", "PkgType", "Maker",
                                                    "Tech",      "Type", "Ext", "MM",   "Zsr",     "Zec"};
   ASSERT_EQ(ColumnFieldCount(kElementKind), 12);

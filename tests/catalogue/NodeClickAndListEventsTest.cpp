@@ -12,17 +12,17 @@ class NodeClickTest : public CatalogueTest {
     CatalogueTest::SetUp();
     writeElements("A.PART", 3);
     writeElements("B.PART", 60);
-    writeLibrary("S.SYMBOL", LibType::Symbol, {Symbol{"S1", "d", {}, {}}});
+    writeLibrary("S.SYMBOL", kernel::LibType::Symbol, {kernel::Symbol{"S1", "d", {}, {}}});
     catalogue->InitExplorer();
   }
-  ui::TreeModel& tree() { return controls.treLibTree; }
-  ui::ListModel& list() { return controls.lvwLibList; }
+  controls::TreeModel& tree() { return controls.treLibTree; }
+  controls::ListModel& list() { return controls.lvwLibList; }
   void click(const std::string& key) { tree().userClickNode(*tree().find(key)); }
 };
 
 TEST_F(NodeClickTest, BusyExplorerIgnoresNodeClicks) {
   click("PART|2|A.PART");
-  PublishExplorerState(ctx->services, ctx->link, true, true);
+  host::PublishExplorerState(ctx->services, ctx->link, true, true);
   const int previewsBefore = previews;
   click("PART|2|B.PART");
   EXPECT_EQ(view().currentNodeKey, "PART|2|A.PART");
@@ -31,9 +31,9 @@ TEST_F(NodeClickTest, BusyExplorerIgnoresNodeClicks) {
   catalogue->RefreshExplorer();
   EXPECT_EQ(view().currentNodeKey, "PART|2|A.PART");
   list().item(0).setSelected(true);
-  list().userKeyUp(ui::kKeyEnd, ui::kShiftMask);
+  list().userKeyUp(controls::kKeyEnd, controls::kShiftMask);
   EXPECT_EQ(status(), " 3 Element(s) found ");
-  PublishExplorerState(ctx->services, ctx->link, true, false);
+  host::PublishExplorerState(ctx->services, ctx->link, true, false);
   click("PART|2|B.PART");
   EXPECT_EQ(view().currentNodeKey, "PART|2|B.PART");
   EXPECT_EQ(list().count(), 50u);
@@ -125,7 +125,7 @@ TEST_F(NodeClickTest, DoubleClickOpensLibraryItemsInTheTree) {
   EXPECT_TRUE(view().projectLibrary);
 
   // A package library has no tree node, but its item lists it.
-  writeLibrary("P.PACKAGE", LibType::Symbol, {Package{"SO8", "", {}, {}}});
+  writeLibrary("P.PACKAGE", kernel::LibType::Symbol, {kernel::Package{"SO8", "", {}, {}}});
   catalogue->FillExplorerList(catalogue::kPackageKind);
   list().userClickItem(*list().find("PKG|2|P.PACKAGE"));
   list().userDoubleClick();
@@ -137,14 +137,14 @@ TEST_F(NodeClickTest, ShiftEndShowsTheSelectionCount) {
   click("PART|2|A.PART");
   list().item(0).setSelected(true);
   list().item(2).setSelected(true);
-  list().userKeyUp(ui::kKeyEnd, ui::kShiftMask);
+  list().userKeyUp(controls::kKeyEnd, controls::kShiftMask);
   EXPECT_EQ(status(), " 2 Objects(s) Selected");
   click("PART|2|A.PART");
-  list().userKeyUp(ui::kKeyEnd, 0);
-  list().userKeyUp(ui::kKeyEnd, ui::kShiftMask | ui::kCtrlMask);
-  list().userKeyUp(ui::kKeyEscape, ui::kShiftMask);
+  list().userKeyUp(controls::kKeyEnd, 0);
+  list().userKeyUp(controls::kKeyEnd, controls::kShiftMask | controls::kCtrlMask);
+  list().userKeyUp(controls::kKeyEscape, controls::kShiftMask);
   EXPECT_EQ(status(), " 3 Element(s) found ");
-  list().userKeyUp(ui::kKeyEnd, ui::kShiftMask);
+  list().userKeyUp(controls::kKeyEnd, controls::kShiftMask);
   EXPECT_EQ(status(), " 0 Objects(s) Selected");
 }
 
@@ -152,9 +152,9 @@ TEST_F(NodeClickTest, ListStyleAndToolsAndReportRelist) {
   std::vector<int> toolStyles;
   catalogue->hooks.ShowListStyleInTools = [&](int style) { toolStyles.push_back(style); };
   click("PART|2|A.PART");
-  const std::pair<int, ui::ListViewStyle> styles[] = {{0, ui::ListViewStyle::SmallIcon},
-                                                      {1, ui::ListViewStyle::SmallIcon},
-                                                      {2, ui::ListViewStyle::List}};
+  const std::pair<int, controls::ListViewStyle> styles[] = {{0, controls::ListViewStyle::SmallIcon},
+                                                      {1, controls::ListViewStyle::SmallIcon},
+                                                      {2, controls::ListViewStyle::List}};
   const int reads = kernel.calls("E_GetPartInfo");
   for (const auto& [style, expected] : styles) {
     catalogue->SetListStyle(style);
@@ -163,11 +163,11 @@ TEST_F(NodeClickTest, ListStyleAndToolsAndReportRelist) {
   EXPECT_EQ(kernel.calls("E_GetPartInfo"), reads);
   EXPECT_EQ(list().item(0).subItemCount(), 0);
   catalogue->SetListStyle(3);
-  EXPECT_EQ(list().viewStyle(), ui::ListViewStyle::Report);
+  EXPECT_EQ(list().viewStyle(), controls::ListViewStyle::Report);
   EXPECT_EQ(kernel.calls("E_GetPartInfo"), reads + 1);
   EXPECT_EQ(list().item(0).columnText(1), libPath("A.PART"));
   catalogue->SetListStyle(9);
-  EXPECT_EQ(list().viewStyle(), ui::ListViewStyle::Report);
+  EXPECT_EQ(list().viewStyle(), controls::ListViewStyle::Report);
   EXPECT_EQ(toolStyles, (std::vector<int>{0, 1, 2, 3}));
 }
 
@@ -194,10 +194,10 @@ TEST_F(NodeClickTest, ColumnClickSortsByTheColumnTogglingTheOrder) {
   list().userColumnClick(1);
   EXPECT_TRUE(list().sorted());
   EXPECT_EQ(list().sortKey(), 0);
-  EXPECT_EQ(list().sortOrder(), ui::SortOrder::Descending);
+  EXPECT_EQ(list().sortOrder(), controls::SortOrder::Descending);
   EXPECT_EQ(itemTexts(), (std::vector<std::string>{"E00003", "E00002", "E00001"}));
   list().userColumnClick(1);
-  EXPECT_EQ(list().sortOrder(), ui::SortOrder::Ascending);
+  EXPECT_EQ(list().sortOrder(), controls::SortOrder::Ascending);
   EXPECT_EQ(itemTexts(), (std::vector<std::string>{"E00001", "E00002", "E00003"}));
   list().userColumnClick(3);
   EXPECT_EQ(list().sortKey(), 2);
@@ -210,18 +210,18 @@ TEST_F(NodeClickTest, ItemClickPreviewsAndMouseMoveStartsADrag) {
   EXPECT_EQ(previews, before + 1);
 
   int drags = 0;
-  list().onOLEStartDrag = [&](ui::DragData& data, int&) {
+  list().onOLEStartDrag = [&](controls::DragData& data, int&) {
     ++drags;
-    data.setData(ui::kTextFormat, "x");
+    data.setData(controls::kTextFormat, "x");
   };
-  desktop.setScreenPointer(ui::MousePointer::Hourglass);
+  desktop.setScreenPointer(controls::MousePointer::Hourglass);
   list().userMouseMove({0, 0, 10, 10});
-  EXPECT_EQ(desktop.screenPointer(), ui::MousePointer::Default);
+  EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Default);
   EXPECT_EQ(drags, 0);
-  list().userMouseMove({ui::kLeftButton, 0, 10, 10});
+  list().userMouseMove({controls::kLeftButton, 0, 10, 10});
   EXPECT_EQ(drags, 1);
   list().clearSelection();
-  list().userMouseMove({ui::kLeftButton, 0, 10, 10});
+  list().userMouseMove({controls::kLeftButton, 0, 10, 10});
   EXPECT_EQ(drags, 1);
 }
 
@@ -328,7 +328,7 @@ TEST(PaneLayoutTest, PanesFillTheFormWithMinimumSizes) {
   EXPECT_DOUBLE_EQ(c.lvwLibList.width(), 3000 - 1375);
 
   // Minimised: nothing moves.
-  c.form.setWindowState(ui::WindowState::Minimized);
+  c.form.setWindowState(controls::WindowState::Minimized);
   c.form.move(0, 0, 500, 500);
   catalogue::ArrangePanes(refs);
   EXPECT_DOUBLE_EQ(c.form.width(), 500);

@@ -15,7 +15,7 @@ class PagingBarTest : public CatalogueTest {
   }
   std::vector<bool> enabledButtons() const {
     std::vector<bool> enabled;
-    for (const ui::Button& b : controls.cmdBrwse) enabled.push_back(b.enabled());
+    for (const controls::Button& b : controls.cmdBrwse) enabled.push_back(b.enabled());
     return enabled;
   }
   std::string firstKey() const {
@@ -23,7 +23,7 @@ class PagingBarTest : public CatalogueTest {
   }
   void typePage(const std::string& text) {
     controls.txtBrwse.userEdit(text);
-    controls.txtBrwse.userKeyDown(ui::kKeyReturn, 0);
+    controls.txtBrwse.userKeyDown(controls::kKeyReturn, 0);
   }
 };
 
@@ -39,7 +39,7 @@ TEST_F(PagingBarTest, EnablingFollowsThePagePosition) {
                         {1, 1, {false, false, false, false, true}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.page) + " of " + std::to_string(c.pages));
-    for (ui::Button& b : controls.cmdBrwse) b.setEnabled(true);
+    for (controls::Button& b : controls.cmdBrwse) b.setEnabled(true);
     controls.txtBrwse.setEnabled(false);
     controls.picBrwse.setEnabled(false);
     view().currentPage = c.page;
@@ -137,10 +137,10 @@ TEST_F(PagingBarTest, PageNumberBoxTakesPagesInRangeOnEnter) {
 TEST_F(PagingBarTest, LayoutPlacesTheControlsInOrder) {
   controls.picBrwse.move(3000, 2000, 6000, catalogue::kPagingBarHeight);
   catalogue->pagingBar().Layout();
-  const ui::Control* order[] = {&controls.cmdBrwse[0], &controls.cmdBrwse[1], &controls.txtBrwse, &controls.txtPage,
+  const controls::Control* order[] = {&controls.cmdBrwse[0], &controls.cmdBrwse[1], &controls.txtBrwse, &controls.txtPage,
                                 &controls.cmdBrwse[2], &controls.cmdBrwse[3], &controls.cmdBrwse[4]};
   double x = 0;
-  for (const ui::Control* control : order) {
+  for (const controls::Control* control : order) {
     EXPECT_DOUBLE_EQ(control->left(), x) << control->name() << control->index();
     EXPECT_DOUBLE_EQ(control->height(), catalogue::kPagingBarHeight);
     x += control->width();

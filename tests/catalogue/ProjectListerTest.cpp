@@ -13,36 +13,36 @@ using catalogue::kSymbolKind;
 
 const std::string kSep = "\xC2\x80";
 
-Padstack padstack(const std::string& name, const std::string& description) {
-  Padstack p;
+kernel::Padstack padstack(const std::string& name, const std::string& description) {
+  kernel::Padstack p;
   p.name = name;
   p.description = description;
-  p.shapes = {PadShape{1, PadShape::Shape::Round, 500, 500}};
+  p.shapes = {kernel::PadShape{1, kernel::PadShape::Shape::Round, 500, 500}};
   p.drill = 300;
   return p;
 }
 
 // Elements, symbols, packages and padstacks, some used on the second sheet or
 // in the layout.
-DesignData usedDesign() {
-  DesignData d = twoSheetDesign();
-  Element r = sampleElement("R1E");
+kernel::DesignData usedDesign() {
+  kernel::DesignData d = twoSheetDesign();
+  kernel::Element r = sampleElement("R1E");
   r.symbols = {"RSYM"};
-  r.description = elementDescription("0603", {"Resistor", "", "", "Acme", "", "", "", "", "", "RSYM,RSYM2"});
-  Element c = sampleElement("C1E");
-  Element u = sampleElement("U1E");
+  r.description = kernel::elementDescription("0603", {"Resistor", "", "", "Acme", "", "", "", "", "", "RSYM,RSYM2"});
+  kernel::Element c = sampleElement("C1E");
+  kernel::Element u = sampleElement("U1E");
   d.elements = {r, c, u};
-  d.symbols = {Symbol{"RSYM", "Res" + kSep + "Passive" + kSep + "2" + kSep + "IEC" + kSep + "x", {}, {}},
-               Symbol{"CSYM", "Cap", {}, {}}, Symbol{"#BulletDot", "", {}, {}}};
-  Package p0603{"P0603", "Chip" + kSep + "SMD" + kSep + "2", {}, {}};
-  p0603.pads = {Pad{"1", "PAD1", 0, 0, 0}, Pad{"2", "PAD1", 100, 0, 0}};
-  Package so8{"PSO8", "SO" + kSep + "SMD" + kSep + "8", {}, {}};
-  so8.pads = {Pad{"1", "PAD2", 0, 0, 0}, Pad{"2", "PAD1", 0, 0, 0}};
+  d.symbols = {kernel::Symbol{"RSYM", "Res" + kSep + "Passive" + kSep + "2" + kSep + "IEC" + kSep + "x", {}, {}},
+               kernel::Symbol{"CSYM", "Cap", {}, {}}, kernel::Symbol{"#BulletDot", "", {}, {}}};
+  kernel::Package p0603{"P0603", "Chip" + kSep + "SMD" + kSep + "2", {}, {}};
+  p0603.pads = {kernel::Pad{"1", "PAD1", 0, 0, 0}, kernel::Pad{"2", "PAD1", 100, 0, 0}};
+  kernel::Package so8{"PSO8", "SO" + kSep + "SMD" + kSep + "8", {}, {}};
+  so8.pads = {kernel::Pad{"1", "PAD2", 0, 0, 0}, kernel::Pad{"2", "PAD1", 0, 0, 0}};
   d.packages = {p0603, so8};
   d.padstacks = {padstack("PAD1", "one" + kSep + "Round" + kSep + "50"), padstack("PAD2", "two" + kSep + "Square"),
                  padstack("PAD3", "unused")};
-  d.sheets[1].components = {SchComponent{"R1", "R1E", "RSYM", 1, 0, 0}};
-  d.layout = {LayComponent{"C1", "C1E", "P0603", 0, 0, 0, false}};
+  d.sheets[1].components = {kernel::SchComponent{"R1", "R1E", "RSYM", 1, 0, 0}};
+  d.layout = {kernel::LayComponent{"C1", "C1E", "P0603", 0, 0, 0, false}};
   return d;
 }
 
@@ -52,7 +52,7 @@ class ProjectListerTest : public CatalogueTest {
     CatalogueTest::SetUp();
     ASSERT_GT(real.openDesign(usedDesign()), 0);
   }
-  const ui::ListItem& item(std::size_t i) const { return controls.lvwLibList.item(i); }
+  const controls::ListItem& item(std::size_t i) const { return controls.lvwLibList.item(i); }
 };
 
 TEST_F(ProjectListerTest, UsageChecksSearchEverySheetAndTheLayoutAndRestoreTheSheet) {
@@ -62,10 +62,10 @@ TEST_F(ProjectListerTest, UsageChecksSearchEverySheetAndTheLayoutAndRestoreTheSh
     const char* name;
     bool used;
   };
-  const Case cases[] = {{kElementKind, "R1E", true},   // on the second sheet
-                        {kElementKind, "C1E", true},   // in the layout
-                        {kElementKind, "U1E", false}, {kSymbolKind, "RSYM", true},   {kSymbolKind, "CSYM", false},
-                        {kPackageKind, "P0603", true}, {kPackageKind, "PSO8", false}, {kPadstackKind, "PAD1", false},
+  const Case cases[] = {{catalogue::kElementKind, "R1E", true},   // on the second sheet
+                        {catalogue::kElementKind, "C1E", true},   // in the layout
+                        {kElementKind, "U1E", false}, {catalogue::kSymbolKind, "RSYM", true},   {catalogue::kSymbolKind, "CSYM", false},
+                        {catalogue::kPackageKind, "P0603", true}, {catalogue::kPackageKind, "PSO8", false}, {catalogue::kPadstackKind, "PAD1", false},
                         {kElementKind, "", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(catalogue::UsedInProject(kernel, c.kind, c.name), c.used) << c.name;
@@ -74,7 +74,7 @@ TEST_F(ProjectListerTest, UsageChecksSearchEverySheetAndTheLayoutAndRestoreTheSh
   EXPECT_GT(catalogue::FindInProject(kernel, kElementKind, "U1E"), 0);
   EXPECT_GT(catalogue::FindInProject(kernel, kPackageKind, "PSO8"), 0);
   EXPECT_EQ(catalogue::FindInProject(kernel, kSymbolKind, "PSO8"), 0);  // a package is no symbol
-  EXPECT_GT(catalogue::FindInProject(kernel, kPadstackKind, "PAD3"), 0);
+  EXPECT_GT(catalogue::FindInProject(kernel, catalogue::kPadstackKind, "PAD3"), 0);
   EXPECT_EQ(catalogue::FindInProject(kernel, kElementKind, "NONE"), 0);
 }
 
@@ -133,8 +133,8 @@ TEST_F(ProjectListerTest, ProjectPadstacksThroughThePackagesOnce) {
   EXPECT_EQ(pads[1].Description3, "50");
   EXPECT_EQ(pads[2].Description2, "Square");
   EXPECT_EQ(pads[1].Status(), 2);
-  EXPECT_EQ(catalogue->lists.UpperBound(kPackageKind), 2);  // the packages were read on the way
-  EXPECT_EQ(real.S_Symbol(kTempSymbol0), 0);              // no temporary symbol left behind
+  EXPECT_EQ(catalogue->lists.UpperBound(catalogue::kPackageKind), 2);  // the packages were read on the way
+  EXPECT_EQ(real.S_Symbol(kernel::kTempSymbol0), 0);              // no temporary symbol left behind
   EXPECT_TRUE(desktop.messageBoxes.empty());
   EXPECT_EQ(status(), " 2 Padstack(s) found ");
 }
@@ -171,7 +171,7 @@ TEST_F(ProjectListerTest, FailingKernelCallsSkipObjectsAndClearBusy) {
     EXPECT_EQ(status(), c.status);
     EXPECT_EQ(view().pageCount, 1);
     EXPECT_FALSE(busy());
-    EXPECT_EQ(desktop.screenPointer(), ui::MousePointer::Default);
+    EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Default);
   }
 }
 

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 class FolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LibraryFile::setSyncWrites(false);
+    kernel::LibraryFile::setSyncWrites(false);
     std::string pattern = (fs::path(::testing::TempDir()) / "kovsys-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
@@ -36,7 +36,7 @@ class FolderTest : public ::testing::Test {
   SystemLibraries read(const std::string& profileText) {
     write(dir / "suite.ini", profileText);
     SystemLibraries libs;
-    libs.Fill(ProfileAccess((dir / "suite.ini").string()));
+    libs.Fill(support::ProfileAccess((dir / "suite.ini").string()));
     return libs;
   }
   fs::path dir;
@@ -89,10 +89,10 @@ TEST_F(FolderTest, FileListBoxListsMatchingFilesSortedWithoutCase) {
 TEST_F(FolderTest, HeaderCountIsTheIntegerAtOffset16) {
   const std::string path = (dir / "R.PART").string();
   {
-    auto lib = LibraryFile::open(path, LibType::Element, LibraryFile::Mode::Write);
+    auto lib = kernel::LibraryFile::open(path, kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
     ASSERT_NE(lib, nullptr);
     for (const char* name : {"A", "B", "C"}) {
-      Element e;
+      kernel::Element e;
       e.name = name;
       ASSERT_TRUE(lib->save(name, e));
     }

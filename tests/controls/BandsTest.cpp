@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kov::ui {
+namespace kov::controls {
 namespace {
 
 class BandsRecorder : public BandsObserver {
@@ -162,4 +162,4 @@ TEST_F(BandsTest, SubBandMakesASubBandTool) {
 }
 
 }  // namespace
-}  // namespace kov::ui
+}  // namespace kov::controls

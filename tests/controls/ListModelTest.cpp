@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kov::ui {
+namespace kov::controls {
 namespace {
 
 // Counts what a view would be told.
@@ -353,4 +353,4 @@ TEST_F(ListModelTest, ColumnClickGivesTheColumnPosition) {
 }
 
 }  // namespace
-}  // namespace kov::ui
+}  // namespace kov::controls

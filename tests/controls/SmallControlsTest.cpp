@@ -17,7 +17,7 @@
 #include "controls/TextBox.h"
 #include "controls/TreeModel.h"
 
-namespace kov::ui {
+namespace kov::controls {
 namespace {
 
 class ChangeRecorder : public ControlObserver {
@@ -291,4 +291,4 @@ TEST(ControlTest, SplitterDropReachesTheTarget) {
 }
 
 }  // namespace
-}  // namespace kov::ui
+}  // namespace kov::controls

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kov::ui {
+namespace kov::controls {
 namespace {
 
 std::string KeyOf(const TreeNode* node) { return node != nullptr ? node->key() : std::string("-"); }
@@ -342,4 +342,4 @@ TEST_F(TreeModelTest, DragOverReturnsTheEffectTheFormChose) {
 }
 
 }  // namespace
-}  // namespace kov::ui
+}  // namespace kov::controls

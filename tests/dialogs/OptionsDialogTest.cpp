@@ -10,12 +10,12 @@
 #include "dialogs/frmOptions.h"
 #include "host/Commands.h"
 
-namespace kov::test {
+namespace kov::dialogs {
 namespace {
 
-class PopupRecorder : public ui::BandsObserver {
+class PopupRecorder : public controls::BandsObserver {
  public:
-  void popupRequested(const ui::Band& band, double x, double y) override {
+  void popupRequested(const controls::Band& band, double x, double y) override {
     popups.push_back(band.name() + " " + std::to_string(static_cast<int>(x)) + "," +
                      std::to_string(static_cast<int>(y)));
   }
@@ -42,7 +42,7 @@ class OptionsDialog : public OptionsFixture {
     return result;
   }
 
-  ExplorerOptions options;
+  host::ExplorerOptions options;
   std::unique_ptr<frmOptions> form;
 };
 
@@ -57,14 +57,14 @@ TEST_F(OptionsDialog, ModeTwoShowsEveryTabWithTheTablesOfTheExplorer) {
   ASSERT_EQ(dlg.tabOptions.count(), 5);
   const std::vector<std::string> captions = {"Bauteil", "Symbol", "Package", "Padstack", "General"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(dlg.tabOptions.tabCaption(i), captions[static_cast<std::size_t>(i)]);
-  for (const ui::Label& label : dlg.lblDisp) EXPECT_EQ(label.caption(), "Select Display Settings");
+  for (const controls::Label& label : dlg.lblDisp) EXPECT_EQ(label.caption(), "Select Display Settings");
   EXPECT_EQ(dlg.cmdOk.caption(), "Accept");
   EXPECT_EQ(dlg.cmdCancel.caption(), "Cancel");
   EXPECT_EQ(dlg.workingCopies(), options);
 
   for (int kind = 0; kind < 4; ++kind) {
-    const OptionTable& table = options.columns[static_cast<std::size_t>(kind)];
-    const ui::CheckList& list = dlg.lstOptions[static_cast<std::size_t>(kind)];
+    const host::OptionTable& table = options.columns[static_cast<std::size_t>(kind)];
+    const controls::CheckList& list = dlg.lstOptions[static_cast<std::size_t>(kind)];
     ASSERT_EQ(static_cast<std::size_t>(list.count()), table.size());
     for (int j = 0; j < list.count(); ++j) {
       EXPECT_EQ(list.text(j), table[static_cast<std::size_t>(j)].caption);
@@ -80,7 +80,7 @@ TEST_F(OptionsDialog, ModeTwoShowsEveryTabWithTheTablesOfTheExplorer) {
   EXPECT_EQ(dlg.PageSizeText(), "50");
   EXPECT_TRUE(dlg.TvrOptions.choices(1, 1).empty());
 
-  const ui::Band* popup = dlg.atvOptions.band("mnuOptions");
+  const controls::Band* popup = dlg.atvOptions.band("mnuOptions");
   ASSERT_NE(popup, nullptr);
   ASSERT_EQ(popup->tools().size(), 2u);
   EXPECT_EQ(popup->tools()[0]->name(), "ATB_SelectAll");
@@ -108,7 +108,7 @@ TEST_F(OptionsDialog, OtherModesHideTheGeneralTabAndTakeNoCopies) {
     EXPECT_EQ(dlg.tabOptions.count(), 4) << "mode " << mode;
     EXPECT_EQ(dlg.tabOptions.indexOf("GEN"), -1);
     EXPECT_FALSE(dlg.SelectTab("General"));
-    for (const ui::CheckList& list : dlg.lstOptions) EXPECT_EQ(list.count(), 0) << "mode " << mode;
+    for (const controls::CheckList& list : dlg.lstOptions) EXPECT_EQ(list.count(), 0) << "mode " << mode;
     EXPECT_EQ(dlg.TvrOptions.rows(), 0);
   }
 }
@@ -157,7 +157,7 @@ TEST_P(OptionsPageSize, EnterInThePageSizeCellNormalises) {
   // Text in the cell that no edit has ended yet.
   dlg.TvrOptions.setCell(1, 1, c.typed);
   dlg.TvrOptions.userSelectCell(1, 1);
-  dlg.TvrOptions.userKeyDown(ui::kKeyReturn, 0);
+  dlg.TvrOptions.userKeyDown(controls::kKeyReturn, 0);
   EXPECT_EQ(dlg.PageSizeText(), c.shown);
 }
 
@@ -176,11 +176,11 @@ TEST_F(OptionsDialog, EnterElsewhereLeavesThePageSizeCellAlone) {
   dlg.TvrOptions.setCell(1, 1, "20000");
   for (auto [row, column] : {std::pair{0, 1}, std::pair{1, 0}}) {
     dlg.TvrOptions.userSelectCell(row, column);
-    dlg.TvrOptions.userKeyDown(ui::kKeyReturn, 0);
+    dlg.TvrOptions.userKeyDown(controls::kKeyReturn, 0);
     EXPECT_EQ(dlg.PageSizeText(), "20000");
   }
   dlg.TvrOptions.userSelectCell(1, 1);
-  dlg.TvrOptions.userKeyDown(ui::kKeyEscape, 0);
+  dlg.TvrOptions.userKeyDown(controls::kKeyEscape, 0);
   EXPECT_EQ(dlg.PageSizeText(), "20000");
 }
 
@@ -223,8 +223,8 @@ TEST_F(OptionsDialog, SelectAllAndUnSelectAllActOnTheShownTabOnly) {
   };
   const std::vector<Trigger> triggers = {
       {"tools", [](frmOptions& d) { EXPECT_TRUE(d.SelectAll()); }, [](frmOptions& d) { EXPECT_TRUE(d.UnSelectAll()); }},
-      {"keys", [](frmOptions& d) { EXPECT_EQ(d.userKeyDown('A', ui::kCtrlMask), 0); },
-       [](frmOptions& d) { EXPECT_EQ(d.userKeyDown('U', ui::kCtrlMask), 0); }},
+      {"keys", [](frmOptions& d) { EXPECT_EQ(d.userKeyDown('A', controls::kCtrlMask), 0); },
+       [](frmOptions& d) { EXPECT_EQ(d.userKeyDown('U', controls::kCtrlMask), 0); }},
   };
   for (const Trigger& t : triggers) {
     SCOPED_TRACE(t.name);
@@ -255,13 +255,13 @@ TEST_F(OptionsDialog, KeysWithoutControlAndRightClicks) {
   dlg.SelectTab(1);
   const std::vector<bool> before = checks(1);
   EXPECT_EQ(dlg.userKeyDown('A', 0), 'A');
-  EXPECT_EQ(dlg.userKeyDown('A', ui::kCtrlMask | ui::kShiftMask), 'A');
+  EXPECT_EQ(dlg.userKeyDown('A', controls::kCtrlMask | controls::kShiftMask), 'A');
   EXPECT_EQ(checks(1), before);
 
-  dlg.lstOptions[1].userMouseUp({ui::kLeftButton, 0, 100, 50});
+  dlg.lstOptions[1].userMouseUp({controls::kLeftButton, 0, 100, 50});
   EXPECT_TRUE(recorder.popups.empty());
-  dlg.lstOptions[1].userMouseUp({ui::kRightButton, 0, 100, 50});
-  const ui::CheckList& list = dlg.lstOptions[1];
+  dlg.lstOptions[1].userMouseUp({controls::kRightButton, 0, 100, 50});
+  const controls::CheckList& list = dlg.lstOptions[1];
   const std::string where = std::to_string(static_cast<int>(list.left()) + 100) + "," +
                             std::to_string(static_cast<int>(list.top()) + 50);
   EXPECT_EQ(recorder.popups, std::vector<std::string>{"mnuOptions " + where});
@@ -270,8 +270,8 @@ TEST_F(OptionsDialog, KeysWithoutControlAndRightClicks) {
   std::vector<int32_t> topics;
   kernel.setHelpDisplay([&](int32_t, const std::string&, int32_t topic) { topics.push_back(topic); });
   ctx->presentation.helpTopic = 77;
-  dlg.userKeyUp(ui::kKeyF1, 0);
-  dlg.userKeyUp(ui::kKeyF1, ui::kCtrlMask);
+  dlg.userKeyUp(controls::kKeyF1, 0);
+  dlg.userKeyUp(controls::kKeyF1, controls::kCtrlMask);
   EXPECT_EQ(topics, std::vector<int32_t>{77});
 
   dlg.userActivate();
@@ -291,11 +291,11 @@ TEST_F(OptionsDialog, AcceptRebuildsTheTablesFromTheDialog) {
   EXPECT_FALSE(dlg.loaded());
   EXPECT_EQ(desktop.log.back(), "unload frmOptions");
 
-  EXPECT_EQ(options.columns[1], (OptionTable{{"C11", -1}, {"C12", -1}, {"C13", -1}, {"C14", 0}, {"C15", -1}}));
-  EXPECT_EQ(options.columns[3], (OptionTable{{"C31", 0}, {"C32", 0}, {"C33", -1}}));
-  EXPECT_EQ(options.general, (OptionTable{{"Display Mode", 0}, {"Items in Page", 120}}));
-  ExplorerOptions saved;
-  LoadExplorerOptions(ctx->services.profile, saved);
+  EXPECT_EQ(options.columns[1], (host::OptionTable{{"C11", -1}, {"C12", -1}, {"C13", -1}, {"C14", 0}, {"C15", -1}}));
+  EXPECT_EQ(options.columns[3], (host::OptionTable{{"C31", 0}, {"C32", 0}, {"C33", -1}}));
+  EXPECT_EQ(options.general, (host::OptionTable{{"Display Mode", 0}, {"Items in Page", 120}}));
+  host::ExplorerOptions saved;
+  host::LoadExplorerOptions(ctx->services.profile, saved);
   EXPECT_EQ(saved, options);
 }
 
@@ -316,22 +316,22 @@ TEST_F(OptionsDialog, TogglingBackAndForthIsNoChange) {
 TEST_F(OptionsDialog, ShowExplorerOptionsRunsTheDialogModally) {
   struct Case {
     const char* name;
-    ScriptedDesktop::ModalAction action;  // empty: nothing is pressed
+    test::ScriptedDesktop::ModalAction action;  // empty: nothing is pressed
     bool changed;
     bool saved;
   };
-  auto uncheckThen = [](const char* button) -> ScriptedDesktop::ModalAction {
-    return [button](ui::Form& form) {
+  auto uncheckThen = [](const char* button) -> test::ScriptedDesktop::ModalAction {
+    return [button](controls::Form& form) {
       auto& dlg = dynamic_cast<frmOptions&>(form);
       ASSERT_TRUE(dlg.SetEntryChecked(2, 0, false));
-      ScriptedDesktop::clickButton(button)(form);
+      test::ScriptedDesktop::clickButton(button)(form);
     };
   };
   const std::vector<Case> cases = {
       {"AcceptWithChange", uncheckThen("cmdOk"), true, true},
-      {"AcceptWithoutChange", ScriptedDesktop::clickButton("cmdOk"), false, true},
+      {"AcceptWithoutChange", test::ScriptedDesktop::clickButton("cmdOk"), false, true},
       {"Cancel", uncheckThen("cmdCancel"), false, false},
-      {"CloseBox", [](ui::Form& form) { form.userRequestClose(); }, false, false},
+      {"CloseBox", [](controls::Form& form) { form.userRequestClose(); }, false, false},
       {"NothingPressed", {}, false, false},
   };
   for (const Case& c : cases) {
@@ -339,11 +339,11 @@ TEST_F(OptionsDialog, ShowExplorerOptionsRunsTheDialogModally) {
     std::filesystem::remove(iniPath);
     desktop.log.clear();
     options = SampleOptions({12, 5, 4, 3}, 0, 50);
-    const ExplorerOptions before = options;
+    const host::ExplorerOptions before = options;
     int shownTab = -1;
     bool generalTab = false;
     std::string caption;
-    desktop.modalActions.push_back([&, action = c.action](ui::Form& form) {
+    desktop.modalActions.push_back([&, action = c.action](controls::Form& form) {
       auto& dlg = dynamic_cast<frmOptions&>(form);
       shownTab = dlg.tabOptions.selectedIndex();
       generalTab = dlg.tabOptions.count() == 5;
@@ -362,8 +362,8 @@ TEST_F(OptionsDialog, ShowExplorerOptionsRunsTheDialogModally) {
     EXPECT_EQ(desktop.log, (std::vector<std::string>{"load frmOptions", "modal frmOptions", "unload frmOptions"}));
     EXPECT_EQ(std::filesystem::exists(iniPath), c.saved);
     if (c.saved) {
-      ExplorerOptions saved;
-      LoadExplorerOptions(ctx->services.profile, saved);
+      host::ExplorerOptions saved;
+      host::LoadExplorerOptions(ctx->services.profile, saved);
       EXPECT_EQ(saved, options);
       EXPECT_EQ(options.columns[2][0].value, c.changed ? 0 : -1);
     } else {
@@ -374,14 +374,14 @@ TEST_F(OptionsDialog, ShowExplorerOptionsRunsTheDialogModally) {
 
 TEST_F(OptionsDialog, ShowExplorerOptionsWhileBusyOrOnAnUnknownKind) {
   ctx->services.profile.messages().add("5080", "Optionen...");
-  kernel.E_SetString("KOVEXPLR", ExplorerStateRecord("Library Explorer", 0, true));
+  kernel.E_SetString("KOVEXPLR", host::ExplorerStateRecord("Library Explorer", 0, true));
   EXPECT_FALSE(ShowExplorerOptions(ctx->services, ctx->presentation, options, 1));
   EXPECT_TRUE(desktop.modalForms.empty());
 
-  kernel.E_SetString("KOVEXPLR", ExplorerStateRecord("Library Explorer", 0, false));
+  kernel.E_SetString("KOVEXPLR", host::ExplorerStateRecord("Library Explorer", 0, false));
   int shownTab = -1;
   std::string caption;
-  desktop.modalActions.push_back([&](ui::Form& form) {
+  desktop.modalActions.push_back([&](controls::Form& form) {
     shownTab = dynamic_cast<frmOptions&>(form).tabOptions.selectedIndex();
     caption = form.caption();
   });
@@ -391,4 +391,4 @@ TEST_F(OptionsDialog, ShowExplorerOptionsWhileBusyOrOnAnUnknownKind) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::dialogs

@@ -8,14 +8,14 @@
 #include "OptionsTestSupport.h"
 #include "host/ExplorerOptions.h"
 
-namespace kov::test {
+namespace kov::dialogs {
 namespace {
 
-void ExpectDefaults(const ExplorerOptions& options) {
-  for (const OptionTable& table : options.columns) {
-    EXPECT_EQ(table, (OptionTable{{"Undefined", 1}}));
+void ExpectDefaults(const host::ExplorerOptions& options) {
+  for (const host::OptionTable& table : options.columns) {
+    EXPECT_EQ(table, (host::OptionTable{{"Undefined", 1}}));
   }
-  EXPECT_EQ(options.general, (OptionTable{{"Display Mode", 0}, {"Items in Page", 50}}));
+  EXPECT_EQ(options.general, (host::OptionTable{{"Display Mode", 0}, {"Items in Page", 50}}));
   EXPECT_EQ(options.itemsPerPage(), 50);
   EXPECT_FALSE(options.showAll());
 }
@@ -31,10 +31,10 @@ class OptionsDefaults : public OptionsFixture, public ::testing::WithParamInterf
 
 TEST_P(OptionsDefaults, MissingSectionsAndKeysLoadTheDefaults) {
   if (GetParam().profile != nullptr) writeProfile(GetParam().profile);
-  ExplorerOptions options = SampleOptions({3, 3, 3, 3}, 1, 7);  // overwritten by the load
-  LoadExplorerOptions(ctx->services.profile, options);
+  host::ExplorerOptions options = SampleOptions({3, 3, 3, 3}, 1, 7);  // overwritten by the load
+  host::LoadExplorerOptions(ctx->services.profile, options);
   ExpectDefaults(options);
-  EXPECT_EQ(options, ExplorerOptions::Defaults());
+  EXPECT_EQ(options, host::ExplorerOptions::Defaults());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,24 +51,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LoadCase {
   const char* name;
-  OptionTableId table;
+  host::OptionTableId table;
   const char* section;  // the section's lines
-  OptionTable expected;
+  host::OptionTable expected;
 };
 
 class OptionsLoad : public OptionsFixture, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(OptionsLoad, ReadsTheSectionEntryByEntry) {
   const LoadCase& c = GetParam();
-  const std::string section(kOptionSections[static_cast<std::size_t>(c.table)]);
+  const std::string section(host::kOptionSections[static_cast<std::size_t>(c.table)]);
   writeProfile("[" + section + "]\n" + c.section);
-  ExplorerOptions options;
-  LoadExplorerOptions(ctx->services.profile, options);
+  host::ExplorerOptions options;
+  host::LoadExplorerOptions(ctx->services.profile, options);
   EXPECT_EQ(options.table(c.table), c.expected);
   // The other tables keep their defaults.
-  const ExplorerOptions defaults = ExplorerOptions::Defaults();
-  for (int i = 0; i < kOptionTableCount; ++i) {
-    const auto id = static_cast<OptionTableId>(i);
+  const host::ExplorerOptions defaults = host::ExplorerOptions::Defaults();
+  for (int i = 0; i < host::kOptionTableCount; ++i) {
+    const auto id = static_cast<host::OptionTableId>(i);
     if (id != c.table) {
       EXPECT_EQ(options.table(id), defaults.table(id)) << section;
     }
@@ -78,25 +78,25 @@ TEST_P(OptionsLoad, ReadsTheSectionEntryByEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Sections, OptionsLoad,
     ::testing::Values(
-        LoadCase{"StoredWithBlank", OptionTableId::Element, "Number= 3\n1=Library,1\n2=FullName,0\n3=Symbol,-1\n",
+        LoadCase{"StoredWithBlank", host::OptionTableId::Element, "Number= 3\n1=Library,1\n2=FullName,0\n3=Symbol,-1\n",
                  {{"Library", 1}, {"FullName", 0}, {"Symbol", -1}}},
-        LoadCase{"MissingEntryKey", OptionTableId::Symbol, "Number=3\n1=Library,0\n3=Pins,1\n",
+        LoadCase{"MissingEntryKey", host::OptionTableId::Symbol, "Number=3\n1=Library,0\n3=Pins,1\n",
                  {{"Library", 0}, {"Undefined", 1}, {"Pins", 1}}},
-        LoadCase{"KeysBeyondNumberIgnored", OptionTableId::Package, "Number=1\n1=Library,0\n2=Pads,1\n",
+        LoadCase{"KeysBeyondNumberIgnored", host::OptionTableId::Package, "Number=1\n1=Library,0\n2=Pads,1\n",
                  {{"Library", 0}}},
-        LoadCase{"NoCommaGivesZero", OptionTableId::Padstack, "Number=2\n1=Library\n2=Shape,\n",
+        LoadCase{"NoCommaGivesZero", host::OptionTableId::Padstack, "Number=2\n1=Library\n2=Shape,\n",
                  {{"Library", 0}, {"Shape", 0}}},
-        LoadCase{"ValueRoundedAndExtraFieldsDropped", OptionTableId::Element, "Number=3\n1=A,1.6\n2=B,2,9\n3=C,x\n",
+        LoadCase{"ValueRoundedAndExtraFieldsDropped", host::OptionTableId::Element, "Number=3\n1=A,1.6\n2=B,2,9\n3=C,x\n",
                  {{"A", 2}, {"B", 2}, {"C", 0}}},
-        LoadCase{"NumberWithDecimalComma", OptionTableId::Symbol, "Number=1,6\n", {{"Undefined", 1}, {"Undefined", 1}}},
-        LoadCase{"NumberZero", OptionTableId::Package, "Number=0\n1=Library,1\n", {}},
-        LoadCase{"NumberNegative", OptionTableId::Padstack, "Number=-4\n", {}},
-        LoadCase{"NumberNotANumber", OptionTableId::Element, "Number=abc\n", {}},
-        LoadCase{"GeneralDefaultsByPosition", OptionTableId::General, "Number=4\n3=Items in Page,25\n",
+        LoadCase{"NumberWithDecimalComma", host::OptionTableId::Symbol, "Number=1,6\n", {{"Undefined", 1}, {"Undefined", 1}}},
+        LoadCase{"NumberZero", host::OptionTableId::Package, "Number=0\n1=Library,1\n", {}},
+        LoadCase{"NumberNegative", host::OptionTableId::Padstack, "Number=-4\n", {}},
+        LoadCase{"NumberNotANumber", host::OptionTableId::Element, "Number=abc\n", {}},
+        LoadCase{"GeneralDefaultsByPosition", host::OptionTableId::General, "Number=4\n3=Items in Page,25\n",
                  {{"Display Mode", 0}, {"Items in Page", 50}, {"Items in Page", 25}, {"Items in Page", 50}}},
-        LoadCase{"GeneralStored", OptionTableId::General, "Number= 2\n1=Display Mode,1\n2=Items in Page,200\n",
+        LoadCase{"GeneralStored", host::OptionTableId::General, "Number= 2\n1=Display Mode,1\n2=Items in Page,200\n",
                  {{"Display Mode", 1}, {"Items in Page", 200}}},
-        LoadCase{"GeneralMissingNumberReadsTwoKeys", OptionTableId::General, "1=Display Mode,1\n3=Items in Page,9\n",
+        LoadCase{"GeneralMissingNumberReadsTwoKeys", host::OptionTableId::General, "1=Display Mode,1\n3=Items in Page,9\n",
                  {{"Display Mode", 1}, {"Items in Page", 50}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
 using OptionsSave = OptionsFixture;
 
 TEST_F(OptionsSave, NumberIsWrittenWithALeadingBlankAndEntriesWithout) {
-  ExplorerOptions options = SampleOptions({12, 5, 0, 3}, 1, 25);
+  host::ExplorerOptions options = SampleOptions({12, 5, 0, 3}, 1, 25);
   options.columns[0][2] = {"Symbol", -1};
-  SaveExplorerOptions(ctx->services.profile, options);
+  host::SaveExplorerOptions(ctx->services.profile, options);
 
   EXPECT_EQ(key("Explorer Part Options", "Number"), " 12");
   EXPECT_EQ(key("Explorer Part Options", "1"), "C01,1");
@@ -127,29 +127,29 @@ TEST_F(OptionsSave, NumberIsWrittenWithALeadingBlankAndEntriesWithout) {
 
 TEST_F(OptionsSave, RoundTripThroughTheProfileFile) {
   writeProfile("[Tavro2K]\nLibDir=/lib\n");
-  const std::vector<ExplorerOptions> cases = {
+  const std::vector<host::ExplorerOptions> cases = {
       SampleOptions({12, 5, 4, 3}, 0, 50),
       SampleOptions({1, 0, 7, 2}, 1, 10000),
-      ExplorerOptions::Defaults(),
+      host::ExplorerOptions::Defaults(),
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    SaveExplorerOptions(ctx->services.profile, cases[i]);
-    ExplorerOptions loaded;
-    LoadExplorerOptions(ctx->services.profile, loaded);
+    host::SaveExplorerOptions(ctx->services.profile, cases[i]);
+    host::ExplorerOptions loaded;
+    host::LoadExplorerOptions(ctx->services.profile, loaded);
     EXPECT_EQ(loaded, cases[i]) << "case " << i;
   }
   EXPECT_EQ(key("Tavro2K", "LibDir"), "/lib");
 }
 
 TEST_F(OptionsSave, AShorterTableLeavesTheOldKeysWhichTheNextLoadIgnores) {
-  SaveExplorerOptions(ctx->services.profile, SampleOptions({12, 1, 1, 1}, 0, 50));
-  const ExplorerOptions shorter = SampleOptions({10, 1, 1, 1}, 0, 50);
+  host::SaveExplorerOptions(ctx->services.profile, SampleOptions({12, 1, 1, 1}, 0, 50));
+  const host::ExplorerOptions shorter = SampleOptions({10, 1, 1, 1}, 0, 50);
   SaveExplorerOptions(ctx->services.profile, shorter);
   EXPECT_EQ(key("Explorer Part Options", "Number"), " 10");
   EXPECT_EQ(key("Explorer Part Options", "11"), "C011,1");
   EXPECT_EQ(key("Explorer Part Options", "12"), "C012,0");
-  ExplorerOptions loaded;
-  LoadExplorerOptions(ctx->services.profile, loaded);
+  host::ExplorerOptions loaded;
+  host::LoadExplorerOptions(ctx->services.profile, loaded);
   EXPECT_EQ(loaded, shorter);
 }
 
@@ -171,13 +171,13 @@ TEST(OptionsAccessors, ColumnVisibility) {
       {-1, {1}, 1, false},
   };
   for (const VisibleCase& c : cases) {
-    ExplorerOptions options;
-    OptionTable table;
+    host::ExplorerOptions options;
+    host::OptionTable table;
     for (int32_t value : c.values) table.push_back({"X", value});
     if (c.kind >= 0 && c.kind < 4) {
       options.columns[static_cast<std::size_t>(c.kind)] = table;
     } else {
-      for (OptionTable& t : options.columns) t = table;  // out-of-range kinds see nothing
+      for (host::OptionTable& t : options.columns) t = table;  // out-of-range kinds see nothing
     }
     EXPECT_EQ(options.columnVisible(c.kind, c.entry), c.visible)
         << "kind " << c.kind << " entry " << c.entry << " of " << c.values.size();
@@ -185,7 +185,7 @@ TEST(OptionsAccessors, ColumnVisibility) {
 }
 
 struct GeneralCase {
-  OptionTable general;
+  host::OptionTable general;
   int32_t itemsPerPage;
   int32_t displayMode;
   bool showAll;
@@ -200,7 +200,7 @@ TEST(OptionsAccessors, PagingSettingsByPosition) {
       {{{"Anything", 1}, {"Else", 7}, {"Items in Page", 9}}, 7, 1, true},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    ExplorerOptions options;
+    host::ExplorerOptions options;
     options.general = cases[i].general;
     EXPECT_EQ(options.itemsPerPage(), cases[i].itemsPerPage) << "case " << i;
     EXPECT_EQ(options.displayMode(), cases[i].displayMode) << "case " << i;
@@ -209,4 +209,4 @@ TEST(OptionsAccessors, PagingSettingsByPosition) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::dialogs

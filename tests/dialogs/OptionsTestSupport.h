@@ -12,7 +12,7 @@
 #include "kernel/RealKernel.h"
 #include "testsupport/TempFolder.h"
 
-namespace kov::test {
+namespace kov::dialogs {
 
 class OptionsFixture : public ::testing::Test {
  protected:
@@ -20,26 +20,26 @@ class OptionsFixture : public ::testing::Test {
     iniPath = (folder / "suite.ini").string();
     kernel.E_SetString("PRODUCT_NAME", "TavroCAD");
     kernel.E_SetString("IniFile", iniPath);
-    ctx = std::make_unique<ExplorerParts>(kernel, desktop, UserSettings((folder / "user").string()));
+    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, support::UserSettings((folder / "user").string()));
     ctx->services.profile.setIniFile(iniPath);
   }
 
-  void writeProfile(const std::string& text) { TempFolder::writeFile(iniPath, text); }
+  void writeProfile(const std::string& text) { test::TempFolder::writeFile(iniPath, text); }
   std::string key(std::string_view section, std::string_view name) const {
     return ctx->services.profile.read(section, name, "<missing>");
   }
 
-  TempFolder folder;
+  test::TempFolder folder;
   std::string iniPath;
-  RealKernel kernel;
-  ScriptedDesktop desktop;
-  std::unique_ptr<ExplorerParts> ctx;
+  kernel::RealKernel kernel;
+  test::ScriptedDesktop desktop;
+  std::unique_ptr<test::ExplorerParts> ctx;
 };
 
 // Column tables of the given lengths, entry i captioned "C<kind><i>",
 // entries alternately shown (1) and hidden (0); the general table as given.
-inline ExplorerOptions SampleOptions(std::array<int, 4> lengths, int32_t displayMode, int32_t itemsPerPage) {
-  ExplorerOptions options;
+inline host::ExplorerOptions SampleOptions(std::array<int, 4> lengths, int32_t displayMode, int32_t itemsPerPage) {
+  host::ExplorerOptions options;
   for (std::size_t kind = 0; kind < 4; ++kind) {
     for (int i = 1; i <= lengths[kind]; ++i) {
       options.columns[kind].push_back({"C" + std::to_string(kind) + std::to_string(i), i % 2});
@@ -49,4 +49,4 @@ inline ExplorerOptions SampleOptions(std::array<int, 4> lengths, int32_t display
   return options;
 }
 
-}  // namespace kov::test
+}  // namespace kov::dialogs

@@ -10,7 +10,7 @@
 #include "testsupport/ExplorerParts.h"
 #include "kernel/RealKernel.h"
 
-namespace kov::test {
+namespace kov::dialogs {
 namespace {
 
 class SplashTest : public ::testing::Test {
@@ -21,7 +21,7 @@ class SplashTest : public ::testing::Test {
     dir = pattern;
     kernel.E_SetString("PRODUCT_NAME", "TavroCAD");
     kernel.E_SetString("MAKER_NAME", "Tavro Systems");
-    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, UserSettings(dir));
+    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, support::UserSettings(dir));
     splash = std::make_unique<frmSplash>(ctx->services, ctx->presentation);
   }
   void TearDown() override {
@@ -32,8 +32,8 @@ class SplashTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
-  RealKernel kernel;
-  ScriptedDesktop desktop;
+  kernel::RealKernel kernel;
+  test::ScriptedDesktop desktop;
   std::unique_ptr<test::ExplorerParts> ctx;
   std::unique_ptr<frmSplash> splash;
 };
@@ -98,8 +98,8 @@ TEST_F(SplashTest, ResizeCloseAndHelpKeys) {
   EXPECT_DOUBLE_EQ(splash->imgPicture.top(), 0);
 
   ctx->presentation.helpTopic = 42;
-  splash->userKeyUp(ui::kKeyF1, 0);
-  splash->userKeyUp(ui::kKeyF1, ui::kCtrlMask);
+  splash->userKeyUp(controls::kKeyF1, 0);
+  splash->userKeyUp(controls::kKeyF1, controls::kCtrlMask);
   EXPECT_EQ(topics, std::vector<int32_t>{42});
 
   splash->cmdOk.setVisible(true);
@@ -125,4 +125,4 @@ TEST(SplashDetached, WithoutContextNothingLoads) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::dialogs

@@ -4,10 +4,10 @@
 #include "host/HostTestSupport.h"
 #include "host/Commands.h"
 
-namespace kov::test {
+namespace kov::host {
 namespace {
 
-using ui::WindowState;
+using controls::WindowState;
 
 class CommandsTest : public HostTest {
  protected:
@@ -15,8 +15,8 @@ class CommandsTest : public HostTest {
     HostTest::SetUp();
     ASSERT_TRUE(makeExplorer().Load(0));
   }
-  ExplorerComponent& component() { return explorer->component(); }
-  frmLibexplr& form() { return component().explorer(); }
+  explorer::ExplorerComponent& component() { return explorer->component(); }
+  explorer::frmLibexplr& form() { return component().explorer(); }
 };
 
 struct ExeCmdCase {
@@ -84,7 +84,7 @@ TEST_P(RebuildTest, VerbRereadsWhatItShould) {
   EXPECT_EQ(component().design.pageName, c.refreshesDesign ? "Page2" : "Page1");
   EXPECT_EQ(kernelString("SSQ"), c.clearsSsq ? "0" : "1");
   EXPECT_EQ(component().settings.inHouse, std::string(c.verb) == "RF");
-  EXPECT_EQ(desktop.screenPointer(), ui::MousePointer::Default);
+  EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Default);
   EXPECT_TRUE(form().loaded());
 }
 
@@ -106,7 +106,7 @@ TEST_F(CommandsTest, RefreshWithoutADesignTellsTheUserAndShutsDown) {
     EXPECT_EQ(desktop.messageBoxes[0].flags, 16);
     EXPECT_FALSE(form().loaded());
     EXPECT_FALSE(component().splash().loaded());
-    EXPECT_EQ(desktop.screenPointer(), ui::MousePointer::Default);
+    EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Default);
 
     ASSERT_GT(real.openDesign(smallDesign()), 0);
     ASSERT_TRUE(explorer->Load(0));
@@ -117,7 +117,7 @@ TEST_F(CommandsTest, RefreshWithoutADesignTellsTheUserAndShutsDown) {
 TEST_F(CommandsTest, LanguageChangeAppliesTheLocaleFontAgain) {
   desktop.locale = 1041;
   explorer->NotifyMe("KOVWINXP", "All,LZ");
-  for (const ui::Control* control : form().controls()) {
+  for (const controls::Control* control : form().controls()) {
     EXPECT_EQ(control->font().charset, 128) << control->name();
     EXPECT_EQ(control->font().name, "ＭＳ Ｐゴシック") << control->name();
   }
@@ -204,4 +204,4 @@ TEST(StateRecord, BusyTestReadsFieldsThreeToFive) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::host

@@ -19,15 +19,15 @@
 #include "kernel/RealKernel.h"
 #include "kovexplr/clsKOVexplr.h"
 
-namespace kov::test {
+namespace kov::host {
 
 namespace fs = std::filesystem;
 
 // One sheet with two pages.
-inline DesignData smallDesign() {
-  DesignData design;
+inline kernel::DesignData smallDesign() {
+  kernel::DesignData design;
   design.name = "amp-board";
-  design.sheets = {Sheet{"TOP", -1, {"Page1", "Page2"}, {}}};
+  design.sheets = {kernel::Sheet{"TOP", -1, {"Page1", "Page2"}, {}}};
   return design;
 }
 
@@ -87,12 +87,12 @@ class HostTest : public ::testing::Test {
   fs::path userDir;
   fs::path iniPath;
   fs::path libDir;
-  RealKernel real;
-  FaultKernel kernel{real};
-  ScriptedDesktop desktop;
+  kernel::RealKernel real;
+  kernel::FaultKernel kernel{real};
+  test::ScriptedDesktop desktop;
   std::unique_ptr<clsKOVexplr> explorer;
   std::vector<std::pair<std::string, std::string>> notified;
   std::vector<std::vector<EXP_SEARCHRESULT>> drops;
 };
 
-}  // namespace kov::test
+}  // namespace kov::host

@@ -12,15 +12,15 @@
 #include "host/InstanceLock.h"
 #include "support/UserSettings.h"
 
-namespace kov::test {
+namespace kov::host {
 namespace {
 
-using ui::MousePointer;
-using ui::WindowState;
+using controls::MousePointer;
+using controls::WindowState;
 
 class LifecycleTest : public HostTest {
  protected:
-  frmLibexplr& form() { return explorer->component().explorer(); }
+  explorer::frmLibexplr& form() { return explorer->component().explorer(); }
   std::string expectedCaption() const { return "Library Explorer : ( " + libDir.string() + " )"; }
 };
 
@@ -317,19 +317,19 @@ TEST_F(LifecycleTest, ServerPathWithBlanksGivesTheHelpFileWithoutThem) {
   EXPECT_EQ(host.component().presentation.helpFilePath, "/opt/tavro suite/KOVexplr.HLP");
 
   host.component().presentation.helpTopic = 160;
-  form().userKeyUp(ui::kKeyF1, ui::kCtrlMask | ui::kShiftMask);
+  form().userKeyUp(controls::kKeyF1, controls::kCtrlMask | controls::kShiftMask);
   EXPECT_TRUE(shownTopics.empty());
-  form().userKeyUp(ui::kKeyF1, ui::kCtrlMask);
+  form().userKeyUp(controls::kKeyF1, controls::kCtrlMask);
   ASSERT_EQ(shownTopics.size(), 1u);
   EXPECT_EQ(shownTopics[0], std::make_pair(std::string("/opt/tavro suite/KOVexplr.HLP"), 160));
   EXPECT_EQ(desktop.helpCalls.back().command, "PositionWindow(600, 150, 400, 800, 1, \"main\")");
 }
 
 TEST(KeyTable, KeysAndModifiersChooseTheirCommands) {
-  using A = ExplorerKeyAction;
-  constexpr int kShift = ui::kShiftMask;
-  constexpr int kCtrl = ui::kCtrlMask;
-  constexpr int kAlt = ui::kAltMask;
+  using A = explorer::ExplorerKeyAction;
+  constexpr int kShift = controls::kShiftMask;
+  constexpr int kCtrl = controls::kCtrlMask;
+  constexpr int kAlt = controls::kAltMask;
   struct Row {
     int key;
     int shift;
@@ -344,43 +344,43 @@ TEST(KeyTable, KeysAndModifiersChooseTheirCommands) {
       {66, kCtrl, A::None},      {112, kCtrl, A::None},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(KeyTableAction(row.key, row.shift), row.action) << row.key << " shift " << row.shift;
+    EXPECT_EQ(explorer::KeyTableAction(row.key, row.shift), row.action) << row.key << " shift " << row.shift;
   }
-  for (int shift = 0; shift < 8; ++shift) EXPECT_EQ(KeyTableAction(116, shift), A::Refresh) << shift;
+  for (int shift = 0; shift < 8; ++shift) EXPECT_EQ(explorer::KeyTableAction(116, shift), A::Refresh) << shift;
 }
 
 TEST_F(LifecycleTest, KeysAreIgnoredWhileTheExplorerIsBusy) {
   clsKOVexplr& host = makeExplorer();
   ASSERT_TRUE(host.Load(0));
-  ui::ListItem* item = form().lvwLibList.add("PART|3|A.PART|1", "R1K");
+  controls::ListItem* item = form().lvwLibList.add("PART|3|A.PART|1", "R1K");
   ASSERT_NE(item, nullptr);
 
   struct Row {
     bool busy;
     int key;
     int shift;
-    ExplorerKeyAction action;
+    explorer::ExplorerKeyAction action;
     bool ghostStays;
   };
   const std::vector<Row> rows = {
-      {true, 65, ui::kCtrlMask, ExplorerKeyAction::None, true},
-      {true, 116, 0, ExplorerKeyAction::None, true},
-      {true, 27, 0, ExplorerKeyAction::None, true},
-      {false, 65, ui::kCtrlMask, ExplorerKeyAction::SelectAll, true},
-      {false, 116, ui::kShiftMask, ExplorerKeyAction::Refresh, true},
-      {false, 27, 0, ExplorerKeyAction::ClearGhosts, false},
+      {true, 65, controls::kCtrlMask, explorer::ExplorerKeyAction::None, true},
+      {true, 116, 0, explorer::ExplorerKeyAction::None, true},
+      {true, 27, 0, explorer::ExplorerKeyAction::None, true},
+      {false, 65, controls::kCtrlMask, explorer::ExplorerKeyAction::SelectAll, true},
+      {false, 116, controls::kShiftMask, explorer::ExplorerKeyAction::Refresh, true},
+      {false, 27, 0, explorer::ExplorerKeyAction::ClearGhosts, false},
   };
   for (const Row& row : rows) {
     item->setGhosted(true);
     PublishExplorerState(host.component().services, host.component().link, true, row.busy);
-    ui::KeyEvent event{row.key, row.shift};
+    controls::KeyEvent event{row.key, row.shift};
     EXPECT_EQ(form().Form_KeyDown(event), row.action) << row.key << " busy " << row.busy;
     EXPECT_EQ(item->ghosted(), row.ghostStays) << row.key << " busy " << row.busy;
   }
 }
 
 TEST_F(LifecycleTest, ViewStateIsReadAtStartUpAndSavedAtUnload) {
-  UserSettings store(userDir);
+  support::UserSettings store(userDir);
   store.save("Preview_ViewMode", "3");
   store.save("Preview_PreviewOn", "1");
   store.save("Preview_Padframes", "-1");
@@ -388,16 +388,16 @@ TEST_F(LifecycleTest, ViewStateIsReadAtStartUpAndSavedAtUnload) {
   store.save("LOCK_TB", "1");
   clsKOVexplr& host = makeExplorer();
   ASSERT_TRUE(host.Load(0));
-  EXPECT_EQ(form().lvwLibList.viewStyle(), ui::ListViewStyle::Report);
-  EXPECT_TRUE(form().toggleCommand(ViewToggle::PreviewOn));
-  EXPECT_TRUE(form().toggleCommand(ViewToggle::Padframes));
-  EXPECT_FALSE(form().toggleCommand(ViewToggle::TrueSize));
-  EXPECT_FALSE(form().toggleCommand(ViewToggle::AlwaysTop));
-  EXPECT_TRUE(form().toggleCommand(ViewToggle::LockToolbar));
+  EXPECT_EQ(form().lvwLibList.viewStyle(), controls::ListViewStyle::Report);
+  EXPECT_TRUE(form().toggleCommand(explorer::ViewToggle::PreviewOn));
+  EXPECT_TRUE(form().toggleCommand(explorer::ViewToggle::Padframes));
+  EXPECT_FALSE(form().toggleCommand(explorer::ViewToggle::TrueSize));
+  EXPECT_FALSE(form().toggleCommand(explorer::ViewToggle::AlwaysTop));
+  EXPECT_TRUE(form().toggleCommand(explorer::ViewToggle::LockToolbar));
 
-  form().setToggleCommand(ViewToggle::TrueSize, true);
-  form().setToggleCommand(ViewToggle::LockToolbar, false);
-  form().lvwLibList.setViewStyle(ui::ListViewStyle::List);
+  form().setToggleCommand(explorer::ViewToggle::TrueSize, true);
+  form().setToggleCommand(explorer::ViewToggle::LockToolbar, false);
+  form().lvwLibList.setViewStyle(controls::ListViewStyle::List);
   host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
 
   EXPECT_EQ(store.get("Preview_ViewMode", ""), "2");
@@ -427,18 +427,18 @@ TEST_F(LifecycleTest, PendingSearchSequenceRequestIsClearedAtStartUp) {
 TEST_F(LifecycleTest, UnloadDeletesThePreviewObjectsOfTheKernel) {
   clsKOVexplr& host = makeExplorer();
   ASSERT_TRUE(host.Load(0));
-  ASSERT_NE(real.S_CreateSymbol(kTempSymbol0, "TMP0"), 0);
-  ASSERT_NE(real.S_CreateSymbol(kTempObject0, "TMP0B"), 0);
-  ASSERT_NE(real.S_CreateSymbol(kTempSymbol1, "TMP1"), 0);
-  ASSERT_NE(real.S_CreateSymbol(kTempObject2, "TMP2B"), 0);  // its symbol is not there
+  ASSERT_NE(real.S_CreateSymbol(kernel::kTempSymbol0, "TMP0"), 0);
+  ASSERT_NE(real.S_CreateSymbol(kernel::kTempObject0, "TMP0B"), 0);
+  ASSERT_NE(real.S_CreateSymbol(kernel::kTempSymbol1, "TMP1"), 0);
+  ASSERT_NE(real.S_CreateSymbol(kernel::kTempObject2, "TMP2B"), 0);  // its symbol is not there
 
   host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
 
-  EXPECT_EQ(real.S_Symbol(kTempSymbol0), 0);
-  EXPECT_EQ(real.S_Symbol(kTempObject0), 0);
-  EXPECT_EQ(real.S_Symbol(kTempSymbol1), 0);
-  EXPECT_NE(real.S_Symbol(kTempObject2), 0);
+  EXPECT_EQ(real.S_Symbol(kernel::kTempSymbol0), 0);
+  EXPECT_EQ(real.S_Symbol(kernel::kTempObject0), 0);
+  EXPECT_EQ(real.S_Symbol(kernel::kTempSymbol1), 0);
+  EXPECT_NE(real.S_Symbol(kernel::kTempObject2), 0);
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::host

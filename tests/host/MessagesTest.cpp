@@ -8,30 +8,30 @@
 #include "host/Localise.h"
 #include "host/MessageBox.h"
 
-namespace kov::test {
+namespace kov::host {
 namespace {
 
 class MessagesTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    component = std::make_unique<ExplorerComponent>(kernel, desktop, userDir);
+    component = std::make_unique<explorer::ExplorerComponent>(kernel, desktop, userDir);
     component->presentation.explorerTitle = "Library Explorer";
   }
   void TearDown() override {
     component.reset();
     HostTest::TearDown();
   }
-  std::unique_ptr<ExplorerComponent> component;
+  std::unique_ptr<explorer::ExplorerComponent> component;
 };
 
-class TaggedForm : public ui::Form {
+class TaggedForm : public controls::Form {
  public:
-  TaggedForm() : ui::Form("frmTagged"), lblKnown("lblKnown"), lblUnknown("lblUnknown"), lblPlain("lblPlain"), pic("pic") {
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&lblKnown, &lblUnknown, &lblPlain, &pic}) addControl(*c);
+  TaggedForm() : controls::Form("frmTagged"), lblKnown("lblKnown"), lblUnknown("lblUnknown"), lblPlain("lblPlain"), pic("pic") {
+    for (controls::Control* c : std::initializer_list<controls::Control*>{&lblKnown, &lblUnknown, &lblPlain, &pic}) addControl(*c);
   }
-  ui::Label lblKnown, lblUnknown, lblPlain;
-  ui::PictureBox pic;
+  controls::Label lblKnown, lblUnknown, lblPlain;
+  controls::PictureBox pic;
 };
 
 TEST_F(MessagesTest, LocaliseFormLooksUpTaggedCaptionsAndAppliesTheDialogFont) {
@@ -46,7 +46,7 @@ TEST_F(MessagesTest, LocaliseFormLooksUpTaggedCaptionsAndAppliesTheDialogFont) {
   form.lblUnknown.setTag("424242");
   form.lblPlain.setCaption("Loading application...");  // no tag: not looked up
   form.pic.setTag("10301");
-  form.lblPlain.setFont(ui::ControlFont{"Courier", 12, 0, true});
+  form.lblPlain.setFont(controls::ControlFont{"Courier", 12, 0, true});
 
   LocaliseForm(component->services, component->presentation, form);
 
@@ -55,8 +55,8 @@ TEST_F(MessagesTest, LocaliseFormLooksUpTaggedCaptionsAndAppliesTheDialogFont) {
   EXPECT_EQ(form.lblUnknown.caption(), "Keeps its text");
   EXPECT_EQ(form.lblPlain.caption(), "Loading application...");
   EXPECT_EQ(form.pic.caption(), "");
-  EXPECT_EQ(form.lblPlain.font(), (ui::ControlFont{"Arial", 12, 161, false}));
-  for (const ui::Control* control : form.controls()) EXPECT_EQ(control->font().name, "Arial") << control->name();
+  EXPECT_EQ(form.lblPlain.font(), (controls::ControlFont{"Arial", 12, 161, false}));
+  for (const controls::Control* control : form.controls()) EXPECT_EQ(control->font().name, "Arial") << control->name();
 
   form.setTag("5076");
   form.setCaption("Library Explorer");
@@ -123,7 +123,7 @@ TEST_F(MessagesTest, MessageBoxExChoosesTheStandardOrTheFourButtonBox) {
   EXPECT_EQ(desktop.messageBoxes[1].title, "Own title");
   EXPECT_TRUE(desktop.modalForms.empty());
 
-  desktop.modalActions = {ScriptedDesktop::closeForm()};
+  desktop.modalActions = {test::ScriptedDesktop::closeForm()};
   EXPECT_EQ(MessageBoxEx(component->services, component->presentation, "Element R1 exists. Overwrite?", 40), 2);
   EXPECT_EQ(desktop.messageBoxes.size(), 2u);
   EXPECT_EQ(desktop.modalForms, std::vector<std::string>{"frmTVRMsgBox"});
@@ -134,20 +134,20 @@ TEST_F(MessagesTest, MessageBoxExChoosesTheStandardOrTheFourButtonBox) {
 TEST_F(MessagesTest, FourButtonBoxGivesTheResultOfEachButtonAndHides) {
   frmTVRMsgBox& box = component->msgBox();
   struct Row {
-    ScriptedDesktop::ModalAction action;
+    test::ScriptedDesktop::ModalAction action;
     int result;
     bool hides;  // the action itself ends the modal showing
   };
   const std::vector<Row> rows = {
-      {ScriptedDesktop::clickButton("cmdBut", 0), 6, true}, {ScriptedDesktop::clickButton("cmdBut", 1), 7, true},
-      {ScriptedDesktop::clickButton("cmdBut", 2), 8, true}, {ScriptedDesktop::clickButton("cmdBut", 3), 2, true},
-      {ScriptedDesktop::closeForm(), 2, true},              {[](ui::Form&) {}, 2, false},
+      {test::ScriptedDesktop::clickButton("cmdBut", 0), 6, true}, {test::ScriptedDesktop::clickButton("cmdBut", 1), 7, true},
+      {test::ScriptedDesktop::clickButton("cmdBut", 2), 8, true}, {test::ScriptedDesktop::clickButton("cmdBut", 3), 2, true},
+      {test::ScriptedDesktop::closeForm(), 2, true},              {[](controls::Form&) {}, 2, false},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     bool shownBefore = false;
     bool shownAfter = false;
-    desktop.modalActions = {[&, i](ui::Form& form) {
+    desktop.modalActions = {[&, i](controls::Form& form) {
       shownBefore = form.visible();
       rows[i].action(form);
       shownAfter = form.visible();
@@ -172,7 +172,7 @@ TEST_F(MessagesTest, FourButtonBoxShowsPromptTitleAndDefaultButton) {
       {8, {0, 1, 2, 3}}, {8 | 0x100, {1, 2, 3, 0}}, {8 | 0x200, {2, 3, 0, 1}}, {8 | 0x300, {3, 0, 1, 2}}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.flags);
-    desktop.modalActions = {[&](ui::Form& form) {
+    desktop.modalActions = {[&](controls::Form& form) {
       EXPECT_EQ(form.caption(), "Title");
       EXPECT_EQ(box.lblPrompt.caption(), "Prompt");
       EXPECT_EQ(box.flags, row.flags);
@@ -192,31 +192,31 @@ TEST_F(MessagesTest, FourButtonBoxKeysChooseTheUnderlinedButtons) {
   };
   const std::vector<Row> rows = {{'y', 6}, {'N', 7}, {'t', 8}, {'c', 2}, {'x', 2}};
   for (const Row& row : rows) {
-    desktop.modalActions = {[&](ui::Form&) { box.userKeyPress(row.character); }};
+    desktop.modalActions = {[&](controls::Form&) { box.userKeyPress(row.character); }};
     EXPECT_EQ(box.ShowMe("Replace?", 8, "Copy"), row.result) << static_cast<char>(row.character);
   }
-  desktop.modalActions = {[&](ui::Form& form) { form.userKeyDown('T', 0); }};
+  desktop.modalActions = {[&](controls::Form& form) { form.userKeyDown('T', 0); }};
   EXPECT_EQ(box.ShowMe("Replace?", 8, "Copy"), 8);
-  desktop.modalActions = {[&](ui::Form& form) { form.userKeyDown('Y', ui::kCtrlMask); }};
+  desktop.modalActions = {[&](controls::Form& form) { form.userKeyDown('Y', controls::kCtrlMask); }};
   EXPECT_EQ(box.ShowMe("Replace?", 8, "Copy"), 2);
 }
 
 TEST_F(MessagesTest, FourButtonBoxRestoresThePointerAndGrowsForLongPrompts) {
   frmTVRMsgBox& box = component->msgBox();
-  desktop.setScreenPointer(ui::MousePointer::Hourglass);
-  ui::MousePointer during = ui::MousePointer::Hourglass;
+  desktop.setScreenPointer(controls::MousePointer::Hourglass);
+  controls::MousePointer during = controls::MousePointer::Hourglass;
   double shortHeight = 0;
   double longHeight = 0;
   double longButtonTop = 0;
-  desktop.modalActions = {[&](ui::Form& form) {
+  desktop.modalActions = {[&](controls::Form& form) {
     during = desktop.screenPointer();
     shortHeight = form.height();
   }};
   box.ShowMe("Short", 8, "T");
-  EXPECT_EQ(during, ui::MousePointer::Default);
-  EXPECT_EQ(desktop.screenPointer(), ui::MousePointer::Hourglass);
+  EXPECT_EQ(during, controls::MousePointer::Default);
+  EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Hourglass);
 
-  desktop.modalActions = {[&](ui::Form& form) {
+  desktop.modalActions = {[&](controls::Form& form) {
     longHeight = form.height();
     longButtonTop = box.cmdBut[0].top();
     EXPECT_GE(box.cmdBut[0].top(), box.lblPrompt.top() + box.lblPrompt.height());
@@ -229,7 +229,7 @@ TEST_F(MessagesTest, FourButtonBoxRestoresThePointerAndGrowsForLongPrompts) {
 
 TEST_F(MessagesTest, FourButtonBoxCaptionsAreLocalised) {
   component->services.profile.messages().add("39173", "Ja für &alle");
-  desktop.modalActions = {[&](ui::Form&) { component->msgBox().userKeyPress('a'); }};
+  desktop.modalActions = {[&](controls::Form&) { component->msgBox().userKeyPress('a'); }};
   EXPECT_EQ(component->msgBox().ShowMe("?", 8, "T"), 8);
   EXPECT_EQ(component->msgBox().cmdBut[2].caption(), "Ja für &alle");
 }
@@ -333,4 +333,4 @@ TEST_F(MessagesTest, HelpModeComesFromTheKernelSystemTable) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::host

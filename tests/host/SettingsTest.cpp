@@ -8,14 +8,14 @@
 #include "host/Settings.h"
 #include "support/PrivateProfile.h"
 
-namespace kov::test {
+namespace kov::host {
 namespace {
 
 class SettingsTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, UserSettings(userDir));
+    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, support::UserSettings(userDir));
     SetProfileFile(ctx->services);
   }
   void TearDown() override {
@@ -23,9 +23,9 @@ class SettingsTest : public HostTest {
     HostTest::TearDown();
   }
   std::string profileValue(const std::string& section, const std::string& key) {
-    return PrivateProfile(iniPath).find(section, key).value_or("<missing>");
+    return support::PrivateProfile(iniPath).find(section, key).value_or("<missing>");
   }
-  std::vector<std::string> keysOf(const std::string& section) { return PrivateProfile(iniPath).keys(section); }
+  std::vector<std::string> keysOf(const std::string& section) { return support::PrivateProfile(iniPath).keys(section); }
 
   std::unique_ptr<test::ExplorerParts> ctx;
 };
@@ -190,11 +190,11 @@ TEST_F(SettingsTest, GetWindowPlacementResetsPositionsOutsideTheWorkArea) {
       {{{"_TOP", "10823"}, {"_LEFT", "600"}}, 0, 600, 3000, 2000, false},
       {{{"_TOP", "300"}, {"_LEFT", "14626"}}, 300, 0, 3000, 2000, false},
   };
-  ui::Form form("frmPreview");
+  controls::Form form("frmPreview");
   form.move(100, 200, 3000, 2000);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
-    UserSettings store(userDir / std::to_string(i));
+    support::UserSettings store(userDir / std::to_string(i));
     ctx->services.userSettings = store;
     for (const auto& [suffix, value] : rows[i].stored) store.save("frmPreview" + suffix, value);
     int32_t top = 1, left = 1, width = 1, height = 1;
@@ -207,14 +207,14 @@ TEST_F(SettingsTest, GetWindowPlacementResetsPositionsOutsideTheWorkArea) {
 }
 
 TEST_F(SettingsTest, SavedPlacementReadsBack) {
-  ui::Form form("frmPreview");
+  controls::Form form("frmPreview");
   form.move(450, 300, 5200, 3100);
   SaveWindowPlacement(ctx->services, form);
   EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_TOP", ""), "300");
   EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_LEFT", ""), "450");
   EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_WIDTH", ""), "5200");
   EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_HEIGHT", ""), "3100");
-  ui::Form other("frmPreview");
+  controls::Form other("frmPreview");
   int32_t top = 0, left = 0, width = 0, height = 0;
   EXPECT_TRUE(GetWindowPlacement(ctx->services, other, top, left, width, height));
   EXPECT_EQ(std::vector<int32_t>({top, left, width, height}), std::vector<int32_t>({300, 450, 5200, 3100}));
@@ -229,4 +229,4 @@ TEST_F(SettingsTest, BrowseForFolderReturnsTheTextBeforeTheFirstZero) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::host

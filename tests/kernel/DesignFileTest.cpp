@@ -3,7 +3,7 @@
 
 #include "KernelTestSupport.h"
 
-namespace kov::test {
+namespace kov::kernel {
 namespace {
 
 class DesignFileTest : public TempFolderTest {};
@@ -130,4 +130,4 @@ const BadDesign kBadDesigns[] = {
 INSTANTIATE_TEST_SUITE_P(BadFiles, DesignRefusalTest, ::testing::ValuesIn(kBadDesigns));
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::kernel

@@ -6,7 +6,7 @@
 #include "KernelTestSupport.h"
 #include "kernel/LibraryFile.h"
 
-namespace kov::test {
+namespace kov::kernel {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -471,4 +471,4 @@ TEST_F(DesignObjectsTest, BadNumbersFailQuietly) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::kernel

@@ -6,7 +6,7 @@
 #include "KernelTestSupport.h"
 #include "kernel/FaultKernel.h"
 
-namespace kov::test {
+namespace kov::kernel {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -170,4 +170,4 @@ TEST_F(FaultKernelTest, EveryCallIsWrappedUnderItsOwnName) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::kernel

@@ -13,7 +13,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/RealKernel.h"
 
-namespace kov::test {
+namespace kov::kernel {
 
 namespace fs = std::filesystem;
 
@@ -189,4 +189,4 @@ inline bool deleteObject(Kernel& k, const std::string& path, const std::string& 
   return ok;
 }
 
-}  // namespace kov::test
+}  // namespace kov::kernel

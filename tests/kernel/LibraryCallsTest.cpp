@@ -6,7 +6,7 @@
 #include "KernelTestSupport.h"
 #include "kernel/LibraryFile.h"
 
-namespace kov::test {
+namespace kov::kernel {
 namespace {
 
 class LibraryCallsTest : public TempFolderTest {
@@ -336,4 +336,4 @@ TEST_F(LibraryCallsTest, NoDesignMeansNothingLoads) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::kernel

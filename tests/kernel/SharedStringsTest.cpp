@@ -6,7 +6,7 @@
 
 #include "KernelTestSupport.h"
 
-namespace kov::test {
+namespace kov::kernel {
 namespace {
 
 TEST(SharedStringsTest, UnsetKeysGiveNoPointerAndKeysMatchWithoutCase) {
@@ -60,4 +60,4 @@ TEST(SystemTablesTest, MemCopyCopiesBytesOrNothing) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::kernel

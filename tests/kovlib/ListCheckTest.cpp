@@ -13,13 +13,13 @@ namespace fs = std::filesystem;
 
 const char* const kSep = "\xC2\x80";
 
-std::vector<kov::LibEntryInfo> listing(const fs::path& file, kov::LibType type) {
-  auto lib = kov::LibraryFile::open(file.string(), type, kov::LibraryFile::Mode::Read);
+std::vector<kov::kernel::LibEntryInfo> listing(const fs::path& file, kov::kernel::LibType type) {
+  auto lib = kov::kernel::LibraryFile::open(file.string(), type, kov::kernel::LibraryFile::Mode::Read);
   EXPECT_TRUE(lib) << file;
   if (!lib) return {};
   auto l = lib->list();
   EXPECT_TRUE(l) << file;
-  return l ? *l : std::vector<kov::LibEntryInfo>{};
+  return l ? *l : std::vector<kov::kernel::LibEntryInfo>{};
 }
 
 std::string joined(const std::vector<std::string>& cols, size_t from) {
@@ -29,7 +29,7 @@ std::string joined(const std::vector<std::string>& cols, size_t from) {
 }
 
 // Every object line: index, name, then the description split as the explorer splits it.
-void expectObjectLines(const std::vector<std::string>& lines, const std::vector<kov::LibEntryInfo>& objects,
+void expectObjectLines(const std::vector<std::string>& lines, const std::vector<kov::kernel::LibEntryInfo>& objects,
                        bool element, size_t firstIndex) {
   for (size_t i = 0; i < lines.size(); ++i) {
     const auto cols = splitTabs(lines[i]);
@@ -37,7 +37,7 @@ void expectObjectLines(const std::vector<std::string>& lines, const std::vector<
     ASSERT_GE(cols.size(), 3u) << lines[i];
     EXPECT_EQ(cols[0], std::to_string(index));
     ASSERT_LE(index, objects.size());
-    const kov::LibEntryInfo& o = objects[index - 1];
+    const kov::kernel::LibEntryInfo& o = objects[index - 1];
     EXPECT_EQ(cols[1], o.name);
     if (element) {
       ASSERT_EQ(cols.size(), 13u) << lines[i];  // index, name, package, ten fields
@@ -50,7 +50,7 @@ void expectObjectLines(const std::vector<std::string>& lines, const std::vector<
 
 TEST_F(KovlibTest, ListPagesThroughTheBulkLibrary) {
   const fs::path bulk = sample("ws") / "LIB/BULK.PART";
-  const auto objects = listing(bulk, kov::LibType::Element);
+  const auto objects = listing(bulk, kov::kernel::LibType::Element);
   ASSERT_EQ(objects.size(), 120u);
   struct Case {
     std::vector<std::string> args;
@@ -87,11 +87,11 @@ TEST_F(KovlibTest, ListShowsEveryKindWithItsDescriptionFields) {
   const fs::path lib = sample("ws") / "LIB";
   struct Case {
     const char* file;
-    kov::LibType type;
+    kov::kernel::LibType type;
     size_t fields;  // description columns after index and name
   };
-  for (const Case& c : {Case{"IC.PART", kov::LibType::Element, 11}, Case{"IC.SYMBOL", kov::LibType::Symbol, 4},
-                        Case{"IC.PACKAGE", kov::LibType::Symbol, 3}, Case{"SMD.PADSTACK", kov::LibType::Symbol, 3}}) {
+  for (const Case& c : {Case{"IC.PART", kov::kernel::LibType::Element, 11}, Case{"IC.SYMBOL", kov::kernel::LibType::Symbol, 4},
+                        Case{"IC.PACKAGE", kov::kernel::LibType::Symbol, 3}, Case{"SMD.PADSTACK", kov::kernel::LibType::Symbol, 3}}) {
     SCOPED_TRACE(c.file);
     const auto objects = listing(lib / c.file, c.type);
     ASSERT_FALSE(objects.empty());
@@ -111,7 +111,7 @@ TEST_F(KovlibTest, ListShowsEveryKindWithItsDescriptionFields) {
       EXPECT_EQ(lines.size() - 1, objects.size());
       lines.erase(lines.begin());
       for (const std::string& l : lines) EXPECT_EQ(splitTabs(l).size(), 2 + c.fields) << l;
-      expectObjectLines(lines, objects, c.type == kov::LibType::Element, 1);
+      expectObjectLines(lines, objects, c.type == kov::kernel::LibType::Element, 1);
     }
   }
 }

@@ -35,7 +35,7 @@ std::string upperTrim(std::string s) {
 }
 
 // The row an element must have, or nullopt when it carries no simulation data.
-std::optional<Row> expectedRow(const kov::LibEntryInfo& e, const std::string& library,
+std::optional<Row> expectedRow(const kov::kernel::LibEntryInfo& e, const std::string& library,
                                const std::vector<std::string>& devlibs) {
   const std::string& d = e.description;
   const size_t blank = d.find(' ');
@@ -69,11 +69,11 @@ TEST_F(KovlibTest, PartsDatabaseHoldsTheElementsWithSimulationData) {
   for (const auto& entry : fs::directory_iterator(ws / "LIB")) {
     if (entry.path().extension() != ".PART") continue;
     const std::string file = entry.path().filename().string();
-    auto lib = kov::LibraryFile::open(entry.path().string(), kov::LibType::Element, kov::LibraryFile::Mode::Read);
+    auto lib = kov::kernel::LibraryFile::open(entry.path().string(), kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Read);
     ASSERT_TRUE(lib) << file;
     const auto objects = lib->list();
     ASSERT_TRUE(objects) << file;
-    for (const kov::LibEntryInfo& e : *objects) {
+    for (const kov::kernel::LibEntryInfo& e : *objects) {
       if (auto row = expectedRow(e, file, devlibs)) {
         expected.emplace(std::make_pair(e.name, file), *row);
         libraries.insert(file);

@@ -19,13 +19,13 @@ struct KindInfo {
   const char* ext;
   const char* section;
   const char* systemSection;
-  kov::ObjectKind kind;
+  kov::kernel::ObjectKind kind;
   size_t descriptionFields;  // 0: element layout
 };
-const KindInfo kKinds[] = {{".PART", "DEVLIBS", "T2K_DEVLIBS", kov::ObjectKind::Element, 0},
-                           {".SYMBOL", "SCHLIBS", "T2K_SCHLIBS", kov::ObjectKind::Symbol, 4},
-                           {".PACKAGE", "LAYLIBS", "T2K_LAYLIBS", kov::ObjectKind::Package, 3},
-                           {".PADSTACK", "PADLIBS", "T2K_PADLIBS", kov::ObjectKind::Padstack, 3}};
+const KindInfo kKinds[] = {{".PART", "DEVLIBS", "T2K_DEVLIBS", kov::kernel::ObjectKind::Element, 0},
+                           {".SYMBOL", "SCHLIBS", "T2K_SCHLIBS", kov::kernel::ObjectKind::Symbol, 4},
+                           {".PACKAGE", "LAYLIBS", "T2K_LAYLIBS", kov::kernel::ObjectKind::Package, 3},
+                           {".PADSTACK", "PADLIBS", "T2K_PADLIBS", kov::kernel::ObjectKind::Padstack, 3}};
 
 // The explorer's naming rule for objects and libraries.
 bool validName(const std::string& n) {
@@ -40,7 +40,7 @@ bool validName(const std::string& n) {
 
 // All objects of the library folder by kind and name, with the number of files per kind.
 struct LibraryContents {
-  std::map<std::string, kov::LibObject> objects[4];
+  std::map<std::string, kov::kernel::LibObject> objects[4];
   int files[4] = {0, 0, 0, 0};
 };
 
@@ -52,18 +52,18 @@ LibraryContents loadAll(const fs::path& libDir) {
       if (ext != kKinds[k].ext) continue;
       ++c.files[k];
       std::string why;
-      auto lib = kov::LibraryFile::open(entry.path().string(), k == 0 ? kov::LibType::Element : kov::LibType::Symbol,
-                                        kov::LibraryFile::Mode::Read, &why);
+      auto lib = kov::kernel::LibraryFile::open(entry.path().string(), k == 0 ? kov::kernel::LibType::Element : kov::kernel::LibType::Symbol,
+                                        kov::kernel::LibraryFile::Mode::Read, &why);
       EXPECT_TRUE(lib) << entry.path() << ": " << why;
       if (!lib) continue;
       auto list = lib->list();
       EXPECT_TRUE(list) << entry.path();
       if (!list) continue;
-      for (const kov::LibEntryInfo& info : *list) {
+      for (const kov::kernel::LibEntryInfo& info : *list) {
         auto obj = lib->load(info.name);
         EXPECT_TRUE(obj) << info.name;
         if (!obj) continue;
-        EXPECT_EQ(kov::kindOf(*obj), kKinds[k].kind) << info.name << " in " << entry.path();
+        EXPECT_EQ(kov::kernel::kindOf(*obj), kKinds[k].kind) << info.name << " in " << entry.path();
         EXPECT_TRUE(validName(info.name)) << info.name;
         c.objects[k].emplace(info.name, std::move(*obj));
       }
@@ -146,10 +146,10 @@ void expectConsistentLibraries(const LibraryContents& c) {
   EXPECT_GT(c.objects[0].size(), 200u);  // fixed libraries plus 120 bulk elements
   for (int k = 1; k < 4; ++k)
     for (const auto& [name, obj] : c.objects[k])
-      EXPECT_EQ(splitAt(kov::descriptionOf(obj), kSep).size(), kKinds[k].descriptionFields) << name;
+      EXPECT_EQ(splitAt(kov::kernel::descriptionOf(obj), kSep).size(), kKinds[k].descriptionFields) << name;
 
   for (const auto& [name, obj] : c.objects[0]) {
-    const auto& e = std::get<kov::Element>(obj);
+    const auto& e = std::get<kov::kernel::Element>(obj);
     SCOPED_TRACE(name);
     // Description: package word, blank, ten fields; field 10 lists the symbols.
     const size_t blank = e.description.find(' ');
@@ -162,47 +162,47 @@ void expectConsistentLibraries(const LibraryContents& c) {
     EXPECT_EQ(fields[9], symbolField);
     EXPECT_FALSE(fields[0].empty());
 
-    const auto* package = find<kov::Package>(c, 2, e.package);
+    const auto* package = find<kov::kernel::Package>(c, 2, e.package);
     ASSERT_NE(package, nullptr) << e.package;
     std::set<std::pair<int, std::string>> mappedPins;
     std::set<std::string> mappedPads;
-    for (const kov::PinPad& pp : e.pinPads) {
+    for (const kov::kernel::PinPad& pp : e.pinPads) {
       ASSERT_GE(pp.symbolIndex, 0);
       ASSERT_LT(static_cast<size_t>(pp.symbolIndex), e.symbols.size());
       EXPECT_TRUE(mappedPins.emplace(pp.symbolIndex, pp.pin).second) << "pin " << pp.pin << " mapped twice";
       EXPECT_TRUE(mappedPads.insert(pp.pad).second) << "pad " << pp.pad << " mapped twice";
       bool padFound = false;
-      for (const kov::Pad& pad : package->pads) padFound |= pad.name == pp.pad;
+      for (const kov::kernel::Pad& pad : package->pads) padFound |= pad.name == pp.pad;
       EXPECT_TRUE(padFound) << "pad " << pp.pad;
     }
     for (size_t unit = 0; unit < e.symbols.size(); ++unit) {
-      const auto* symbol = find<kov::Symbol>(c, 1, e.symbols[unit]);
+      const auto* symbol = find<kov::kernel::Symbol>(c, 1, e.symbols[unit]);
       ASSERT_NE(symbol, nullptr) << e.symbols[unit];
-      for (const kov::Pin& pin : symbol->pins)
+      for (const kov::kernel::Pin& pin : symbol->pins)
         EXPECT_TRUE(mappedPins.count({static_cast<int>(unit), pin.number})) << e.symbols[unit] << " pin " << pin.number;
     }
     EXPECT_EQ(mappedPins.size(), e.pinPads.size());
   }
   for (const auto& [name, obj] : c.objects[2]) {
-    const auto& p = std::get<kov::Package>(obj);
+    const auto& p = std::get<kov::kernel::Package>(obj);
     EXPECT_FALSE(p.pads.empty()) << name;
     EXPECT_FALSE(p.items.empty()) << name;
-    for (const kov::Pad& pad : p.pads) EXPECT_NE(find<kov::Padstack>(c, 3, pad.padstack), nullptr) << pad.padstack;
+    for (const kov::kernel::Pad& pad : p.pads) EXPECT_NE(find<kov::kernel::Padstack>(c, 3, pad.padstack), nullptr) << pad.padstack;
   }
 }
 
 void expectDesignOfLibraryCopies(const fs::path& ws, const LibraryContents& c) {
   std::string why;
-  const auto design = kov::loadDesign((ws / "design.json").string(), &why);
+  const auto design = kov::kernel::loadDesign((ws / "design.json").string(), &why);
   ASSERT_TRUE(design) << why;
   ASSERT_GE(design->sheets.size(), 2u);
   EXPECT_EQ(design->sheets[0].parent, -1);
   size_t childComponents = 0;
   for (size_t i = 0; i < design->sheets.size(); ++i) {
-    const kov::Sheet& s = design->sheets[i];
+    const kov::kernel::Sheet& s = design->sheets[i];
     EXPECT_FALSE(s.pages.empty()) << s.name;
     if (i > 0) childComponents += s.components.size();
-    for (const kov::SchComponent& comp : s.components) {
+    for (const kov::kernel::SchComponent& comp : s.components) {
       EXPECT_GE(comp.page, 1) << comp.ref;
       EXPECT_LE(static_cast<size_t>(comp.page), s.pages.size()) << comp.ref;
     }
@@ -211,22 +211,22 @@ void expectDesignOfLibraryCopies(const fs::path& ws, const LibraryContents& c) {
   EXPECT_FALSE(design->layout.empty());
   ASSERT_FALSE(design->elements.empty());
   for (const auto& e : design->elements) {
-    const auto* lib = find<kov::Element>(c, 0, e.name);
+    const auto* lib = find<kov::kernel::Element>(c, 0, e.name);
     ASSERT_NE(lib, nullptr) << e.name;
     EXPECT_EQ(e, *lib);
   }
   for (const auto& s : design->symbols) {
-    const auto* lib = find<kov::Symbol>(c, 1, s.name);
+    const auto* lib = find<kov::kernel::Symbol>(c, 1, s.name);
     ASSERT_NE(lib, nullptr) << s.name;
     EXPECT_EQ(s, *lib);
   }
   for (const auto& p : design->packages) {
-    const auto* lib = find<kov::Package>(c, 2, p.name);
+    const auto* lib = find<kov::kernel::Package>(c, 2, p.name);
     ASSERT_NE(lib, nullptr) << p.name;
     EXPECT_EQ(p, *lib);
   }
   for (const auto& p : design->padstacks) {
-    const auto* lib = find<kov::Padstack>(c, 3, p.name);
+    const auto* lib = find<kov::kernel::Padstack>(c, 3, p.name);
     ASSERT_NE(lib, nullptr) << p.name;
     EXPECT_EQ(p, *lib);
   }

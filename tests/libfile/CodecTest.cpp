@@ -9,7 +9,7 @@
 #include "kernel/LibraryFile.h"
 #include "kernel/store/Crc32.h"
 
-namespace kov::test {
+namespace kov::kernel {
 namespace {
 
 TEST(Crc32Test, MatchesTheStandardCheckValueAndRunsIncrementally) {
@@ -113,4 +113,4 @@ TEST(ObjectCodecTest, RandomGarbageNeverCrashes) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::kernel

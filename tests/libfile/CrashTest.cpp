@@ -43,7 +43,7 @@ extern "C" int rename(const char* from, const char* to) noexcept {
   return int(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }
 
-namespace kov::test {
+namespace kov::kernel {
 namespace {
 
 using Mode = LibraryFile::Mode;
@@ -413,4 +413,4 @@ TEST_F(CrashTest, WriterKilledBeforeEachWriteLeavesEveryObjectOldOrNew) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::kernel

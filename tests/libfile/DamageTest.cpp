@@ -8,7 +8,7 @@
 #include "LibTestUtil.h"
 #include "kernel/store/Crc32.h"
 
-namespace kov::test {
+namespace kov::kernel {
 namespace {
 
 using Mode = LibraryFile::Mode;
@@ -254,4 +254,4 @@ TEST_F(ForeignFileTest, RandomDamageNeverCrashesAndCheckAgreesWithReading) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::kernel

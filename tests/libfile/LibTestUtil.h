@@ -13,7 +13,7 @@
 
 #include "kernel/LibraryFile.h"
 
-namespace kov::test {
+namespace kov::kernel {
 
 class TempDirTest : public ::testing::Test {
  protected:
@@ -151,4 +151,4 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-}  // namespace kov::test
+}  // namespace kov::kernel

@@ -11,7 +11,7 @@
 
 #include "LibTestUtil.h"
 
-namespace kov::test {
+namespace kov::kernel {
 namespace {
 
 using Mode = LibraryFile::Mode;
@@ -432,4 +432,4 @@ TEST_F(LibraryFileTest, WritersExcludeEachOtherAcrossRewrites) {
 }
 
 }  // namespace
-}  // namespace kov::test
+}  // namespace kov::kernel

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kov {
+namespace kov::support {
 namespace {
 
 struct ParseCase {
@@ -152,4 +152,4 @@ TEST(ParseCommandFieldsProperty, RandomQuotesAndCommas) {
 }
 
 }  // namespace
-}  // namespace kov
+}  // namespace kov::support

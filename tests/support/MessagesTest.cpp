@@ -6,7 +6,7 @@
 
 #include "testsupport/TempFolder.h"
 
-namespace kov {
+namespace kov::support {
 namespace {
 
 using test::TempFolder;
@@ -105,4 +105,4 @@ TEST_F(MessagesTest, LanguageFileChosenByLanguage) {
 }
 
 }  // namespace
-}  // namespace kov
+}  // namespace kov::support

@@ -11,7 +11,7 @@
 
 #include "testsupport/TempFolder.h"
 
-namespace kov {
+namespace kov::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -335,4 +335,4 @@ TEST_F(PrivateProfileTest, ShorterListLeavesNoSurplusKeys) {
 }
 
 }  // namespace
-}  // namespace kov
+}  // namespace kov::support

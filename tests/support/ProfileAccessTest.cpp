@@ -7,7 +7,7 @@
 
 #include "testsupport/TempFolder.h"
 
-namespace kov {
+namespace kov::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -101,4 +101,4 @@ TEST_F(ProfileAccessTest, MessageUsesTheLookup) {
 }
 
 }  // namespace
-}  // namespace kov
+}  // namespace kov::support

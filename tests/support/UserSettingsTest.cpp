@@ -9,7 +9,7 @@
 
 #include "testsupport/TempFolder.h"
 
-namespace kov {
+namespace kov::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -113,4 +113,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace kov
+}  // namespace kov::support

@@ -10,14 +10,14 @@
 namespace kov::test {
 
 struct ExplorerParts {
-  ExplorerParts(Kernel& kernel, Desktop& desktop, UserSettings userSettings = UserSettings())
+  ExplorerParts(kernel::Kernel& kernel, host::Desktop& desktop, support::UserSettings userSettings = support::UserSettings())
       : services(kernel, desktop, std::move(userSettings)) {}
 
-  Services services;
-  ExplorerSettings settings;
-  Presentation presentation;
-  HostLink link;
-  DesignContext design;
+  host::Services services;
+  host::ExplorerSettings settings;
+  host::Presentation presentation;
+  host::HostLink link;
+  host::DesignContext design;
 };
 
 }  // namespace kov::test

@@ -8,14 +8,14 @@
 namespace kov::test {
 
 ScriptedDesktop::ModalAction ScriptedDesktop::clickButton(const std::string& name, int index) {
-  return [name, index](ui::Form& form) {
-    auto* button = dynamic_cast<ui::Button*>(form.control(name, index));
+  return [name, index](controls::Form& form) {
+    auto* button = dynamic_cast<controls::Button*>(form.control(name, index));
     if (button != nullptr) button->userClick();
   };
 }
 
 ScriptedDesktop::ModalAction ScriptedDesktop::closeForm() {
-  return [](ui::Form& form) { form.userRequestClose(); };
+  return [](controls::Form& form) { form.userRequestClose(); };
 }
 
 int ScriptedDesktop::logCount(const std::string& entry) const {
@@ -47,7 +47,7 @@ bool ScriptedDesktop::question(const std::string& text, const std::string& title
   return answer;
 }
 
-void ScriptedDesktop::showModal(ui::Form& form) {
+void ScriptedDesktop::showModal(controls::Form& form) {
   modalForms.push_back(form.name());
   log.push_back("modal " + form.name());
   if (modalActions.empty()) return;
@@ -64,7 +64,7 @@ std::string ScriptedDesktop::browseForFolder(const std::string& prompt) {
   return answer;
 }
 
-void ScriptedDesktop::setScreenPointer(ui::MousePointer pointer) {
+void ScriptedDesktop::setScreenPointer(controls::MousePointer pointer) {
   pointer_ = pointer;
   pointerChanges.push_back(pointer);
   log.push_back("pointer " + std::to_string(static_cast<int>(pointer)));
@@ -77,7 +77,7 @@ void ScriptedDesktop::processEvents() {
 
 bool ScriptedDesktop::fontInstalled(const std::string& face) const {
   return std::any_of(installedFonts.begin(), installedFonts.end(),
-                     [&](const std::string& installed) { return ui::EqualsNoCase(installed, face); });
+                     [&](const std::string& installed) { return controls::EqualsNoCase(installed, face); });
 }
 
 }  // namespace kov::test

@@ -14,7 +14,7 @@
 
 namespace kov::test {
 
-class ScriptedDesktop : public Desktop {
+class ScriptedDesktop : public host::Desktop {
  public:
   struct MessageBoxCall {
     std::string prompt;
@@ -30,7 +30,7 @@ class ScriptedDesktop : public Desktop {
     std::string command;  // "" for a quit
   };
   // What the user does while a form is shown modally.
-  using ModalAction = std::function<void(ui::Form&)>;
+  using ModalAction = std::function<void(controls::Form&)>;
 
   // --- scripted answers
   std::deque<int> messageBoxAnswers;  // when empty: the box's safest button
@@ -39,8 +39,8 @@ class ScriptedDesktop : public Desktop {
   std::deque<std::string> folderAnswers;  // when empty: cancelled
 
   // --- settable platform facts
-  PixelRect work{40, 20, 1040, 760};
-  PixelRect screenRect{0, 0, 1280, 800};
+  host::PixelRect work{40, 20, 1040, 760};
+  host::PixelRect screenRect{0, 0, 1280, 800};
   uint32_t locale = 1033;
   int charset = 0;
   std::set<std::string> installedFonts{"Arial"};
@@ -53,7 +53,7 @@ class ScriptedDesktop : public Desktop {
   std::vector<QuestionCall> questions;
   std::vector<std::string> modalForms;      // form names, in order
   std::vector<std::string> folderPrompts;
-  std::vector<ui::MousePointer> pointerChanges;
+  std::vector<controls::MousePointer> pointerChanges;
   std::vector<std::string> activatedWindows;
   std::vector<HelpCall> helpCalls;
   // "load <form>", "unload <form>", "modal <form>", "pointer <n>" in order.
@@ -70,19 +70,19 @@ class ScriptedDesktop : public Desktop {
 
   int messageBox(const std::string& prompt, int32_t flags, const std::string& title) override;
   bool question(const std::string& text, const std::string& title) override;
-  void showModal(ui::Form& form) override;
+  void showModal(controls::Form& form) override;
   std::string browseForFolder(const std::string& prompt) override;
 
   std::string clipboardText() override { return clipboard; }
   void setClipboardText(const std::string& text) override { clipboard = text; }
   void clearClipboard() override { clipboard.clear(); }
 
-  ui::MousePointer screenPointer() const override { return pointer_; }
-  void setScreenPointer(ui::MousePointer pointer) override;
+  controls::MousePointer screenPointer() const override { return pointer_; }
+  void setScreenPointer(controls::MousePointer pointer) override;
   void processEvents() override;
 
-  PixelRect workArea() const override { return work; }
-  PixelRect screen() const override { return screenRect; }
+  host::PixelRect workArea() const override { return work; }
+  host::PixelRect screen() const override { return screenRect; }
   double twipsPerPixelX() const override { return 15; }
   double twipsPerPixelY() const override { return 15; }
 
@@ -93,8 +93,8 @@ class ScriptedDesktop : public Desktop {
 
   void activateWindow(const std::string& caption) override { activatedWindows.push_back(caption); }
 
-  void formLoaded(ui::Form& form) override { log.push_back("load " + form.name()); }
-  void formUnloaded(ui::Form& form) override { log.push_back("unload " + form.name()); }
+  void formLoaded(controls::Form& form) override { log.push_back("load " + form.name()); }
+  void formUnloaded(controls::Form& form) override { log.push_back("unload " + form.name()); }
 
   void helpCommand(const std::string& helpFile, const std::string& command) override {
     helpCalls.push_back({helpFile, command});
@@ -102,7 +102,7 @@ class ScriptedDesktop : public Desktop {
   void quitHelp(const std::string& helpFile) override { helpCalls.push_back({helpFile, ""}); }
 
  private:
-  ui::MousePointer pointer_ = ui::MousePointer::Default;
+  controls::MousePointer pointer_ = controls::MousePointer::Default;
 };
 
 }  // namespace kov::test

@@ -18,13 +18,13 @@
 #include "ui/ListBinder.h"
 #include "ui/TreeBinder.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 namespace {
 
-using ui::ListModel;
-using ui::ListViewStyle;
-using ui::TreeModel;
-using ui::TreeRelation;
+using controls::ListModel;
+using controls::ListViewStyle;
+using controls::TreeModel;
+using controls::TreeRelation;
 
 std::vector<std::string> topTexts(const QTreeWidget& widget) {
   std::vector<std::string> texts;
@@ -95,7 +95,7 @@ TEST_F(TreeBinderTest, ExpandingInTheModelExpandsTheItemAndShowsTheOpenImage) {
 
 TEST_F(TreeBinderTest, ClickAndKeyboardReachTheModel) {
   std::vector<std::string> clicked;
-  tree_.onNodeClick = [&](ui::TreeNode& node) { clicked.push_back(node.key()); };
+  tree_.onNodeClick = [&](controls::TreeNode& node) { clicked.push_back(node.key()); };
   widget_.resize(300, 200);
   widget_.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget_));
@@ -113,7 +113,7 @@ TEST_F(TreeBinderTest, ClickAndKeyboardReachTheModel) {
 
 TEST_F(TreeBinderTest, ExpandingInTheWidgetTellsTheModel) {
   std::vector<std::string> expanded;
-  tree_.onExpand = [&](ui::TreeNode& node) { expanded.push_back(node.key()); };
+  tree_.onExpand = [&](controls::TreeNode& node) { expanded.push_back(node.key()); };
   item("PART|1")->setExpanded(true);
   EXPECT_EQ(expanded, (std::vector<std::string>{"PART|1"}));
   EXPECT_TRUE(tree_.find("PART|1")->expanded());
@@ -166,7 +166,7 @@ TEST_F(ListBinderTest, ReportStyleShowsColumnsAndSubItems) {
   list_.addColumn("Name");
   list_.addColumn("Description");
   list_.addColumn("Package");
-  ui::ListItem* item = list_.add("PART|3|1", "R100");
+  controls::ListItem* item = list_.add("PART|3|1", "R100");
   item->setSubItem(1, "Resistor 100R");
   item->setSubItem(2, "R0603");
   list_.setViewStyle(ListViewStyle::Report);
@@ -217,7 +217,7 @@ TEST_F(ListBinderTest, BulkFillOfTenThousandItemsShowsEveryRow) {
   widget_.show();
   list_.beginUpdate();
   for (int i = 0; i < 10000; ++i) {
-    ui::ListItem* item = list_.add("k" + std::to_string(i), "item " + std::to_string(i), "PART");
+    controls::ListItem* item = list_.add("k" + std::to_string(i), "item " + std::to_string(i), "PART");
     item->setSubItem(1, std::to_string(i));
   }
   list_.endUpdate();
@@ -258,4 +258,4 @@ TEST_F(ListBinderTest, ColumnHeaderClickGivesTheColumnPosition) {
 }
 
 }  // namespace
-}  // namespace kov::qtui
+}  // namespace kov::ui

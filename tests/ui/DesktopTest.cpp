@@ -26,7 +26,7 @@
 #include "ui/QtDesktop.h"
 #include "ui/Twips.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,7 +56,7 @@ TEST(TwipsTest, DesktopFactorFollowsTheScreensLogicalDpi) {
   QtDesktop desktop;
   const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
   EXPECT_DOUBLE_EQ(desktop.twipsPerPixelX(), 1440.0 / dpi);
-  const PixelRect work = desktop.workArea();
+  const host::PixelRect work = desktop.workArea();
   EXPECT_GT(work.right - work.left, 0);
   EXPECT_GT(work.bottom - work.top, 0);
 }
@@ -136,7 +136,7 @@ TEST(HelpTest, ShippedHelpHoldsATopicForEveryMenuPosition) {
                                 {3, 0, 0}, {3, 1, 0}, {3, 2, 0}, {3, 3, 0}, {3, 4, 0}, {3, 5, 0}, {3, 6, 0},
                                 {3, 7, 0}};
   for (const Position& p : positions) {
-    const int32_t topic = HelpTopicNumber(p.menu, p.subMenu, p.tool, 0);
+    const int32_t topic = host::HelpTopicNumber(p.menu, p.subMenu, p.tool, 0);
     SCOPED_TRACE(topic);
     EXPECT_EQ(helpAnchor(html, topic), QStringLiteral("topic-%1").arg(topic));
   }
@@ -148,7 +148,7 @@ class QtComponentTest : public testing::Test {
  protected:
   void SetUp() override {
     kernel_.E_SetString("PRODUCT_NAME", "Tavro2K");
-    component_ = std::make_unique<ExplorerComponent>(kernel_, desktop_, freshFolder("component"));
+    component_ = std::make_unique<explorer::ExplorerComponent>(kernel_, desktop_, freshFolder("component"));
   }
   void TearDown() override {
     component_.reset();
@@ -157,7 +157,7 @@ class QtComponentTest : public testing::Test {
 
   // Runs `act` once the box's window is up, then returns what ShowMe returned.
   int showBoxAndThen(int32_t flags, const std::function<void(MessageBoxWindow&)>& act) {
-    frmTVRMsgBox& box = component_->msgBox();
+    host::frmTVRMsgBox& box = component_->msgBox();
     bool acted = false;
     QTimer::singleShot(0, [&] {
       auto* view = dynamic_cast<MessageBoxWindow*>(desktop_.viewFor(box));
@@ -173,9 +173,9 @@ class QtComponentTest : public testing::Test {
     return result;
   }
 
-  RealKernel kernel_;
+  kernel::RealKernel kernel_;
   QtDesktop desktop_;
-  std::unique_ptr<ExplorerComponent> component_;
+  std::unique_ptr<explorer::ExplorerComponent> component_;
 };
 
 TEST_F(QtComponentTest, FourButtonBoxReturnsTheClickedButtonsResult) {
@@ -238,24 +238,24 @@ TEST(QtDesktopTest, ClipboardAndBusyPointer) {
   desktop.clearClipboard();
   EXPECT_EQ(desktop.clipboardText(), "");
 
-  desktop.setScreenPointer(ui::MousePointer::Hourglass);
-  desktop.setScreenPointer(ui::MousePointer::Hourglass);  // once only
+  desktop.setScreenPointer(controls::MousePointer::Hourglass);
+  desktop.setScreenPointer(controls::MousePointer::Hourglass);  // once only
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  desktop.setScreenPointer(ui::MousePointer::Default);
+  desktop.setScreenPointer(controls::MousePointer::Default);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
-}  // namespace kov::qtui
+}  // namespace kov::ui
 
-namespace kov::qtui {
+namespace kov::ui {
 namespace {
 
 TEST(QtConstructorTest, ClassBuildsItsOwnQtDesktop) {
   const fs::path folder = freshFolder("qtctor");
   qputenv("KOV_USER_CONFIG_DIR", folder.string().c_str());
-  RealKernel kernel;
+  kernel::RealKernel kernel;
   {
     clsKOVexplr explorer(kernel);
     EXPECT_NE(dynamic_cast<QtDesktop*>(&explorer.component().services.desktop), nullptr);
@@ -267,4 +267,4 @@ TEST(QtConstructorTest, ClassBuildsItsOwnQtDesktop) {
 }
 
 }  // namespace
-}  // namespace kov::qtui
+}  // namespace kov::ui

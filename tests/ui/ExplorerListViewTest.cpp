@@ -26,7 +26,7 @@
 #include "ui/ListBinder.h"
 #include "ui/QtDesktop.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,18 +46,18 @@ class ExplorerListViewTest : public testing::Test {
                  {"sample", QString::fromStdString(workspace_.string())});
     ASSERT_TRUE(kovlib.waitForFinished(120000));
     ASSERT_EQ(kovlib.exitCode(), 0) << kovlib.readAllStandardError().toStdString();
-    std::vector<LibObject> objects;
+    std::vector<kernel::LibObject> objects;
     objects.reserve(kHugeCount);
     for (int i = 1; i <= kHugeCount; ++i) {
-      Element e;
+      kernel::Element e;
       e.name = "E" + std::to_string(1000000 + i);
-      e.description = elementDescription("0603", {"Element " + std::to_string(i), "", "", "Acme", "R", "SMD", "0603",
+      e.description = kernel::elementDescription("0603", {"Element " + std::to_string(i), "", "", "Acme", "R", "SMD", "0603",
                                                   "", "", "RESISTOR"});
       e.symbols = {"RESISTOR"};
       e.package = "0603";
       objects.push_back(std::move(e));
     }
-    auto lib = LibraryFile::open((workspace_ / "LIB" / kHuge).string(), LibType::Element, LibraryFile::Mode::Write);
+    auto lib = kernel::LibraryFile::open((workspace_ / "LIB" / kHuge).string(), kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
     ASSERT_TRUE(lib && lib->saveMany(objects));
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
@@ -69,7 +69,7 @@ class ExplorerListViewTest : public testing::Test {
     ASSERT_GT(kernel_.loadDesignFile((workspace_ / "design.json").string()), 0);
     const fs::path user = root_ / ("user_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(user);
-    component_ = std::make_unique<ExplorerComponent>(kernel_, desktop_, user);
+    component_ = std::make_unique<explorer::ExplorerComponent>(kernel_, desktop_, user);
     component_->link.serverPath = KOV_SHARE_DIR;
     ASSERT_TRUE(component_->Load(0));
     window_ = dynamic_cast<ExplorerWindow*>(desktop_.viewFor(form()));
@@ -81,11 +81,11 @@ class ExplorerListViewTest : public testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  frmLibexplr& form() { return component_->explorer(); }
+  explorer::frmLibexplr& form() { return component_->explorer(); }
   QAbstractItemModel& rows() { return *window_->list().listView().model(); }
   QString rowText(int row, int column = 0) { return rows().data(rows().index(row, column)).toString(); }
   std::string rowKey(int row) {
-    const ui::ListItem* item = static_cast<ListItemModel&>(rows()).itemAt(row);
+    const controls::ListItem* item = static_cast<ListItemModel&>(rows()).itemAt(row);
     return item != nullptr ? item->key() : std::string();
   }
   // The name of object k (from 1) of the element listing.
@@ -120,9 +120,9 @@ class ExplorerListViewTest : public testing::Test {
 
   static fs::path root_;
   static fs::path workspace_;
-  RealKernel kernel_;
+  kernel::RealKernel kernel_;
   QtDesktop desktop_;
-  std::unique_ptr<ExplorerComponent> component_;
+  std::unique_ptr<explorer::ExplorerComponent> component_;
   ExplorerWindow* window_ = nullptr;
 };
 
@@ -179,7 +179,7 @@ TEST_F(ExplorerListViewTest, TreeShowsTheOpenFolderOnTheSelectedLibraryAndReport
   form().SetListStyle(3);
   QApplication::processEvents();
   ASSERT_EQ(&window_->list().currentView(), &window_->list().reportView());
-  const ui::ListModel& list = form().lvwLibList;
+  const controls::ListModel& list = form().lvwLibList;
   ASSERT_GT(list.columnCount(), 2);
   QHeaderView& header = *window_->list().reportView().header();
   ASSERT_EQ(header.count(), list.columnCount());
@@ -199,4 +199,4 @@ TEST_F(ExplorerListViewTest, TreeShowsTheOpenFolderOnTheSelectedLibraryAndReport
 }
 
 }  // namespace
-}  // namespace kov::qtui
+}  // namespace kov::ui

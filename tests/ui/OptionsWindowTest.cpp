@@ -22,7 +22,7 @@
 #include "ui/OptionsWindow.h"
 #include "ui/QtDesktop.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 namespace {
 
 class OptionsWindowTest : public testing::Test {
@@ -31,9 +31,9 @@ class OptionsWindowTest : public testing::Test {
     std::string pattern = (std::filesystem::path(testing::TempDir()) / "kovoptions-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    ctx_ = std::make_unique<test::ExplorerParts>(kernel_, desktop_, UserSettings(dir_ / "user"));
+    ctx_ = std::make_unique<test::ExplorerParts>(kernel_, desktop_, support::UserSettings(dir_ / "user"));
     ctx_->services.profile.setIniFile((dir_ / "suite.ini").string());
-    for (OptionTable& table : options_.columns) table = {{"Library", 1}, {"Name", 0}, {"Pins", 1}};
+    for (host::OptionTable& table : options_.columns) table = {{"Library", 1}, {"Name", 0}, {"Pins", 1}};
     options_.general = {{"Display Mode", 0}, {"Items in Page", 50}};
   }
   void TearDown() override {
@@ -48,7 +48,7 @@ class OptionsWindowTest : public testing::Test {
 
   // The dialog loaded with Mode 2, shown and active.
   OptionsWindow& open() {
-    form_ = std::make_unique<frmOptions>(ctx_->services, ctx_->presentation, options_);
+    form_ = std::make_unique<dialogs::frmOptions>(ctx_->services, ctx_->presentation, options_);
     form_->setMode(2);
     auto* view = dynamic_cast<OptionsWindow*>(desktop_.viewFor(*form_));
     EXPECT_NE(view, nullptr);
@@ -59,11 +59,11 @@ class OptionsWindowTest : public testing::Test {
   }
 
   std::filesystem::path dir_;
-  RealKernel kernel_;
+  kernel::RealKernel kernel_;
   QtDesktop desktop_;
   std::unique_ptr<test::ExplorerParts> ctx_;
-  ExplorerOptions options_;
-  std::unique_ptr<frmOptions> form_;
+  host::ExplorerOptions options_;
+  std::unique_ptr<dialogs::frmOptions> form_;
 };
 
 TEST_F(OptionsWindowTest, TabsAndListsFollowTheFormBothWays) {
@@ -161,11 +161,11 @@ TEST_F(OptionsWindowTest, ModalRunAcceptsThroughTheWindow) {
       ok[0]->click();
     }
   });
-  EXPECT_TRUE(ShowExplorerOptions(ctx_->services, ctx_->presentation, options_, 3));
+  EXPECT_TRUE(dialogs::ShowExplorerOptions(ctx_->services, ctx_->presentation, options_, 3));
   EXPECT_EQ(title, "Library Explorer Options...");
   EXPECT_EQ(tab, 3);
-  EXPECT_EQ(options_.columns[3], (OptionTable{{"Library", 0}, {"Name", 0}, {"Pins", -1}}));
+  EXPECT_EQ(options_.columns[3], (host::OptionTable{{"Library", 0}, {"Name", 0}, {"Pins", -1}}));
 }
 
 }  // namespace
-}  // namespace kov::qtui
+}  // namespace kov::ui

@@ -27,16 +27,16 @@
 #include "ui/ListBinder.h"
 #include "ui/SimpleBinders.h"
 
-namespace kov::qtui {
+namespace kov::ui {
 namespace {
 
 class BandsBinderTest : public testing::Test {
  protected:
   void SetUp() override {
-    ui::Band* menuBar = bands_.addBand("B_MainMenu", "", ui::BandType::MenuBar);
-    ui::Band* file = bands_.addBand("SB_File", "File", ui::BandType::Popup);
-    ui::Band* standard = bands_.addBand("B_Standard", "Standard", ui::BandType::Toolbar);
-    ui::Tool* mnuFile = bands_.addTool("mnuFile", "&File");
+    controls::Band* menuBar = bands_.addBand("B_MainMenu", "", controls::BandType::MenuBar);
+    controls::Band* file = bands_.addBand("SB_File", "File", controls::BandType::Popup);
+    controls::Band* standard = bands_.addBand("B_Standard", "Standard", controls::BandType::Toolbar);
+    controls::Tool* mnuFile = bands_.addTool("mnuFile", "&File");
     mnuFile->setSubBand("SB_File");
     menuBar->addTool(*mnuFile);
     cut_ = bands_.addTool("mnuCut", "Cu&t");
@@ -45,19 +45,19 @@ class BandsBinderTest : public testing::Test {
     file->addSeparator();
     file->addTool(*delete_);
     standard->addTool(*cut_);
-    bands_.onToolClick = [this](ui::Tool& tool) { clicked_.push_back(tool.name()); };
-    bands_.onBandOpen = [this](ui::Band& band) {
+    bands_.onToolClick = [this](controls::Tool& tool) { clicked_.push_back(tool.name()); };
+    bands_.onBandOpen = [this](controls::Band& band) {
       opened_.push_back(band.name());
       delete_->setEnabled(false);  // the enabling pass runs before the menu shows
     };
     binder_ = std::make_unique<BandsBinder>(bands_, window_, TwipsScale{15, 15});
   }
 
-  ui::Bands bands_{"atvExplorer"};
+  controls::Bands bands_{"atvExplorer"};
   QMainWindow window_;
   std::unique_ptr<BandsBinder> binder_;
-  ui::Tool* cut_ = nullptr;
-  ui::Tool* delete_ = nullptr;
+  controls::Tool* cut_ = nullptr;
+  controls::Tool* delete_ = nullptr;
   std::vector<std::string> clicked_;
   std::vector<std::string> opened_;
 };
@@ -98,7 +98,7 @@ TEST_F(BandsBinderTest, OpeningAMenuRunsTheEnablingPassFirst) {
 }
 
 TEST_F(BandsBinderTest, BandsAddedLaterAppearOnceTheRebuildRuns) {
-  ui::Band* second = bands_.addBand("B_Second", "Second", ui::BandType::Toolbar);
+  controls::Band* second = bands_.addBand("B_Second", "Second", controls::BandType::Toolbar);
   second->addTool(*delete_);
   bands_.recalcLayout();
   ASSERT_EQ(binder_->toolBars().size(), 2u);
@@ -114,7 +114,7 @@ class ExplorerWindowTest : public testing::Test {
       ++closeRequests_;
       cancel = refuseClose_;
     };
-    form_.onKeyDown = [this](ui::KeyEvent& event) {
+    form_.onKeyDown = [this](controls::KeyEvent& event) {
       formKeys_.push_back(event.keyCode);
       if (event.keyCode == 116) event.keyCode = 0;  // the form takes F5
     };
@@ -130,10 +130,10 @@ class ExplorerWindowTest : public testing::Test {
   void TearDown() override { window_.reset(); }
 
   test::TempFolder folder_;
-  RealKernel kernel_;
+  kernel::RealKernel kernel_;
   test::ScriptedDesktop desktop_;
-  ExplorerComponent component_{kernel_, desktop_, folder_.path() / "user"};
-  frmLibexplr& form_ = component_.explorer();
+  explorer::ExplorerComponent component_{kernel_, desktop_, folder_.path() / "user"};
+  explorer::frmLibexplr& form_ = component_.explorer();
   std::unique_ptr<ExplorerWindow> window_;
   int closeRequests_ = 0;
   bool refuseClose_ = false;
@@ -174,7 +174,7 @@ TEST_F(ExplorerWindowTest, PanesAreLaidOutTreeSplitterListPagingBarAndStatusBar)
 TEST_F(ExplorerWindowTest, SplitterDropGoesToTheControlUnderIt) {
   std::string source;
   double dropX = -1;
-  form_.treLibTree.onDragDrop = [&](ui::Control& from, double x, double) {
+  form_.treLibTree.onDragDrop = [&](controls::Control& from, double x, double) {
     source = from.name();
     dropX = x;
   };
@@ -199,7 +199,7 @@ TEST_F(ExplorerWindowTest, UserCloseAsksTheFormWhichMayRefuse) {
 
 TEST_F(ExplorerWindowTest, FormSeesKeysBeforeItsControls) {
   std::vector<int> treeKeys;
-  form_.treLibTree.onKeyDown = [&](ui::KeyEvent& event) { treeKeys.push_back(event.keyCode); };
+  form_.treLibTree.onKeyDown = [&](controls::KeyEvent& event) { treeKeys.push_back(event.keyCode); };
   window_->mainWindow().activateWindow();
   window_->tree().setFocus();
   QApplication::processEvents();
@@ -217,11 +217,11 @@ TEST_F(ExplorerWindowTest, CaptionStateAndStatusFollowTheForm) {
   const QList<QLabel*> labels = window_->statusBar().findChildren<QLabel*>("MSG1");
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels[0]->text(), "3 Object(s) Selected");
-  form_.setWindowState(ui::WindowState::Minimized);
+  form_.setWindowState(controls::WindowState::Minimized);
   EXPECT_TRUE(window_->mainWindow().windowState() & Qt::WindowMinimized);
   form_.setTopmost(true);
   EXPECT_TRUE(window_->mainWindow().windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 }  // namespace
-}  // namespace kov::qtui
+}  // namespace kov::ui

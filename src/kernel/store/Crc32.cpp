@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace kov {
+namespace kov::kernel {
 
 namespace {
 
@@ -44,4 +44,4 @@ uint32_t Crc32::update(uint32_t crc, const void* data, size_t size) {
   return ~c;
 }
 
-}  // namespace kov
+}  // namespace kov::kernel

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kov {
+namespace kov::kernel {
 
 class Crc32 {
  public:
@@ -14,4 +14,4 @@ class Crc32 {
   static uint32_t compute(std::string_view s) { return update(0, s.data(), s.size()); }
 };
 
-}  // namespace kov
+}  // namespace kov::kernel

@@ -2,7 +2,7 @@
 // Little-endian loads and stores for the library file format (host order and alignment free).
 #include <cstdint>
 
-namespace kov::le {
+namespace kov::kernel::le {
 
 inline uint16_t load16(const void* p) {
   const auto* b = static_cast<const unsigned char*>(p);
@@ -30,4 +30,4 @@ inline void store64(void* p, uint64_t v) {
   for (int i = 0; i < 8; ++i) b[i] = uint8_t(v >> (8 * i));
 }
 
-}  // namespace kov::le
+}  // namespace kov::kernel::le

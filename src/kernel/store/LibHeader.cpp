@@ -5,7 +5,7 @@
 #include "kernel/store/Crc32.h"
 #include "kernel/store/Endian.h"
 
-namespace kov {
+namespace kov::kernel {
 
 namespace {
 constexpr char kMagic[8] = {'K', 'O', 'V', 'L', 'I', 'B', '\r', '\n'};
@@ -66,4 +66,4 @@ bool LibHeader::consistent(uint64_t fileSize) const {
   return true;
 }
 
-}  // namespace kov
+}  // namespace kov::kernel

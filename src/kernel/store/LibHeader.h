@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace kov {
+namespace kov::kernel {
 
 namespace libfmt {
 inline constexpr size_t kHeaderSize = 96;
@@ -50,4 +50,4 @@ class LibHeader {
   bool operator==(const LibHeader&) const = default;
 };
 
-}  // namespace kov
+}  // namespace kov::kernel

@@ -1,6 +1,6 @@
 #include "kernel/store/LibName.h"
 
-namespace kov {
+namespace kov::kernel {
 
 std::string LibName::folded(std::string_view name) {
   std::string s(name);
@@ -41,4 +41,4 @@ uint64_t LibName::sortPrefix(std::string_view name, size_t from) {
   return k;
 }
 
-}  // namespace kov
+}  // namespace kov::kernel

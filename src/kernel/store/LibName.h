@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kov {
+namespace kov::kernel {
 
 class LibName {
  public:
@@ -23,4 +23,4 @@ class LibName {
   static bool valid(std::string_view name) { return !name.empty() && name.size() <= kMaxLength; }
 };
 
-}  // namespace kov
+}  // namespace kov::kernel

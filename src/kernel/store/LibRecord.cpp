@@ -4,7 +4,7 @@
 #include "kernel/store/Endian.h"
 #include "kernel/store/LibName.h"
 
-namespace kov {
+namespace kov::kernel {
 
 std::string LibRecord::build(std::string_view name, std::string_view description, ObjectKind kind,
                              std::string_view body) {
@@ -46,4 +46,4 @@ bool LibRecord::crcOk(const unsigned char* p, const Head& h) {
   return Crc32::compute(p + 12, h.length - 12) == h.crc;
 }
 
-}  // namespace kov
+}  // namespace kov::kernel

@@ -10,7 +10,7 @@
 
 #include "kernel/Objects.h"
 
-namespace kov {
+namespace kov::kernel {
 
 class LibRecord {
  public:
@@ -34,4 +34,4 @@ class LibRecord {
   static bool crcOk(const unsigned char* p, const Head& h);
 };
 
-}  // namespace kov
+}  // namespace kov::kernel

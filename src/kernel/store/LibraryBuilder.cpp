@@ -5,7 +5,7 @@
 
 #include "kernel/store/Endian.h"
 
-namespace kov {
+namespace kov::kernel {
 
 uint64_t LibraryBuilder::capacityFor(uint64_t count) {
   uint64_t cap = libfmt::kMinCapacity;
@@ -68,4 +68,4 @@ std::optional<LibHeader> LibraryBuilder::writeTo(MappedFile& file, uint64_t minC
   return h;
 }
 
-}  // namespace kov
+}  // namespace kov::kernel

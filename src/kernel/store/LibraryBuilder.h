@@ -10,7 +10,7 @@
 #include "kernel/store/LibHeader.h"
 #include "kernel/store/MappedFile.h"
 
-namespace kov {
+namespace kov::kernel {
 
 class LibraryBuilder {
  public:
@@ -37,4 +37,4 @@ class LibraryBuilder {
   std::vector<Entry> records_;
 };
 
-}  // namespace kov
+}  // namespace kov::kernel

@@ -20,7 +20,7 @@
 #include "kernel/store/MappedFile.h"
 #include "kernel/store/ObjectCodec.h"
 
-namespace kov {
+namespace kov::kernel {
 
 using namespace libfmt;
 
@@ -685,4 +685,4 @@ std::string LibraryFile::check(const std::string& path) {
   return problems;
 }
 
-}  // namespace kov
+}  // namespace kov::kernel

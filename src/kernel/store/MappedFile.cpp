@@ -10,7 +10,7 @@
 #include <ctime>
 #include <utility>
 
-namespace kov {
+namespace kov::kernel {
 
 MappedFile::MappedFile(MappedFile&& o) noexcept
     : fd_(std::exchange(o.fd_, -1)), map_(std::exchange(o.map_, nullptr)), mapLen_(std::exchange(o.mapLen_, 0)) {}
@@ -129,4 +129,4 @@ bool MappedFile::syncFolderOf(const std::string& path) {
   return r == 0;
 }
 
-}  // namespace kov
+}  // namespace kov::kernel

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace kov {
+namespace kov::kernel {
 
 class MappedFile {
  public:
@@ -49,4 +49,4 @@ class MappedFile {
   uint64_t mapLen_ = 0;
 };
 
-}  // namespace kov
+}  // namespace kov::kernel

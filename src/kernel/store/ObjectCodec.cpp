@@ -9,7 +9,7 @@
 // varints (signed ones zigzag-folded), strings a varint length and the bytes,
 // lists a varint count and the items. Name and description live in the record head.
 
-namespace kov {
+namespace kov::kernel {
 
 namespace {
 
@@ -289,4 +289,4 @@ std::optional<LibObject> decodeObject(ObjectKind kind, std::string_view name, st
   return std::nullopt;
 }
 
-}  // namespace kov
+}  // namespace kov::kernel

@@ -2,7 +2,7 @@
 // Internal helpers of the object codec (encodeObjectBody/decodeObject live in LibraryFile.h).
 #include "kernel/Objects.h"
 
-namespace kov {
+namespace kov::kernel {
 
 class ObjectCodec {
  public:
@@ -11,4 +11,4 @@ class ObjectCodec {
   static bool storable(const LibObject& obj);
 };
 
-}  // namespace kov
+}  // namespace kov::kernel

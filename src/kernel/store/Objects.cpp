@@ -1,6 +1,6 @@
 #include "kernel/Objects.h"
 
-namespace kov {
+namespace kov::kernel {
 
 ObjectKind kindOf(const LibObject& o) {
   switch (o.index()) {
@@ -36,4 +36,4 @@ std::string elementDescription(const std::string& package, const std::vector<std
   return package + " " + joinFields(tenFields);
 }
 
-}  // namespace kov
+}  // namespace kov::kernel
