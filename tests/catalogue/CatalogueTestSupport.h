@@ -4,7 +4,6 @@
 // injection), the scripted desktop, the explorer context, a set of controls
 // and the catalogue over them, and writers of small libraries.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "catalogue/CatalogueControls.h"
 #include "catalogue/ExplorerCatalogue.h"
 #include "testsupport/ScriptedDesktop.h"
+#include "testsupport/TempFolder.h"
 #include "host/Commands.h"
 #include "testsupport/ExplorerParts.h"
 #include "kernel/FaultKernel.h"
@@ -74,9 +74,6 @@ class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kernel::LibraryFile::setSyncWrites(false);
-    std::string pattern = (fs::path(::testing::TempDir()) / "kovcat-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     libDir = dir / "lib";
     iniPath = dir / "suite.ini";
     fs::create_directories(libDir);
@@ -97,8 +94,6 @@ class CatalogueTest : public ::testing::Test {
   void TearDown() override {
     catalogue.reset();
     ctx.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   // The suite profile: the library directory and the given extra sections.
@@ -150,7 +145,7 @@ class CatalogueTest : public ::testing::Test {
   // Lists the library as a click on its node would.
   void clickKey(const std::string& key) { catalogue->NodeClick(key); }
 
-  fs::path dir;
+  TempFolder dir;
   fs::path libDir;
   fs::path iniPath;
   kernel::RealKernel real;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,7 +11,9 @@
 #include "catalogue/ExplorerCatalogue.h"
 #include "dialogs/frmOptions.h"
 #include "explorer/ExplorerComponent.h"
+#include "testsupport/SampleWorkspace.h"
 #include "testsupport/ScriptedDesktop.h"
+#include "testsupport/TempFolder.h"
 #include "host/Commands.h"
 #include "kernel/FaultKernel.h"
 #include "kernel/RealKernel.h"
@@ -25,13 +26,9 @@ namespace fs = std::filesystem;
 class ExplorerFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "kovform-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     workspace = dir / "ws";
-    const std::string command = std::string(KOV_BIN_DIR) + "/kovlib sample '" + workspace.string() +
-                                "' --elements 120 > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string output;
+    ASSERT_TRUE(WriteSampleWorkspace(workspace, {"--elements", "120"}, &output)) << output;
     ::setenv("KOV_USER_CONFIG_DIR", (dir / "user").c_str(), 1);
     real.E_SetString("IniFile", (workspace / "suite.ini").string());
     real.E_SetString("PRODUCT_NAME", "TavroCAD");
@@ -43,8 +40,6 @@ class ExplorerFormTest : public ::testing::Test {
   void TearDown() override {
     component.reset();
     ::unsetenv("KOV_USER_CONFIG_DIR");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   explorer::frmLibexplr& form() { return component->explorer(); }
@@ -66,7 +61,7 @@ class ExplorerFormTest : public ::testing::Test {
     form().treLibTree.userClickNode(*node);
   }
 
-  fs::path dir;
+  TempFolder dir;
   fs::path workspace;
   kernel::RealKernel real;
   kernel::FaultKernel kernel{real};

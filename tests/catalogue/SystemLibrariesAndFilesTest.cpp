@@ -1,7 +1,6 @@
 // System-library lists and test; the file-list boxes over the library folder;
 // the header count read from a library file.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "catalogue/SystemLibraries.h"
 #include "kernel/LibraryFile.h"
 #include "support/ProfileAccess.h"
+#include "testsupport/TempFolder.h"
 
 namespace kov::catalogue {
 namespace {
@@ -21,13 +21,6 @@ class FolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kernel::LibraryFile::setSyncWrites(false);
-    std::string pattern = (fs::path(::testing::TempDir()) / "kovsys-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
   void write(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -39,7 +32,7 @@ class FolderTest : public ::testing::Test {
     libs.Fill(support::ProfileAccess((dir / "suite.ini").string()));
     return libs;
   }
-  fs::path dir;
+  test::TempFolder dir;
 };
 
 TEST_F(FolderTest, ListsStopAtTheFirstMissingKey) {
@@ -72,7 +65,7 @@ TEST_F(FolderTest, SystemLibraryTestComparesTheWholeNameWithoutCase) {
 TEST_F(FolderTest, FileListBoxListsMatchingFilesSortedWithoutCase) {
   for (const char* name : {"b.PART", "A.PART", "c.part", "D.SYMBOL", "E.PART.kovtmp", "F.PART.bak"}) write(dir / name, "x");
   fs::create_directories(dir / "DIRECTORY.PART");
-  FileListBox box(dir.string(), "*.PART");
+  FileListBox box(dir.path().string(), "*.PART");
   ASSERT_TRUE(box.Refresh());
   EXPECT_EQ(box.entries(), (std::vector<std::string>{"A.PART", "b.PART", "c.part"}));
   EXPECT_EQ(box.ListCount(), 3);
@@ -116,7 +109,7 @@ TEST_F(FolderTest, HeaderCountIsTheIntegerAtOffset16) {
   EXPECT_FALSE(ReadLibraryHeader((dir / "MISSING.PART").string()).has_value());
   EXPECT_TRUE(CanOpenForReading(path));
   EXPECT_FALSE(CanOpenForReading((dir / "MISSING.PART").string()));
-  EXPECT_FALSE(CanOpenForReading(dir.string()));
+  EXPECT_FALSE(CanOpenForReading(dir.path().string()));
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The splash window shown while the explorer rebuilds itself.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "dialogs/frmSplash.h"
 #include "testsupport/ScriptedDesktop.h"
 #include "testsupport/ExplorerParts.h"
+#include "testsupport/TempFolder.h"
 #include "kernel/RealKernel.h"
 
 namespace kov::dialogs {
@@ -16,22 +15,17 @@ namespace {
 class SplashTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "kovsplash-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     kernel.E_SetString("PRODUCT_NAME", "TavroCAD");
     kernel.E_SetString("MAKER_NAME", "Tavro Systems");
-    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, support::UserSettings(dir));
+    ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, support::UserSettings(dir.path()));
     splash = std::make_unique<frmSplash>(ctx->services, ctx->presentation);
   }
   void TearDown() override {
     splash.reset();
     ctx.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
-  std::filesystem::path dir;
+  test::TempFolder dir;
   kernel::RealKernel kernel;
   test::ScriptedDesktop desktop;
   std::unique_ptr<test::ExplorerParts> ctx;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "testsupport/ScriptedDesktop.h"
+#include "testsupport/TempFolder.h"
 #include "kernel/FaultKernel.h"
 #include "kernel/RealKernel.h"
 #include "kovexplr/clsKOVexplr.h"
@@ -39,9 +40,6 @@ inline void writeFile(const fs::path& file, const std::string& text) {
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "kovhost-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     userDir = dir / "user";
     iniPath = dir / "suite.ini";
     libDir = dir / "lib";
@@ -59,8 +57,6 @@ class HostTest : public ::testing::Test {
   void TearDown() override {
     explorer.reset();
     ::unsetenv("KOV_USER_CONFIG_DIR");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   // The host's explorer, with its events recorded.
@@ -83,7 +79,7 @@ class HostTest : public ::testing::Test {
     return value == nullptr ? std::string() : std::string(value);
   }
 
-  fs::path dir;
+  test::TempFolder dir;
   fs::path userDir;
   fs::path iniPath;
   fs::path libDir;

@@ -123,10 +123,10 @@ TEST_F(SettingsTest, DeleteProfileKeyReportsAFileItCannotWrite) {
   EXPECT_EQ(keysOf("DEVLIBS"), std::vector<std::string>{"2"});
   EXPECT_TRUE(desktop.messageBoxes.empty());
 
-  ctx->services.profile.setIniFile(dir.string());  // a folder: neither readable nor writable as a profile
+  ctx->services.profile.setIniFile(dir.path().string());  // a folder: neither readable nor writable as a profile
   EXPECT_EQ(DeleteProfileKey(ctx->services, ctx->presentation, "DEVLIBS", "2"), 1);
   ASSERT_EQ(desktop.messageBoxes.size(), 1u);
-  EXPECT_EQ(desktop.messageBoxes[0].prompt, "Can't create/write to file: " + dir.string());
+  EXPECT_EQ(desktop.messageBoxes[0].prompt, "Can't create/write to file: " + dir.path().string());
   EXPECT_EQ(desktop.messageBoxes[0].flags, 48);
   EXPECT_FALSE(desktop.messageBoxes[0].title.empty());
 }

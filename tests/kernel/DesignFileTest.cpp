@@ -30,7 +30,7 @@ TEST_F(DesignFileTest, SaveReplacesAnExistingFileWhole) {
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(*back, d);
   // No temporary file is left beside the design.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(DesignFileTest, SaveIntoAMissingFolderFails) {

@@ -3,7 +3,6 @@
 // and the explorer's call sequences over the Kernel interface.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +11,7 @@
 #include "kernel/Design.h"
 #include "kernel/Kernel.h"
 #include "kernel/RealKernel.h"
+#include "testsupport/TempFolder.h"
 
 namespace kov::kernel {
 
@@ -69,21 +69,12 @@ inline DesignData sampleDesign() {
 // A fresh folder per test, removed at the end.
 class TempFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::path(::testing::TempDir()) / "kovkernel-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   void writeText(const std::string& name, const std::string& text) const {
     std::ofstream(path(name), std::ios::binary) << text;
   }
 
-  fs::path dir_;
+  test::TempFolder dir_;
 };
 
 // --- the explorer's call sequences

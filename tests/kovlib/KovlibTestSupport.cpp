@@ -5,9 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "testsupport/SampleWorkspace.h"
 
 extern char** environ;
 
@@ -74,17 +75,6 @@ std::vector<std::string> iniList(const IniSections& ini, const std::string& sect
   }
 }
 
-void KovlibTest::SetUp() {
-  std::string pattern = (fs::path(::testing::TempDir()) / "kovlib_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  tmp_ = pattern;
-}
-
-void KovlibTest::TearDown() {
-  std::error_code ec;
-  fs::remove_all(tmp_, ec);
-}
-
 RunResult KovlibTest::run(const std::vector<std::string>& args) {
   RunResult r;
   const std::string program = std::string(KOV_BIN_DIR) + "/kovlib";
@@ -129,10 +119,8 @@ RunResult KovlibTest::run(const std::vector<std::string>& args) {
 
 fs::path KovlibTest::sample(const std::string& name, const std::vector<std::string>& extra) {
   fs::path dir = tmp_ / name;
-  std::vector<std::string> args{"sample", dir.string()};
-  args.insert(args.end(), extra.begin(), extra.end());
-  RunResult r = run(args);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::string output;
+  EXPECT_TRUE(kov::test::WriteSampleWorkspace(dir, extra, &output)) << output;
   return dir;
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "testsupport/TempFolder.h"
+
 namespace kovlib_test {
 
 struct RunResult {
@@ -32,13 +34,11 @@ std::vector<std::string> splitAt(const std::string& text, const std::string& sep
 // Fixture: a fresh temporary folder per test and a way to run kovlib.
 class KovlibTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
   RunResult run(const std::vector<std::string>& args);
   // Writes a sample workspace into tmp/<name> and expects success.
   std::filesystem::path sample(const std::string& name, const std::vector<std::string>& extra = {});
 
-  std::filesystem::path tmp_;
+  kov::test::TempFolder tmp_;
 };
 
 }  // namespace kovlib_test

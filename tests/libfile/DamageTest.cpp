@@ -198,9 +198,9 @@ TEST_F(ForeignFileTest, RandomFilesOfManySizesAreRefused) {
 }
 
 TEST_F(ForeignFileTest, AFolderIsNotALibrary) {
-  EXPECT_FALSE(LibraryFile::open(dir_, LibType::Element, Mode::Read));
-  EXPECT_FALSE(LibraryFile::open(dir_, LibType::Element, Mode::Write));
-  EXPECT_NE(LibraryFile::check(dir_), "");
+  EXPECT_FALSE(LibraryFile::open(dir_.path().string(), LibType::Element, Mode::Read));
+  EXPECT_FALSE(LibraryFile::open(dir_.path().string(), LibType::Element, Mode::Write));
+  EXPECT_NE(LibraryFile::check(dir_.path().string()), "");
 }
 
 // Valid headers over a random table and log, and random byte flips anywhere in

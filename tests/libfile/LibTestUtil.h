@@ -2,7 +2,6 @@
 // Shared helpers of the library file tests: a fresh folder per test, objects
 // whose content follows from (name, version), raw file access.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,19 +11,14 @@
 #include <vector>
 
 #include "kernel/LibraryFile.h"
+#include "testsupport/TempFolder.h"
 
 namespace kov::kernel {
 
 class TempDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = ::testing::TempDir() + "kovlibXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string file(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  std::string file(const std::string& name) const { return (dir_ / name).string(); }
+  test::TempFolder dir_;
 };
 
 // Commits without fdatasync for tests with thousands of writes: a killed

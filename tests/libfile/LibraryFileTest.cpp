@@ -181,7 +181,7 @@ TEST_F(LibraryFileTest, ReadModeNeitherCreatesNorWrites) {
   EXPECT_FALSE(lib->remove("X"));
   EXPECT_EQ(LibraryFile::check(path), "");
   // Only the library itself is left in the folder.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
 }
 
 TEST_F(LibraryFileTest, InvalidNamesAreRefused) {
@@ -242,7 +242,7 @@ TEST_F(LibraryFileTest, GrowthAndCompactionKeepEveryObject) {
     EXPECT_EQ(lib->load(e.name), LibObject(bulky(e.name, want[e.name]))) << e.name;
   }
   // No temporary files are left behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
 }
 
 TEST_F(LibraryFileTest, SaveManyWritesLargeBatchesAtOnceAndSmallOnesOneByOne) {

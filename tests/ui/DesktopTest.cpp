@@ -19,6 +19,7 @@
 #include "host/Help.h"
 #include "kernel/RealKernel.h"
 #include "kovexplr/clsKOVexplr.h"
+#include "testsupport/TempFolder.h"
 #include "ui/FormWindows.h"
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
@@ -30,13 +31,6 @@ namespace kov::ui {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path freshFolder(const std::string& name) {
-  const fs::path folder = fs::path(testing::TempDir()) / ("kov_ui_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
 
 TEST(TwipsTest, ScreenFactorAndConversions) {
   EXPECT_DOUBLE_EQ(twipsPerPixelForDpi(96), 15.0);
@@ -101,7 +95,7 @@ TEST(IconsTest, EveryImageKeyOfTheTreeAndListHasAnIcon) {
 }
 
 TEST(HelpTest, HlpPathIsServedByTheHtmlFileBesideIt) {
-  const fs::path folder = freshFolder("help");
+  const test::TempFolder folder;
   std::ofstream(folder / "KOVexplr.html") << "<a id=\"topic-160\"></a><a id=\"contents\"></a>";
   const std::string hlp = (folder / "KOVexplr.HLP").string();
   EXPECT_EQ(helpHtmlFile(hlp).toStdString(), (folder / "KOVexplr.html").string());
@@ -148,7 +142,7 @@ class QtComponentTest : public testing::Test {
  protected:
   void SetUp() override {
     kernel_.E_SetString("PRODUCT_NAME", "Tavro2K");
-    component_ = std::make_unique<explorer::ExplorerComponent>(kernel_, desktop_, freshFolder("component"));
+    component_ = std::make_unique<explorer::ExplorerComponent>(kernel_, desktop_, userFolder_.path());
   }
   void TearDown() override {
     component_.reset();
@@ -173,6 +167,7 @@ class QtComponentTest : public testing::Test {
     return result;
   }
 
+  test::TempFolder userFolder_;
   kernel::RealKernel kernel_;
   QtDesktop desktop_;
   std::unique_ptr<explorer::ExplorerComponent> component_;
@@ -253,8 +248,8 @@ namespace kov::ui {
 namespace {
 
 TEST(QtConstructorTest, ClassBuildsItsOwnQtDesktop) {
-  const fs::path folder = freshFolder("qtctor");
-  qputenv("KOV_USER_CONFIG_DIR", folder.string().c_str());
+  const test::TempFolder folder;
+  qputenv("KOV_USER_CONFIG_DIR", folder.path().c_str());
   kernel::RealKernel kernel;
   {
     clsKOVexplr explorer(kernel);

@@ -6,12 +6,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -21,6 +19,8 @@
 #include "explorer/ExplorerComponent.h"
 #include "kernel/LibraryFile.h"
 #include "kernel/RealKernel.h"
+#include "testsupport/SampleWorkspace.h"
+#include "testsupport/TempFolder.h"
 #include "ui/ExplorerWindow.h"
 #include "ui/Icons.h"
 #include "ui/ListBinder.h"
@@ -37,15 +37,10 @@ constexpr const char* kHuge = "HUGE.PART";
 class ExplorerListViewTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = fs::path(testing::TempDir()) / ("kov_listview_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    workspace_ = root_ / "ws";
-    QProcess kovlib;
-    kovlib.start(QString::fromStdString(std::string(KOV_BIN_DIR) + "/kovlib"),
-                 {"sample", QString::fromStdString(workspace_.string())});
-    ASSERT_TRUE(kovlib.waitForFinished(120000));
-    ASSERT_EQ(kovlib.exitCode(), 0) << kovlib.readAllStandardError().toStdString();
+    root_ = std::make_unique<test::TempFolder>();
+    workspace_ = *root_ / "ws";
+    std::string output;
+    ASSERT_TRUE(test::WriteSampleWorkspace(workspace_, {}, &output)) << output;
     std::vector<kernel::LibObject> objects;
     objects.reserve(kHugeCount);
     for (int i = 1; i <= kHugeCount; ++i) {
@@ -60,14 +55,15 @@ class ExplorerListViewTest : public testing::Test {
     auto lib = kernel::LibraryFile::open((workspace_ / "LIB" / kHuge).string(), kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
     ASSERT_TRUE(lib && lib->saveMany(objects));
   }
-  static void TearDownTestSuite() { fs::remove_all(root_); }
+  static void TearDownTestSuite() { root_.reset(); }
 
   void SetUp() override {
     kernel_.E_SetString("IniFile", (workspace_ / "suite.ini").string());
     kernel_.E_SetString("PRODUCT_NAME", "Tavro2K");
     for (const char* key : {"MAINWIDTH", "ChkPathExplr", "SSQ"}) kernel_.E_SetString(key, "0");
     ASSERT_GT(kernel_.loadDesignFile((workspace_ / "design.json").string()), 0);
-    const fs::path user = root_ / ("user_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const fs::path user = *root_ / ("user_" + test);
     fs::remove_all(user);
     component_ = std::make_unique<explorer::ExplorerComponent>(kernel_, desktop_, user);
     component_->link.serverPath = KOV_SHARE_DIR;
@@ -118,7 +114,7 @@ class ExplorerListViewTest : public testing::Test {
     EXPECT_EQ(window_->pageCaption().text(), QStringLiteral("Page : %1 of 2001").arg(page));
   }
 
-  static fs::path root_;
+  static std::unique_ptr<test::TempFolder> root_;
   static fs::path workspace_;
   kernel::RealKernel kernel_;
   QtDesktop desktop_;
@@ -126,7 +122,7 @@ class ExplorerListViewTest : public testing::Test {
   ExplorerWindow* window_ = nullptr;
 };
 
-fs::path ExplorerListViewTest::root_;
+std::unique_ptr<test::TempFolder> ExplorerListViewTest::root_;
 fs::path ExplorerListViewTest::workspace_;
 
 TEST_F(ExplorerListViewTest, ViewHoldsExactlyThePageRowsAndThePagingBarPages) {

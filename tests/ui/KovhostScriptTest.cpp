@@ -67,7 +67,7 @@ TEST_F(KovhostScriptTest, SameScriptGivesTheSameOutputEveryRun) {
 }
 
 TEST_F(KovhostScriptTest, ScreenshotWritesAPictureOfTheExplorer) {
-  const fs::path picture = root_ / "explorer.png";
+  const fs::path picture = *root_ / "explorer.png";
   const ProgramRun run = runScript("shot", "screenshot " + picture.string() + "\n");
   EXPECT_EQ(countLines(run.lines, "Screenshot " + picture.string()), 1) << run.out;
   QImage image;

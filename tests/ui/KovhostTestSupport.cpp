@@ -2,10 +2,11 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "testsupport/SampleWorkspace.h"
 
 namespace kovhost_test {
 
@@ -107,25 +108,21 @@ std::vector<Dump> parseDumps(const std::vector<std::string>& lines) {
   return dumps;
 }
 
-fs::path KovhostTest::root_;
+std::unique_ptr<kov::test::TempFolder> KovhostTest::root_;
 fs::path KovhostTest::workspace_;
 
 void KovhostTest::SetUpTestSuite() {
-  root_ = fs::path(testing::TempDir()) / ("kovhost_script_" + std::to_string(::getpid()));
-  fs::remove_all(root_);
-  fs::create_directories(root_);
-  workspace_ = root_ / "sample";
-  QProcess kovlib;
-  kovlib.start(QString::fromStdString(kBin + "/kovlib"), {"sample", QString::fromStdString(workspace_.string())});
-  ASSERT_TRUE(kovlib.waitForFinished(120000));
-  ASSERT_EQ(kovlib.exitCode(), 0) << kovlib.readAllStandardError().toStdString();
+  root_ = std::make_unique<kov::test::TempFolder>();
+  workspace_ = *root_ / "sample";
+  std::string output;
+  ASSERT_TRUE(kov::test::WriteSampleWorkspace(workspace_, {}, &output)) << output;
 }
 
-void KovhostTest::TearDownTestSuite() { fs::remove_all(root_); }
+void KovhostTest::TearDownTestSuite() { root_.reset(); }
 
 ProgramRun KovhostTest::runScript(const std::string& name, const std::string& script, const std::vector<std::string>& extra,
                            const fs::path& workspace) {
-  const fs::path file = root_ / (name + ".kov");
+  const fs::path file = *root_ / (name + ".kov");
   std::ofstream(file) << script;
   const fs::path folder = workspace.empty() ? workspace_ : workspace;
   QStringList args = {"--workspace", QString::fromStdString(folder.string())};
@@ -141,7 +138,7 @@ ProgramRun KovhostTest::runKovlib(const std::vector<std::string>& args) {
 }
 
 fs::path KovhostTest::copyWorkspace(const std::string& name) {
-  const fs::path copy = root_ / name;
+  const fs::path copy = *root_ / name;
   fs::remove_all(copy);
   fs::copy(workspace_, copy, fs::copy_options::recursive);
   // The profile names the library folder by its absolute path.

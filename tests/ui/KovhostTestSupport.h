@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <string>
+#include <memory>
 #include <vector>
+
+#include "testsupport/TempFolder.h"
 
 namespace kovhost_test {
 
@@ -53,7 +56,7 @@ class KovhostTest : public testing::Test {
   // A copy of the sample workspace for a script that changes its profile.
   fs::path copyWorkspace(const std::string& name);
 
-  static fs::path root_;
+  static std::unique_ptr<kov::test::TempFolder> root_;
   static fs::path workspace_;
 };
 

@@ -18,6 +18,7 @@
 
 #include "dialogs/frmOptions.h"
 #include "testsupport/ExplorerParts.h"
+#include "testsupport/TempFolder.h"
 #include "kernel/RealKernel.h"
 #include "ui/OptionsWindow.h"
 #include "ui/QtDesktop.h"
@@ -28,9 +29,6 @@ namespace {
 class OptionsWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::path(testing::TempDir()) / "kovoptions-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     ctx_ = std::make_unique<test::ExplorerParts>(kernel_, desktop_, support::UserSettings(dir_ / "user"));
     ctx_->services.profile.setIniFile((dir_ / "suite.ini").string());
     for (host::OptionTable& table : options_.columns) table = {{"Library", 1}, {"Name", 0}, {"Pins", 1}};
@@ -42,8 +40,6 @@ class OptionsWindowTest : public testing::Test {
     form_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ctx_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   // The dialog loaded with Mode 2, shown and active.
@@ -58,7 +54,7 @@ class OptionsWindowTest : public testing::Test {
     return *view;
   }
 
-  std::filesystem::path dir_;
+  test::TempFolder dir_;
   kernel::RealKernel kernel_;
   QtDesktop desktop_;
   std::unique_ptr<test::ExplorerParts> ctx_;
