@@ -79,7 +79,7 @@ class Workspace {
   kov::host::HostLink link;
   OwnedCatalogueControls controls;
   std::unique_ptr<ExplorerCatalogue> catalogue;
-  const std::string key = LibraryKey(kElementKind, kLibrary);
+  const std::string key = libraryKey(kElementKind, kLibrary);
 
  private:
   Workspace() {
@@ -111,7 +111,7 @@ class Workspace {
                               "9=Ext. Index Code,0\n10=MM Sim Code,1\n11=Zel Sim Ref,0\n12=Zel Element Code,1\n";
     kernel.E_SetString("IniFile", profile);
     services = std::make_unique<kov::host::Services>(kernel, desktop, kov::support::UserSettings(dir_ + "/user"));
-    kov::host::SetProfileFile(*services);
+    kov::host::setProfileFile(*services);
     kov::host::ReadDirectories(*services, settings);
     catalogue = std::make_unique<ExplorerCatalogue>(*services, settings, presentation, link, controls.refs());
     catalogue->WireEvents();
@@ -132,7 +132,7 @@ class Workspace {
 // Whether the list holds exactly page `page` of the library (50 a page).
 bool showsPage(const Workspace& w, int page) {
   const kov::controls::ListModel& list = w.controls.lvwLibList;
-  return list.count() == 50 && list.item(0).key() == ObjectKey(kElementKind, (page - 1) * 50 + 1) &&
+  return list.count() == 50 && list.item(0).key() == objectKey(kElementKind, (page - 1) * 50 + 1) &&
          w.catalogue->view.currentPage == page && w.desktop.answered() == 0;
 }
 

@@ -46,18 +46,18 @@ std::string nodeKeyFor(const WorkspaceListOptions& o, const std::string& libDir,
       why = o.library + " is not the key of a library or project library";
       return {};
     }
-    if (key.level == kProjectLevel) return ProjectLibraryKey(key.kind());
-    return LibraryKey(key.kind(), key.rest);
+    if (key.level == kProjectLevel) return projectLibraryKey(key.kind());
+    return libraryKey(key.kind(), key.rest);
   }
-  if (kov::controls::EqualsNoCase(o.library, kProjectLibraryText)) {
-    const int kind = KindIndexOfTag(o.kind);
+  if (kov::controls::equalsNoCase(o.library, kProjectLibraryText)) {
+    const int kind = kindIndexOfTag(o.kind);
     if (kind < 0) {
       why = "unknown kind " + o.kind + " (PART, SYM, PKG or PAD)";
       return {};
     }
-    return ProjectLibraryKey(kind);
+    return projectLibraryKey(kind);
   }
-  const int kind = KindIndexOfFileName(o.library);
+  const int kind = kindIndexOfFileName(o.library);
   if (kind < 0) {
     why = o.library + " is not a library file name (.PART, .SYMBOL, .PACKAGE or .PADSTACK)";
     return {};
@@ -66,7 +66,7 @@ std::string nodeKeyFor(const WorkspaceListOptions& o, const std::string& libDir,
   FileListBox box(libDir, std::string(Kind(kind).pattern));
   box.Refresh();
   for (const std::string& entry : box.entries()) {
-    if (kov::controls::EqualsNoCase(entry, o.library)) return LibraryKey(kind, entry);
+    if (kov::controls::equalsNoCase(entry, o.library)) return libraryKey(kind, entry);
   }
   why = "no library " + o.library + " in " + libDir;
   return {};
@@ -101,9 +101,9 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
   presentation.fourButtonBox = [&desktop](const std::string& prompt, int32_t flags, const std::string& title) {
     return desktop.messageBox(prompt, flags & 0xF, title);
   };
-  kov::host::SetProfileFile(services);
+  kov::host::setProfileFile(services);
   kov::host::ReadDirectories(services, settings);
-  settings.inHouse = kov::host::StringToBoolean(services.profile.read("INHOUSE", "Enabled", "0"));
+  settings.inHouse = kov::host::stringToBoolean(services.profile.read("INHOUSE", "Enabled", "0"));
 
   std::string why;
   const std::string key = nodeKeyFor(o, settings.dirs.LibDir, why);

@@ -115,8 +115,8 @@ void ExplorerCatalogue::treLibTree_MouseDown(const controls::MouseEvent& event) 
   view.rightClickPending = false;
   if (event.button == controls::kRightButton) {
     view.rightClickPending = true;
-    view.rightClickX = host::NearestInt32(event.x);
-    view.rightClickY = host::NearestInt32(event.y);
+    view.rightClickX = host::nearestInt32(event.x);
+    view.rightClickY = host::nearestInt32(event.y);
   }
 }
 
@@ -126,7 +126,7 @@ void ExplorerCatalogue::treLibTree_BeforeLabelEdit(bool& cancel) {
 
 void ExplorerCatalogue::treLibTree_AfterLabelEdit(controls::TreeNode& node, const std::string& newText, bool& cancel) {
   controls_.treLibTree.select(&node);
-  if (host::TrimBlanks(newText).empty()) {
+  if (host::trimBlanks(newText).empty()) {
     cancel = true;
     return;
   }
@@ -153,7 +153,7 @@ void ExplorerCatalogue::treLibTree_OLEDragOver(controls::DragEvent& event) {
     if (controls::TreeNode* next = node->nextSibling()) tree.ensureVisible(*next);
   }
   const controls::TreeNode* selected = tree.selectedNode();
-  const int kind = KindIndexOfTag(node->tag());
+  const int kind = kindIndexOfTag(node->tag());
   if ((selected == nullptr || node->text() != selected->text()) && kind >= 0) {
     if (event.data == nullptr || !event.data->hasFormat(transferFormat(kind))) {
       event.effect = controls::kDropEffectNone;
@@ -264,7 +264,7 @@ void ExplorerCatalogue::lvwLibList_DblClick() {
 void ExplorerCatalogue::lvwLibList_KeyUp(int keyCode, int shift) {
   if (Busy()) return;
   if (keyCode == controls::kKeyEnd && shift == controls::kShiftMask) {
-    controls_.staMessage.setPanelText(kStatusPanel, FormatCount(static_cast<int64_t>(
+    controls_.staMessage.setPanelText(kStatusPanel, formatCount(static_cast<int64_t>(
                                                         controls_.lvwLibList.selectedCount())) +
                                                         " " + services_.message("Objects(s) Selected", "5081"));
   }
@@ -289,7 +289,7 @@ void ExplorerCatalogue::lvwLibList_AfterLabelEdit(controls::ListItem& item, cons
   }
   const NodeKey parsed = NodeKey::Parse(item.key());
   if (parsed.level == kObjectLevel) {
-    const std::string name = host::TrimBlanks(newText);
+    const std::string name = host::trimBlanks(newText);
     if (!IsValidName(name)) {
       cancel = true;
       return;
@@ -299,7 +299,7 @@ void ExplorerCatalogue::lvwLibList_AfterLabelEdit(controls::ListItem& item, cons
       cancel = true;
       return;
     }
-    lists.SetNameAt(parsed.kind(), host::NearestInt32(LeadingNumber(parsed.rest)), name);
+    lists.SetNameAt(parsed.kind(), host::nearestInt32(leadingNumber(parsed.rest)), name);
     return;
   }
   if (parsed.level == kLibraryLevel) {

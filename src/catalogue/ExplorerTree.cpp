@@ -48,7 +48,7 @@ bool ExplorerTree::NodeMissing(const std::string& key) const { return tree_.find
 controls::TreeNode* ExplorerTree::AddNode(const std::string& key, const std::string& image, const std::string& text,
                                     const std::string& relative) {
   auto add = [&]() -> controls::TreeNode* {
-    if (host::TrimBlanks(relative).empty()) return tree_.add({}, controls::TreeRelation::Last, key, text, image);
+    if (host::trimBlanks(relative).empty()) return tree_.add({}, controls::TreeRelation::Last, key, text, image);
     return tree_.add(relative, controls::TreeRelation::Child, key, text, image);
   };
   controls::TreeNode* added = nullptr;
@@ -73,15 +73,15 @@ controls::TreeNode* ExplorerTree::addMissing(const std::string& key, const std::
 
 void ExplorerTree::addBranch(int kind) {
   const LibraryKind& k = Kind(kind);
-  const std::string folderKey = KindFolderKey(kind);
+  const std::string folderKey = kindFolderKey(kind);
   if (controls::TreeNode* folder = addMissing(folderKey, std::string(k.folderCaption), k.objectIcon, k.objectIcon,
                                         kFolderTag, "")) {
     folder->setSorted(true);
   }
-  addMissing(ProjectLibraryKey(kind), std::string(kProjectLibraryText), k.folderIcon, k.openFolderIcon, kProjectTag,
+  addMissing(projectLibraryKey(kind), std::string(kProjectLibraryText), k.folderIcon, k.openFolderIcon, kProjectTag,
              folderKey);
   for (const std::string& file : filLibs_[static_cast<std::size_t>(kind)].entries()) {
-    addMissing(LibraryKey(kind, file), file, k.folderIcon, k.openFolderIcon, k.tag, folderKey);
+    addMissing(libraryKey(kind, file), file, k.folderIcon, k.openFolderIcon, k.tag, folderKey);
   }
 }
 
@@ -102,7 +102,7 @@ void ExplorerTree::InitExplorer(bool& force) {
         static_cast<int16_t>(filLibs_[static_cast<std::size_t>(kind)].ListCount());
   }
   for (const int kind : kTreeKinds) addBranch(kind);
-  if (tree_.selectedNode() == nullptr) tree_.select(tree_.find(KindFolderKey(kElementKind)));
+  if (tree_.selectedNode() == nullptr) tree_.select(tree_.find(kindFolderKey(kElementKind)));
 }
 
 int ExplorerTree::SelectedKind() const {

@@ -14,9 +14,9 @@ bool FileListBox::Matches(const std::string& fileName, const std::string& patter
   if (!pattern.empty() && pattern.front() == '*') {
     const std::string suffix = pattern.substr(1);
     return fileName.size() >= suffix.size() &&
-           controls::EqualsNoCase(std::string_view(fileName).substr(fileName.size() - suffix.size()), suffix);
+           controls::equalsNoCase(std::string_view(fileName).substr(fileName.size() - suffix.size()), suffix);
   }
-  return controls::EqualsNoCase(fileName, pattern);
+  return controls::equalsNoCase(fileName, pattern);
 }
 
 bool FileListBox::Refresh() {
@@ -35,7 +35,7 @@ bool FileListBox::Refresh() {
     if (Matches(name, pattern_)) entries_.push_back(std::move(name));
   }
   std::stable_sort(entries_.begin(), entries_.end(), [](const std::string& a, const std::string& b) {
-    const int c = controls::CompareNoCase(a, b);
+    const int c = controls::compareNoCase(a, b);
     return c != 0 ? c < 0 : a < b;
   });
   return true;

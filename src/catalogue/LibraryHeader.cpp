@@ -36,12 +36,12 @@ bool isRegularFile(int fd) {
 
 }  // namespace
 
-bool CanOpenForReading(const std::string& path) {
+bool canOpenForReading(const std::string& path) {
   FileHandle file(path);
   return file.fd() >= 0 && isRegularFile(file.fd());
 }
 
-std::optional<LibraryHeader> ReadLibraryHeader(const std::string& path) {
+std::optional<LibraryHeader> readLibraryHeader(const std::string& path) {
   FileHandle file(path);
   if (file.fd() < 0) return std::nullopt;
   std::array<unsigned char, 8> bytes{};
@@ -54,7 +54,7 @@ std::optional<LibraryHeader> ReadLibraryHeader(const std::string& path) {
   return LibraryHeader{littleEndian32(bytes.data()), littleEndian32(bytes.data() + 4)};
 }
 
-std::optional<LibraryStamp> StampOf(const std::string& path, const LibraryHeader& header) {
+std::optional<LibraryStamp> stampOf(const std::string& path, const LibraryHeader& header) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   LibraryStamp stamp;

@@ -14,9 +14,9 @@ struct LibraryHeader {
 };
 
 // Whether the file can be opened for reading.
-bool CanOpenForReading(const std::string& path);
+bool canOpenForReading(const std::string& path);
 // The header of a library file; nullopt when it cannot be read.
-std::optional<LibraryHeader> ReadLibraryHeader(const std::string& path);
+std::optional<LibraryHeader> readLibraryHeader(const std::string& path);
 
 // What identifies one state of a library file: where it lives on disk, its
 // size and time, and its header. A file whose stamp is unchanged holds the
@@ -32,6 +32,6 @@ struct LibraryStamp {
            header.offset12 == o.header.offset12 && header.count == o.header.count;
   }
 };
-std::optional<LibraryStamp> StampOf(const std::string& path, const LibraryHeader& header);
+std::optional<LibraryStamp> stampOf(const std::string& path, const LibraryHeader& header);
 
 }  // namespace kov::catalogue

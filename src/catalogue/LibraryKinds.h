@@ -37,15 +37,15 @@ inline constexpr std::array<LibraryKind, kKindCount> kLibraryKinds = {{
 
 // The kind of a valid index (0..3).
 inline const LibraryKind& Kind(int index) { return kLibraryKinds[static_cast<std::size_t>(index)]; }
-inline bool IsKindIndex(int index) { return index >= 0 && index < kKindCount; }
+inline bool isKindIndex(int index) { return index >= 0 && index < kKindCount; }
 
 // The kind index of a kind tag (trimmed, without case); -1 for any other text.
-int KindIndexOfTag(std::string_view tag);
+int kindIndexOfTag(std::string_view tag);
 // The kind index from a library file name's extension word (the text after
 // its last ".", without case); -1 for any other extension.
-int KindIndexOfFileName(std::string_view fileName);
+int kindIndexOfFileName(std::string_view fileName);
 // The text after the last "." in upper case ("" when the name has none).
-std::string ExtensionWord(std::string_view fileName);
+std::string extensionWord(std::string_view fileName);
 
 // Node tags.
 inline constexpr std::string_view kFolderTag = "FOLD";
@@ -60,10 +60,10 @@ inline constexpr int kObjectLevel = 3;
 inline constexpr int kProjectLevel = 4;
 
 // "PART|1", "PART|2|" + file, "PART|3|" + index, "PART|4|(PROJECT LIBRARY)".
-std::string KindFolderKey(int kind);
-std::string LibraryKey(int kind, std::string_view fileName);
-std::string ObjectKey(int kind, int32_t index);
-std::string ProjectLibraryKey(int kind);
+std::string kindFolderKey(int kind);
+std::string libraryKey(int kind, std::string_view fileName);
+std::string objectKey(int kind, int32_t index);
+std::string projectLibraryKey(int kind);
 
 // A key split at "|": field 1 trimmed and upper-cased, field 2 read as a
 // number, field 3 the rest of the key after the second "|".
@@ -75,7 +75,7 @@ struct NodeKey {
 
   static NodeKey Parse(std::string_view key);
   // The kind index of the kind tag, -1 when it is none of the four.
-  int kind() const { return KindIndexOfTag(kindTag); }
+  int kind() const { return kindIndexOfTag(kindTag); }
 };
 
 // Object tag bits.
@@ -85,6 +85,6 @@ inline constexpr int32_t kSystemObjectBit = 32;
 
 // The numeric tag of an object list item: kind bit + 16 from the project
 // library + 32 from a system library + 128.
-int32_t ObjectTag(int kind, bool fromProject, bool fromSystemLibrary);
+int32_t objectTag(int kind, bool fromProject, bool fromSystemLibrary);
 
 }  // namespace kov::catalogue

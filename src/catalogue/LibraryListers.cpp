@@ -102,7 +102,7 @@ void LibraryListers::ListLibraryFiles(int kind) {
   RefreshFileLists();
   controls_.txtBrwse.setText("");
   controls_.txtPage.setText(services_.message("No Pagination...", "991480"));
-  if (!IsKindIndex(kind)) return;
+  if (!isKindIndex(kind)) return;
 
   controls::ListModel& list = controls_.lvwLibList;
   services_.desktop.setScreenPointer(controls::MousePointer::Hourglass);
@@ -114,14 +114,14 @@ void LibraryListers::ListLibraryFiles(int kind) {
   {
     ListFill fill(list);
     for (const std::string& file : box.entries()) {
-      if (controls::ListItem* item = list.add(LibraryKey(kind, file), file, std::string(k.folderIcon))) {
+      if (controls::ListItem* item = list.add(libraryKey(kind, file), file, std::string(k.folderIcon))) {
         item->setTag(std::string(k.tag));
       }
     }
-    list.add(ProjectLibraryKey(kind), std::string(kProjectLibraryText), std::string(k.folderIcon));
+    list.add(projectLibraryKey(kind), std::string(kProjectLibraryText), std::string(k.folderIcon));
   }
   services_.desktop.setScreenPointer(controls::MousePointer::Default);
-  status(FormatCount(box.ListCount()) + std::string(kLibrariesFoundTexts[static_cast<std::size_t>(kind)]));
+  status(formatCount(box.ListCount()) + std::string(kLibrariesFoundTexts[static_cast<std::size_t>(kind)]));
 }
 
 // Steps shared by every object listing: the list emptied, the columns of the
@@ -173,7 +173,7 @@ bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t coun
     }
     lists.ElementList.assign(n + 1, ElementRecord{});
     if (kernel.E_GetPartInfo(path, count, records.data()) <= 0) return false;
-    fill(lists.ElementList, records, FillElementFields);
+    fill(lists.ElementList, records, fillElementFields);
     return true;
   }
   std::vector<kernel::SymbolInfoRecord>& records = symbolInfo_;
@@ -190,9 +190,9 @@ bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t coun
   }
   if (kernel.E_GetSymbolInfo(path, count, records.data()) <= 0) return false;
   switch (kind) {
-    case kSymbolKind: fill(lists.SymbolList, records, FillSymbolFields); break;
-    case kPackageKind: fill(lists.PackageList, records, FillPackageFields); break;
-    default: fill(lists.PadstackList, records, FillPadstackFields); break;
+    case kSymbolKind: fill(lists.SymbolList, records, fillSymbolFields); break;
+    case kPackageKind: fill(lists.PackageList, records, fillPackageFields); break;
+    default: fill(lists.PadstackList, records, fillPadstackFields); break;
   }
   return true;
 }
@@ -218,7 +218,7 @@ void LibraryListers::fillPage(int kind, int32_t objectTag) {
   const std::string icon(Kind(kind).objectIcon);
   for (int64_t k = first + 1; k <= last; ++k) {
     const auto index = static_cast<int32_t>(k);
-    controls::ListItem* item = list.add(ObjectKey(kind, index), state_.lists.NameAt(kind, index), icon);
+    controls::ListItem* item = list.add(objectKey(kind, index), state_.lists.NameAt(kind, index), icon);
     if (item == nullptr) continue;
     item->setNumericTag(objectTag);
     if (!report) continue;
@@ -230,11 +230,11 @@ void LibraryListers::fillPage(int kind, int32_t objectTag) {
 
 void LibraryListers::showFound(int kind, int32_t total) {
   const FoundText& found = kFoundTexts[static_cast<std::size_t>(kind)];
-  status(FormatCount(total) + services_.message(found.text, found.id));
+  status(formatCount(total) + services_.message(found.text, found.id));
 }
 
 void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread reread) {
-  if (!IsKindIndex(kind)) return;
+  if (!isKindIndex(kind)) return;
   const auto k = static_cast<std::size_t>(kind);
   ListingScope scope(services_, link_);
   try {
@@ -247,14 +247,14 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
 
     const std::string path = LibraryPath(fileName);
     bool system = false;
-    if (!CanOpenForReading(path)) {
+    if (!canOpenForReading(path)) {
       state_.lists.Reset(kind);
       host::ShowLibraryError(services_, presentation_, kErrorLibraryNotFound, path);
     } else {
       system = state_.systemLibraries.IsSystemLibrary(path, settings_.inHouse);
       status(services_.message("Scanning: ", "991148") + path);
-      const std::optional<LibraryHeader> header = ReadLibraryHeader(path);
-      const std::optional<LibraryStamp> stamp = header ? StampOf(path, *header) : std::nullopt;
+      const std::optional<LibraryHeader> header = readLibraryHeader(path);
+      const std::optional<LibraryStamp> stamp = header ? stampOf(path, *header) : std::nullopt;
       // A header whose count cannot fit in the file (every object takes at least
       // a 16-byte table slot) is damaged: refuse it before sizing the arrays by it.
       if (!header || header->count < 0 || (stamp && header->count > stamp->size / 16)) {
@@ -275,7 +275,7 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
       }
       if (count > 0 && stamp) sources_[k] = ListingSource{path, *stamp};
     }
-    fillPage(kind, ObjectTag(kind, false, system));
+    fillPage(kind, objectTag(kind, false, system));
     showFound(kind, state_.lists.UpperBound(kind));
   } catch (const std::exception&) {
     sources_[k].reset();
@@ -284,7 +284,7 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
 }
 
 void LibraryListers::ListProject(int kind) {
-  if (!IsKindIndex(kind)) return;
+  if (!isKindIndex(kind)) return;
   ListingScope scope(services_, link_);
   try {
     ForgetListingSources();
@@ -292,13 +292,13 @@ void LibraryListers::ListProject(int kind) {
     status(services_.message("Scanning: ", "991148") + state_.view.currentLibrary);
     int32_t count = 0;
     switch (kind) {
-      case kElementKind: count = ReadProjectElements(services_, presentation_, state_.lists); break;
-      case kSymbolKind: count = ReadProjectSymbols(services_, presentation_, state_.lists, 0); break;
-      case kPackageKind: count = ReadProjectSymbols(services_, presentation_, state_.lists, 1); break;
-      default: count = ReadProjectPadstacks(services_, presentation_, state_.lists); break;
+      case kElementKind: count = readProjectElements(services_, presentation_, state_.lists); break;
+      case kSymbolKind: count = readProjectSymbols(services_, presentation_, state_.lists, 0); break;
+      case kPackageKind: count = readProjectSymbols(services_, presentation_, state_.lists, 1); break;
+      default: count = readProjectPadstacks(services_, presentation_, state_.lists); break;
     }
     setPageCount(count);
-    fillPage(kind, ObjectTag(kind, true, false));
+    fillPage(kind, objectTag(kind, true, false));
     showFound(kind, state_.lists.UpperBound(kind));
   } catch (const std::exception&) {
   }
@@ -306,7 +306,7 @@ void LibraryListers::ListProject(int kind) {
 
 void LibraryListers::Relist(Reread reread) {
   const ExplorerView& view = state_.view;
-  const int kind = KindIndexOfTag(view.currentKindTag);
+  const int kind = kindIndexOfTag(view.currentKindTag);
   if (kind < 0) return;
   if (!view.currentLibrary.empty()) {
     ListLibrary(kind, view.currentLibrary, reread);

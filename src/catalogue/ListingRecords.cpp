@@ -88,7 +88,7 @@ const std::string& PadstackRecord::field(int n) const {
   return fieldOf(const_cast<PadstackRecord&>(*this), kPadstackFields, n);
 }
 
-std::vector<std::string> SplitDescription(std::string_view text, std::size_t atLeast) {
+std::vector<std::string> splitDescription(std::string_view text, std::size_t atLeast) {
   std::vector<std::string> parts;
   while (true) {
     const auto at = text.find(kFieldSeparator);
@@ -125,62 +125,62 @@ void assignFields(std::string_view text, const std::array<std::string*, N>& targ
 
 }  // namespace
 
-void FillElementFields(ElementRecord& record, std::string_view description) {
+void fillElementFields(ElementRecord& record, std::string_view description) {
   std::string_view fieldText = description;
   const auto blank = description.find(' ');
   if (blank != std::string_view::npos) {
     record.Package.assign(description.substr(0, blank));
     fieldText = description.substr(blank + 1);
   } else {
-    record.Package = host::TrimBlanks(description);
+    record.Package = host::trimBlanks(description);
   }
   assignFields<10>(fieldText, {&record.FullName, &record.ExtIndexCode, &record.ZelSimRef, &record.Manufacturer,
                                &record.Type, &record.Technology, &record.PackageType, &record.MMSimCode,
                                &record.ZelElementCode, &record.Symbol});
 }
 
-void FillSymbolFields(SymbolRecord& record, std::string_view description) {
+void fillSymbolFields(SymbolRecord& record, std::string_view description) {
   assignFields<4>(description,
                   {&record.Description1, &record.Description2, &record.Description3, &record.Description4});
 }
 
-void FillPackageFields(PackageRecord& record, std::string_view description) {
+void fillPackageFields(PackageRecord& record, std::string_view description) {
   assignFields<3>(description, {&record.Description1, &record.Description2, &record.Description3});
 }
 
-void FillPadstackFields(PadstackRecord& record, std::string_view description) {
+void fillPadstackFields(PadstackRecord& record, std::string_view description) {
   assignFields<3>(description, {nullptr, &record.Description2, &record.Description3});
 }
 
-ElementRecord ElementFromDescription(std::string name, std::string library, std::string_view description) {
+ElementRecord elementFromDescription(std::string name, std::string library, std::string_view description) {
   ElementRecord record;
   record.Name = std::move(name);
   record.Library = std::move(library);
-  FillElementFields(record, description);
+  fillElementFields(record, description);
   return record;
 }
 
-SymbolRecord SymbolFromDescription(std::string name, std::string library, std::string_view description) {
+SymbolRecord symbolFromDescription(std::string name, std::string library, std::string_view description) {
   SymbolRecord record;
   record.Name = std::move(name);
   record.Library = std::move(library);
-  FillSymbolFields(record, description);
+  fillSymbolFields(record, description);
   return record;
 }
 
-PackageRecord PackageFromDescription(std::string name, std::string library, std::string_view description) {
+PackageRecord packageFromDescription(std::string name, std::string library, std::string_view description) {
   PackageRecord record;
   record.Name = std::move(name);
   record.Library = std::move(library);
-  FillPackageFields(record, description);
+  fillPackageFields(record, description);
   return record;
 }
 
-PadstackRecord PadstackFromDescription(std::string name, std::string library, std::string_view description) {
+PadstackRecord padstackFromDescription(std::string name, std::string library, std::string_view description) {
   PadstackRecord record;
   record.Name = std::move(name);
   record.Library = std::move(library);
-  FillPadstackFields(record, description);
+  fillPadstackFields(record, description);
   return record;
 }
 
@@ -280,7 +280,7 @@ std::string ListingArrays::ColumnText(int kind, int32_t index, int entry) const 
   }
 }
 
-int ColumnFieldCount(int kind) {
+int columnFieldCount(int kind) {
   switch (kind) {
     case kElementKind: return static_cast<int>(kElementColumns.size());
     case kSymbolKind: return static_cast<int>(kSymbolColumns.size());

@@ -93,19 +93,19 @@ inline constexpr int32_t kStatusUsedBit = 4;
 
 // Splits text at the character with code 128 into at least `atLeast` parts
 // (missing ones empty).
-std::vector<std::string> SplitDescription(std::string_view text, std::size_t atLeast);
+std::vector<std::string> splitDescription(std::string_view text, std::size_t atLeast);
 
 // Records built from a name and a description as the kernel delivers them.
 // Element: the package word up to the first blank, then ten fields.
-ElementRecord ElementFromDescription(std::string name, std::string library, std::string_view description);
-SymbolRecord SymbolFromDescription(std::string name, std::string library, std::string_view description);
-PackageRecord PackageFromDescription(std::string name, std::string library, std::string_view description);
-PadstackRecord PadstackFromDescription(std::string name, std::string library, std::string_view description);
+ElementRecord elementFromDescription(std::string name, std::string library, std::string_view description);
+SymbolRecord symbolFromDescription(std::string name, std::string library, std::string_view description);
+PackageRecord packageFromDescription(std::string name, std::string library, std::string_view description);
+PadstackRecord padstackFromDescription(std::string name, std::string library, std::string_view description);
 // The description fields of an existing record (the other fields stay).
-void FillElementFields(ElementRecord& record, std::string_view description);
-void FillSymbolFields(SymbolRecord& record, std::string_view description);
-void FillPackageFields(PackageRecord& record, std::string_view description);
-void FillPadstackFields(PadstackRecord& record, std::string_view description);
+void fillElementFields(ElementRecord& record, std::string_view description);
+void fillSymbolFields(SymbolRecord& record, std::string_view description);
+void fillPackageFields(PackageRecord& record, std::string_view description);
+void fillPadstackFields(PadstackRecord& record, std::string_view description);
 
 class ListingArrays {
  public:
@@ -141,6 +141,6 @@ class ListingArrays {
 };
 
 // Number of column entries that show a field, by kind: 12, 5, 4, 3.
-int ColumnFieldCount(int kind);
+int columnFieldCount(int kind);
 
 }  // namespace kov::catalogue

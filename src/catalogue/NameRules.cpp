@@ -23,7 +23,7 @@ std::size_t characterCount(std::string_view text) {
 
 bool IsValidName(std::string_view name) {
   if (characterCount(name) > kMaxNameCharacters) return false;
-  for (const char c : UpperAscii(name)) {
+  for (const char c : upperAscii(name)) {
     const bool letter = c >= 'A' && c <= 'Z';
     const bool digit = c >= '0' && c <= '9';
     if (!letter && !digit && kNameMarks.find(c) == std::string_view::npos) return false;
@@ -41,11 +41,11 @@ bool IsKindFolderName(std::string_view text) {
   return false;
 }
 
-std::string FormatCount(int64_t count) {
+std::string formatCount(int64_t count) {
   return count < 0 ? std::to_string(count) : " " + std::to_string(count);
 }
 
-double LeadingNumber(std::string_view text) {
+double leadingNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   std::string number;
@@ -66,7 +66,7 @@ double LeadingNumber(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-std::string UpperAscii(std::string_view text) {
+std::string upperAscii(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -17,13 +17,13 @@ bool IsKindFolderName(std::string_view text);
 
 // A count as the status texts show it: a blank (the sign position) and the
 // digits for a non-negative number, "-" and the digits otherwise.
-std::string FormatCount(int64_t count);
+std::string formatCount(int64_t count);
 
 // The leading decimal number of a text typed by the user (blanks skipped,
 // optional sign, digits, optional "." and digits); 0 when there is none.
-double LeadingNumber(std::string_view text);
+double leadingNumber(std::string_view text);
 
 // ASCII letters upper-cased; other bytes stay.
-std::string UpperAscii(std::string_view text);
+std::string upperAscii(std::string_view text);
 
 }  // namespace kov::catalogue

@@ -68,9 +68,9 @@ void PagingBar::Click(int index) {
 
 bool PagingBar::PageBoxEnter() {
   controls::TextBox& box = controls_.txtBrwse;
-  const double typed = LeadingNumber(box.text());
+  const double typed = leadingNumber(box.text());
   const int32_t before = view_.currentPage;
-  if (typed > 0 && typed <= view_.pageCount) view_.currentPage = std::max(1, host::NearestInt32(typed));
+  if (typed > 0 && typed <= view_.pageCount) view_.currentPage = std::max(1, host::nearestInt32(typed));
   box.setText(std::to_string(view_.currentPage));
   const bool changed = view_.currentPage != before;
   if (changed) Update();

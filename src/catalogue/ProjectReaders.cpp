@@ -17,7 +17,7 @@ constexpr int32_t kPadstackTempSymbol = kernel::kTempSymbol0;
 // Error of the library error table: a padstack cannot become a temporary symbol.
 constexpr int kErrorTempPadstack = 76;
 
-std::string trimmedFromPointer(const char* text) { return host::TrimBlanks(support::ProfileAccess::stringFromPointer(text)); }
+std::string trimmedFromPointer(const char* text) { return host::trimBlanks(support::ProfileAccess::stringFromPointer(text)); }
 
 void releaseTempSymbol(kernel::Kernel& kernel) {
   if (kernel.S_Symbol(kPadstackTempSymbol) != 0) kernel.OM_Delete(kernel.DB_SymbMap(), kPadstackTempSymbol);
@@ -25,7 +25,7 @@ void releaseTempSymbol(kernel::Kernel& kernel) {
 
 }  // namespace
 
-int32_t ReadProjectElements(host::Services& services, const host::Presentation& presentation, ListingArrays& lists) {
+int32_t readProjectElements(host::Services& services, const host::Presentation& presentation, ListingArrays& lists) {
   kernel::Kernel& kernel = services.kernel;
   const int32_t map = kernel.DB_DeviceMap();
   if (map <= 0) return 0;
@@ -38,10 +38,10 @@ int32_t ReadProjectElements(host::Services& services, const host::Presentation& 
     if (kernel.D_ReadDevice(device, device_record) <= 0) continue;
     const std::string name = support::ProfileAccess::stringFromPointer(device_record.name);
     const std::string description = support::ProfileAccess::stringFromPointer(device_record.description);
-    ElementRecord record = ElementFromDescription(name, std::string(), description);
+    ElementRecord record = elementFromDescription(name, std::string(), description);
     record.FirstSymbol = record.Symbol.substr(0, record.Symbol.find(','));
     record.Flags1 = kStatusProject;
-    if (UsedInProject(kernel, kElementKind, name)) record.Flags1 |= kStatusUsedBit;
+    if (usedInProject(kernel, kElementKind, name)) record.Flags1 |= kStatusUsedBit;
     if (!lists.IsListed(record.Name, kElementKind)) {
       lists.ElementList.push_back(std::move(record));
       ++count;
@@ -50,7 +50,7 @@ int32_t ReadProjectElements(host::Services& services, const host::Presentation& 
   return count;
 }
 
-int32_t ReadProjectSymbols(host::Services& services, const host::Presentation& presentation, ListingArrays& lists, int flag) {
+int32_t readProjectSymbols(host::Services& services, const host::Presentation& presentation, ListingArrays& lists, int flag) {
   kernel::Kernel& kernel = services.kernel;
   const bool packages = flag == 1;
   const int kind = packages ? kPackageKind : kSymbolKind;
@@ -70,9 +70,9 @@ int32_t ReadProjectSymbols(host::Services& services, const host::Presentation& p
     if (read.name != nullptr) name = trimmedFromPointer(read.name);
     if (read.kindName != nullptr) (void)trimmedFromPointer(read.kindName);
     const std::string description = support::ProfileAccess::stringFromPointer(read.description);
-    const bool used = UsedInProject(kernel, kind, name);
+    const bool used = usedInProject(kernel, kind, name);
     if (packages) {
-      PackageRecord record = PackageFromDescription(name, std::string(), description);
+      PackageRecord record = packageFromDescription(name, std::string(), description);
       record.Flags1 = kStatusProject;
       record.Flags2 = kStatusProject | (used ? kStatusUsedBit : 0);
       if (!lists.IsListed(record.Name, kind)) {
@@ -80,7 +80,7 @@ int32_t ReadProjectSymbols(host::Services& services, const host::Presentation& p
         ++count;
       }
     } else {
-      SymbolRecord record = SymbolFromDescription(name, std::string(), description);
+      SymbolRecord record = symbolFromDescription(name, std::string(), description);
       record.Flags1 = kStatusProject | (used ? kStatusUsedBit : 0);
       record.Flags2 = kStatusProject;
       if (!lists.IsListed(record.Name, kind)) {
@@ -92,14 +92,14 @@ int32_t ReadProjectSymbols(host::Services& services, const host::Presentation& p
   return count;
 }
 
-int32_t ReadProjectPadstacks(host::Services& services, const host::Presentation& presentation, ListingArrays& lists) {
+int32_t readProjectPadstacks(host::Services& services, const host::Presentation& presentation, ListingArrays& lists) {
   kernel::Kernel& kernel = services.kernel;
   lists.Reset(kPackageKind);
-  const int32_t packageCount = ReadProjectSymbols(services, presentation, lists, 1);
+  const int32_t packageCount = readProjectSymbols(services, presentation, lists, 1);
   int32_t count = 0;
   for (int32_t i = 1; i <= packageCount; ++i) {
     const std::string packageName = lists.PackageList[static_cast<std::size_t>(i)].Name;
-    const int32_t package = FindInProject(kernel, kPackageKind, packageName);
+    const int32_t package = findInProject(kernel, kPackageKind, packageName);
     if (package <= 0) continue;
     const int32_t padstackMap = kernel.S_SymbolPadStackMap(package);
     if (padstackMap <= 0) continue;
@@ -120,8 +120,8 @@ int32_t ReadProjectPadstacks(host::Services& services, const host::Presentation&
       if (read.name != nullptr) name = trimmedFromPointer(read.name);
       if (read.kindName != nullptr) (void)trimmedFromPointer(read.kindName);
       PadstackRecord record =
-          PadstackFromDescription(name, std::string(), support::ProfileAccess::stringFromPointer(read.description));
-      record.Flags1 = kStatusProject | (UsedInProject(kernel, kPadstackKind, name) ? kStatusUsedBit : 0);
+          padstackFromDescription(name, std::string(), support::ProfileAccess::stringFromPointer(read.description));
+      record.Flags1 = kStatusProject | (usedInProject(kernel, kPadstackKind, name) ? kStatusUsedBit : 0);
       if (!lists.IsListed(record.Name, kPadstackKind)) {
         lists.PadstackList.push_back(std::move(record));
         ++count;

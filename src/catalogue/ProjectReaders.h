@@ -14,15 +14,15 @@ namespace kov::catalogue {
 class ListingArrays;
 
 // Elements of the design's device map into ElementList.
-int32_t ReadProjectElements(host::Services& services, const host::Presentation& presentation, ListingArrays& lists);
+int32_t readProjectElements(host::Services& services, const host::Presentation& presentation, ListingArrays& lists);
 
 // Symbols (flag 0, into SymbolList) or packages (flag 1, into PackageList)
 // of the design's symbol map.
-int32_t ReadProjectSymbols(host::Services& services, const host::Presentation& presentation, ListingArrays& lists, int flag);
+int32_t readProjectSymbols(host::Services& services, const host::Presentation& presentation, ListingArrays& lists, int flag);
 
 // Padstacks used by the design's packages into PadstackList, each read as a
 // temporary symbol under a reserved number. Reads the packages first, which
 // replaces PackageList.
-int32_t ReadProjectPadstacks(host::Services& services, const host::Presentation& presentation, ListingArrays& lists);
+int32_t readProjectPadstacks(host::Services& services, const host::Presentation& presentation, ListingArrays& lists);
 
 }  // namespace kov::catalogue

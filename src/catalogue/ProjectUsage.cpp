@@ -15,8 +15,8 @@ MaskSelector SymbolMapSelector(int kind) {
   }
 }
 
-int32_t FindInProject(kernel::Kernel& kernel, int kind, const std::string& name) {
-  if (!IsKindIndex(kind) || name.empty()) return 0;
+int32_t findInProject(kernel::Kernel& kernel, int kind, const std::string& name) {
+  if (!isKindIndex(kind) || name.empty()) return 0;
   if (kind == kElementKind) {
     const int32_t map = kernel.DB_DeviceMap();
     if (map <= 0) return 0;
@@ -32,8 +32,8 @@ int32_t FindInProject(kernel::Kernel& kernel, int kind, const std::string& name)
   return found > 0 ? found : 0;
 }
 
-bool UsedInProject(kernel::Kernel& kernel, int kind, const std::string& name) {
-  if (!IsKindIndex(kind) || name.empty()) return false;
+bool usedInProject(kernel::Kernel& kernel, int kind, const std::string& name) {
+  if (!isKindIndex(kind) || name.empty()) return false;
   const bool element = kind == kElementKind;
 
   if (kernel.DB_LayCompMap() > 0) {

@@ -20,12 +20,12 @@ MaskSelector SymbolMapSelector(int kind);
 
 // The design object of that kind and name (elements in the device map, the
 // other kinds in the symbol map); 0 when the design has none.
-int32_t FindInProject(kernel::Kernel& kernel, int kind, const std::string& name);
+int32_t findInProject(kernel::Kernel& kernel, int kind, const std::string& name);
 
 // Whether a component of the open design uses the object: the layout
 // components and the schematic components of every sheet of the hierarchy
 // (elements by element name, the other kinds by symbol or package name).
 // The current sheet is the same afterwards.
-bool UsedInProject(kernel::Kernel& kernel, int kind, const std::string& name);
+bool usedInProject(kernel::Kernel& kernel, int kind, const std::string& name);
 
 }  // namespace kov::catalogue

@@ -22,7 +22,7 @@ void SystemLibraries::Fill(const support::ProfileAccess& profile) {
       entry.name = value.substr(0, comma);
       if (comma != std::string::npos) {
         const std::string rest = value.substr(comma + 1);
-        entry.number = host::StringToInt32(rest.substr(0, rest.find(',')));
+        entry.number = host::stringToInt32(rest.substr(0, rest.find(',')));
       }
       list.push_back(std::move(entry));
     }
@@ -32,12 +32,12 @@ void SystemLibraries::Fill(const support::ProfileAccess& profile) {
 
 bool SystemLibraries::IsSystemLibrary(std::string_view name, bool inHouse) const {
   if (inHouse) return false;
-  if (host::TrimBlanks(name).empty()) return true;
-  const int kind = KindIndexOfFileName(name);
+  if (host::trimBlanks(name).empty()) return true;
+  const int kind = kindIndexOfFileName(name);
   if (kind < 0) return true;
   const auto& list = lists[static_cast<std::size_t>(kind)];
   for (std::size_t i = 1; i < list.size(); ++i) {
-    if (controls::EqualsNoCase(list[i].name, name)) return true;
+    if (controls::equalsNoCase(list[i].name, name)) return true;
   }
   return false;
 }

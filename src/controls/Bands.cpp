@@ -71,7 +71,7 @@ void Tool::setVisible(bool visible) {
 // ---- Band ----
 
 Tool* Band::tool(std::string_view name) const {
-  auto it = std::find_if(tools_.begin(), tools_.end(), [name](const Tool* t) { return EqualsNoCase(t->name(), name); });
+  auto it = std::find_if(tools_.begin(), tools_.end(), [name](const Tool* t) { return equalsNoCase(t->name(), name); });
   return it == tools_.end() ? nullptr : *it;
 }
 
@@ -195,7 +195,7 @@ Band* Bands::addBand(std::string name, std::string caption, BandType type) {
 
 bool Bands::removeBand(std::string_view name) {
   auto it = std::find_if(bands_.begin(), bands_.end(),
-                         [name](const std::unique_ptr<Band>& b) { return EqualsNoCase(b->name(), name); });
+                         [name](const std::unique_ptr<Band>& b) { return equalsNoCase(b->name(), name); });
   if (it == bands_.end()) return false;
   if (bandsObserver_ != nullptr) bandsObserver_->bandAboutToBeRemoved(**it);
   for (Tool* tool : (*it)->ownTools_) destroyTool(*tool);
@@ -205,12 +205,12 @@ bool Bands::removeBand(std::string_view name) {
 
 Band* Bands::band(std::string_view name) const {
   auto it = std::find_if(bands_.begin(), bands_.end(),
-                         [name](const std::unique_ptr<Band>& b) { return EqualsNoCase(b->name(), name); });
+                         [name](const std::unique_ptr<Band>& b) { return equalsNoCase(b->name(), name); });
   return it == bands_.end() ? nullptr : it->get();
 }
 
 Tool* Bands::addTool(std::string name, std::string caption, ToolType type) {
-  auto it = std::find_if(shared_.begin(), shared_.end(), [&name](const Tool* t) { return EqualsNoCase(t->name(), name); });
+  auto it = std::find_if(shared_.begin(), shared_.end(), [&name](const Tool* t) { return equalsNoCase(t->name(), name); });
   if (it != shared_.end()) return nullptr;
   Tool& tool = createTool(std::move(name));
   tool.caption_ = std::move(caption);
@@ -220,7 +220,7 @@ Tool* Bands::addTool(std::string name, std::string caption, ToolType type) {
 }
 
 Tool* Bands::tool(std::string_view name) const {
-  auto it = std::find_if(shared_.begin(), shared_.end(), [name](const Tool* t) { return EqualsNoCase(t->name(), name); });
+  auto it = std::find_if(shared_.begin(), shared_.end(), [name](const Tool* t) { return equalsNoCase(t->name(), name); });
   if (it != shared_.end()) return *it;
   for (const auto& b : bands_) {
     if (Tool* found = b->tool(name)) return found;

@@ -217,7 +217,7 @@ void ListModel::sort() {
 }
 
 bool ListModel::before(const ListItem& a, const ListItem& b) const {
-  const int c = CompareNoCase(a.columnText(sortKey_), b.columnText(sortKey_));
+  const int c = compareNoCase(a.columnText(sortKey_), b.columnText(sortKey_));
   return sortOrder_ == SortOrder::Ascending ? c < 0 : c > 0;
 }
 

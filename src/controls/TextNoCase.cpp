@@ -14,7 +14,7 @@ unsigned char Fold(char c) {
 
 }  // namespace
 
-int CompareNoCase(std::string_view a, std::string_view b) {
+int compareNoCase(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char x = Fold(a[i]);
@@ -25,8 +25,8 @@ int CompareNoCase(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && compareNoCase(a, b) == 0;
 }
 
 }  // namespace kov::controls

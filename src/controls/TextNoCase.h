@@ -6,7 +6,7 @@
 namespace kov::controls {
 
 // Negative, 0 or positive like strcmp, ignoring the case of ASCII letters.
-int CompareNoCase(std::string_view a, std::string_view b);
-bool EqualsNoCase(std::string_view a, std::string_view b);
+int compareNoCase(std::string_view a, std::string_view b);
+bool equalsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace kov::controls

@@ -105,14 +105,14 @@ void TreeModel::setObserver(TreeObserver* observer) {
 
 std::size_t TreeModel::sortedPosition(const std::vector<TreeNode*>& siblings, std::string_view text) {
   auto it = std::upper_bound(siblings.begin(), siblings.end(), text, [](std::string_view t, const TreeNode* node) {
-    return CompareNoCase(t, node->text_) < 0;
+    return compareNoCase(t, node->text_) < 0;
   });
   return static_cast<std::size_t>(it - siblings.begin());
 }
 
 void TreeModel::sortNodes(std::vector<TreeNode*>& nodes) {
   std::stable_sort(nodes.begin(), nodes.end(),
-                   [](const TreeNode* a, const TreeNode* b) { return CompareNoCase(a->text_, b->text_) < 0; });
+                   [](const TreeNode* a, const TreeNode* b) { return compareNoCase(a->text_, b->text_) < 0; });
 }
 
 TreeNode* TreeModel::add(std::string_view relativeKey, TreeRelation relation, std::string key, std::string text,

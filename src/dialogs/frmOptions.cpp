@@ -237,7 +237,7 @@ void frmOptions::normalisePageSizeCell() {
 
 int frmOptions::gridValue(int row) const {
   if (row == kDisplayModeRow) return std::max(TvrOptions.choiceIndex(row, kValueColumn), 0);
-  return host::NearestInt32(support::CommandFieldValue(TvrOptions.cell(row, kValueColumn)));
+  return host::nearestInt32(support::CommandFieldValue(TvrOptions.cell(row, kValueColumn)));
 }
 
 bool frmOptions::dialogDiffers() const {
@@ -327,7 +327,7 @@ bool frmOptions::SelectTab(int index) {
 bool frmOptions::SelectTab(std::string_view captionOrKey) {
   for (int i = 0; i < tabOptions.count(); ++i) {
     const controls::Tab& tab = tabOptions.tabs()[static_cast<std::size_t>(i)];
-    if (controls::EqualsNoCase(tab.caption, captionOrKey) || controls::EqualsNoCase(tab.key, captionOrKey)) return SelectTab(i);
+    if (controls::equalsNoCase(tab.caption, captionOrKey) || controls::equalsNoCase(tab.key, captionOrKey)) return SelectTab(i);
   }
   return false;
 }
@@ -342,7 +342,7 @@ int frmOptions::FindEntry(int kind, std::string_view caption) const {
   if (kind < 0 || kind >= static_cast<int>(lstOptions.size())) return -1;
   const controls::CheckList& list = lstOptions[static_cast<std::size_t>(kind)];
   for (int j = 0; j < list.count(); ++j) {
-    if (controls::EqualsNoCase(list.text(j), caption)) return j;
+    if (controls::equalsNoCase(list.text(j), caption)) return j;
   }
   return -1;
 }
@@ -375,7 +375,7 @@ bool frmOptions::SetDisplayMode(int value) {
 bool frmOptions::SetDisplayModeText(std::string_view choice) {
   if (TvrOptions.rows() <= kDisplayModeRow) return false;
   for (const std::string& offered : TvrOptions.choices(kDisplayModeRow, kValueColumn)) {
-    if (controls::EqualsNoCase(offered, choice)) {
+    if (controls::equalsNoCase(offered, choice)) {
       TvrOptions.userSelectCell(kDisplayModeRow, kValueColumn);
       return TvrOptions.userEditCell(kDisplayModeRow, kValueColumn, offered);
     }

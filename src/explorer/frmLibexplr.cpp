@@ -51,7 +51,7 @@ class frmLibexplr::StartupError {
   int number;
 };
 
-ExplorerKeyAction KeyTableAction(int keyCode, int shift) {
+ExplorerKeyAction keyTableAction(int keyCode, int shift) {
   const bool ctrl = (shift & controls::kCtrlMask) != 0;
   const bool shiftKey = (shift & controls::kShiftMask) != 0;
   switch (keyCode) {
@@ -181,18 +181,18 @@ void frmLibexplr::startupSequence() {
   if (kernel.DB_DataBase() <= 0) throw StartupError(kErrorNoDesign);
   ctx.link.mainForm = this;
 
-  ctx.link.clipboardFormats.part = host::StringToInt32(ctx.services.kernelString("OLEPARTLIBFORMAT"));
-  ctx.link.clipboardFormats.symbol = host::StringToInt32(ctx.services.kernelString("OLESYMLIBFORMAT"));
-  ctx.link.clipboardFormats.package = host::StringToInt32(ctx.services.kernelString("OLEPKGLIBFORMAT"));
-  ctx.link.clipboardFormats.padstack = host::StringToInt32(ctx.services.kernelString("OLEPADLIBFORMAT"));
+  ctx.link.clipboardFormats.part = host::stringToInt32(ctx.services.kernelString("OLEPARTLIBFORMAT"));
+  ctx.link.clipboardFormats.symbol = host::stringToInt32(ctx.services.kernelString("OLESYMLIBFORMAT"));
+  ctx.link.clipboardFormats.package = host::stringToInt32(ctx.services.kernelString("OLEPKGLIBFORMAT"));
+  ctx.link.clipboardFormats.padstack = host::stringToInt32(ctx.services.kernelString("OLEPADLIBFORMAT"));
 
   placeDefault();
 
   if (!instanceLock_.tryAcquire(ctx.services.userSettings.folder())) throw StartupError(kErrorSecondInstance);
   CanQuit = false;
-  host::SetProfileFile(ctx.services);
-  ctx.link.trimmedServerPath = host::TrimBlanks(ctx.link.serverPath);
-  ctx.presentation.helpFilePath = host::TrimBlanks(ctx.link.trimmedServerPath + "/" + kComponentName + ".HLP");
+  host::setProfileFile(ctx.services);
+  ctx.link.trimmedServerPath = host::trimBlanks(ctx.link.serverPath);
+  ctx.presentation.helpFilePath = host::trimBlanks(ctx.link.trimmedServerPath + "/" + kComponentName + ".HLP");
   host::PublishExplorerState(ctx.services, ctx.link, true, true);
 
   host::ChooseDialogFont(ctx.services, ctx.presentation);
@@ -232,7 +232,7 @@ void frmLibexplr::placeDefault() {
   const double workWidth = (work.right - work.left) * ctx.services.desktop.twipsPerPixelX();
   const double leftEdge = work.left * ctx.services.desktop.twipsPerPixelX();
   const double topEdge = work.top * ctx.services.desktop.twipsPerPixelY();
-  int32_t mainWidth = host::StringToInt32(ctx.services.kernelString("MAINWIDTH"));
+  int32_t mainWidth = host::stringToInt32(ctx.services.kernelString("MAINWIDTH"));
   if (workWidth / 2 < mainWidth) mainWidth = 0;
   move(leftEdge + mainWidth, topEdge, kDesignWidth, kDesignHeight);
 }
@@ -257,7 +257,7 @@ void frmLibexplr::closeRequest(bool& cancel) {
 void frmLibexplr::Form_QueryUnload(bool& cancel) {
   ExplorerComponent& ctx = *component_;
   host::PublishExplorerState(ctx.services, ctx.link, true, false);
-  host::QuitHelp(ctx.services, ctx.presentation);
+  host::quitHelp(ctx.services, ctx.presentation);
   cancel = !CanQuit;
   setVisible(false);
   HidePreview();
@@ -266,12 +266,12 @@ void frmLibexplr::Form_QueryUnload(bool& cancel) {
 
 void frmLibexplr::Form_Unload() {
   ExplorerComponent& ctx = *component_;
-  host::SaveUserSetting(ctx.services, kViewPrefix + "_ViewMode", std::to_string(static_cast<int>(lvwLibList.viewStyle())));
+  host::saveUserSetting(ctx.services, kViewPrefix + "_ViewMode", std::to_string(static_cast<int>(lvwLibList.viewStyle())));
   for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
-    SaveUserSetting(ctx.services, toggleKey(t), toggles_[t] ? "1" : "0");
+    saveUserSetting(ctx.services, toggleKey(t), toggles_[t] ? "1" : "0");
   }
   UnloadPreview();
-  SaveUserSetting(ctx.services, "LOCK_TB", toggleCommand(ViewToggle::LockToolbar) ? "1" : "0");
+  saveUserSetting(ctx.services, "LOCK_TB", toggleCommand(ViewToggle::LockToolbar) ? "1" : "0");
   ReleaseSymbolViewer();
   DeletePreviewObjects();
   AP_SendCmd(host::kModuleExplorer, "SHUTDOWN");
@@ -349,13 +349,13 @@ void frmLibexplr::formUpdateSteps() {
   InitExplorer();
   BuildMenusAndToolbar();
 
-  if (host::GetUserSetting(ctx.services, "LOCK_TB", "") == "1") {
+  if (host::getUserSetting(ctx.services, "LOCK_TB", "") == "1") {
     LockToolbarBands(true);
     setToggleCommand(ViewToggle::LockToolbar, true);
   }
-  SetListStyle(host::StringToInt32(host::GetUserSetting(ctx.services, kViewPrefix + "_ViewMode", "")));
+  SetListStyle(host::stringToInt32(host::getUserSetting(ctx.services, kViewPrefix + "_ViewMode", "")));
   for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
-    setToggleCommand(static_cast<ViewToggle>(t), support::CommandFieldValue(GetUserSetting(ctx.services, toggleKey(t), "0")) != 0.0);
+    setToggleCommand(static_cast<ViewToggle>(t), support::CommandFieldValue(getUserSetting(ctx.services, toggleKey(t), "0")) != 0.0);
   }
   if (toggleCommand(ViewToggle::PreviewOn)) ShowPrevw();
 
@@ -365,14 +365,14 @@ void frmLibexplr::formUpdateSteps() {
 }
 
 bool frmLibexplr::UpdateDesignContext() {
-  if (host::RefreshDesignContext(component_->services, component_->presentation, component_->design)) return true;
+  if (host::refreshDesignContext(component_->services, component_->presentation, component_->design)) return true;
   ShutDown();
   return false;
 }
 
 void frmLibexplr::ApplyPendingSearchSequence() {
   ExplorerComponent& ctx = *component_;
-  if (host::StringToInt32(ctx.services.kernelString("SSQ")) == 0) return;
+  if (host::stringToInt32(ctx.services.kernelString("SSQ")) == 0) return;
   // Without its cancel button the dialog can only be left by accepting a sequence.
   SetSearchSeqCancelEnabled(false);
   SearchSeqFormFill();
@@ -382,7 +382,7 @@ void frmLibexplr::ApplyPendingSearchSequence() {
 }
 
 void frmLibexplr::ReadInHouseFlag() {
-  component_->settings.inHouse = host::StringToBoolean(component_->services.profile.read("INHOUSE", "Enabled", "0"));
+  component_->settings.inHouse = host::stringToBoolean(component_->services.profile.read("INHOUSE", "Enabled", "0"));
 }
 
 void frmLibexplr::Relocalise() {
@@ -479,7 +479,7 @@ ExplorerKeyAction frmLibexplr::Form_KeyDown(controls::KeyEvent& event) {
     event.keyCode = 0;
     event.shift = 0;
   }
-  const ExplorerKeyAction action = KeyTableAction(event.keyCode, event.shift);
+  const ExplorerKeyAction action = keyTableAction(event.keyCode, event.shift);
   RunKeyCommand(action);
   return action;
 }

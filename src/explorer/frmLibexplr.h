@@ -34,7 +34,7 @@ class ExplorerComponent;
 enum class ExplorerKeyAction { None, ClearGhosts, SelectAll, Find, Cut, Copy, Paste, Delete, Refresh };
 
 // The key table: key code and shift state to the action (None for other keys).
-ExplorerKeyAction KeyTableAction(int keyCode, int shift);
+ExplorerKeyAction keyTableAction(int keyCode, int shift);
 
 // The toggle commands kept in the per-user view state.
 enum class ViewToggle { TrueSize = 0, Padframes, AlwaysTop, PreviewOn, LockToolbar };

@@ -27,11 +27,11 @@ void SendToAll(HostLink& link, const std::string& cmd) {
   AP_SendCmdAll(link, std::string(kModuleAll) + "," + cmd);
 }
 
-void RaiseUploadDropData(HostLink& link) {
+void raiseUploadDropData(HostLink& link) {
   if (link.UploadDropData) link.UploadDropData();
 }
 
-std::string ExplorerStateRecord(const std::string& caption, int windowState, bool busy) {
+std::string explorerStateRecord(const std::string& caption, int windowState, bool busy) {
   return caption + "," + std::to_string(windowState) + ",0," + (busy ? "-1" : "0") + ",0";
 }
 
@@ -46,10 +46,10 @@ void PublishExplorerState(Services& services, const HostLink& link, bool running
     caption = link.mainForm->caption();
     state = static_cast<int>(link.mainForm->windowState());
   }
-  services.kernel.E_SetString(kModuleExplorer, ExplorerStateRecord(caption, state, busy));
+  services.kernel.E_SetString(kModuleExplorer, explorerStateRecord(caption, state, busy));
 }
 
-bool IsStateRecordBusy(const std::string& record) {
+bool isStateRecordBusy(const std::string& record) {
   if (record.empty()) return false;
   // Plain split at every comma: a caption with commas shifts the fields.
   std::vector<std::string_view> fields;
@@ -67,7 +67,7 @@ bool IsStateRecordBusy(const std::string& record) {
 }
 
 bool IsModuleBusy(const Services& services, const std::string& name) {
-  return IsStateRecordBusy(services.kernelString(name));
+  return isStateRecordBusy(services.kernelString(name));
 }
 
 }  // namespace kov::host

@@ -24,15 +24,15 @@ void SendToModule(const Services& services, HostLink& link, const std::string& n
 // Broadcasts "All," & cmd.
 void SendToAll(HostLink& link, const std::string& cmd);
 // Raises UploadDropData: the host then receives the drop results.
-void RaiseUploadDropData(HostLink& link);
+void raiseUploadDropData(HostLink& link);
 
 // caption "," window state "," "0" "," busy (-1 or 0) "," "0"
-std::string ExplorerStateRecord(const std::string& caption, int windowState, bool busy);
+std::string explorerStateRecord(const std::string& caption, int windowState, bool busy);
 // Writes the explorer's state record from the main form's caption and window
 // state, or "" when not running.
 void PublishExplorerState(Services& services, const HostLink& link, bool running, bool busy);
 // The module's state record is non-empty and its field 3, 4 or 5 is not 0.
 bool IsModuleBusy(const Services& services, const std::string& name);
-bool IsStateRecordBusy(const std::string& record);
+bool isStateRecordBusy(const std::string& record);
 
 }  // namespace kov::host

@@ -4,7 +4,7 @@
 
 namespace kov::host {
 
-bool RefreshDesignContext(Services& services, const Presentation& presentation, DesignContext& design) {
+bool refreshDesignContext(Services& services, const Presentation& presentation, DesignContext& design) {
   kernel::Kernel& k = services.kernel;
   const int32_t database = k.DB_DataBase();
   if (database <= 0) {

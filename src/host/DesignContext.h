@@ -20,6 +20,6 @@ struct DesignContext {
 
 // Reads the design context into design. Without an open design it shows
 // 991254 "Start Main Application" and returns false; the caller shuts down.
-bool RefreshDesignContext(Services& services, const Presentation& presentation, DesignContext& design);
+bool refreshDesignContext(Services& services, const Presentation& presentation, DesignContext& design);
 
 }  // namespace kov::host

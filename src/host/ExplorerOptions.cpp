@@ -28,7 +28,7 @@ OptionEntry parseEntry(std::string_view text) {
   if (comma != std::string_view::npos) {
     std::string_view rest = text.substr(comma + 1);
     rest = rest.substr(0, rest.find(','));
-    entry.value = NearestInt32(support::CommandFieldValue(rest));
+    entry.value = nearestInt32(support::CommandFieldValue(rest));
   }
   return entry;
 }
@@ -37,7 +37,7 @@ OptionTable loadTable(const support::PrivateProfile::Snapshot& profile, int tabl
   const std::string_view section = kOptionSections[static_cast<std::size_t>(tableIndex)];
   const bool general = isGeneral(tableIndex);
   const int32_t n =
-      std::clamp(StringToInt32(profile.read(section, "Number", general ? "2" : "1")), 0, kMaxTableEntries);
+      std::clamp(stringToInt32(profile.read(section, "Number", general ? "2" : "1")), 0, kMaxTableEntries);
   OptionTable table;
   table.reserve(static_cast<std::size_t>(n));
   for (int32_t i = 1; i <= n; ++i) {

@@ -4,7 +4,7 @@
 
 namespace kov::host {
 
-int32_t HelpTopicNumber(int32_t menu, int32_t subMenu, int32_t tool, int32_t subTool) {
+int32_t helpTopicNumber(int32_t menu, int32_t subMenu, int32_t tool, int32_t subTool) {
   const int32_t menuBase = (menu - 1) * 13301;
   if (subTool != 0) {
     if (menu == 0 || subMenu == 0 || tool == 0) return 0;
@@ -21,7 +21,7 @@ int32_t HelpTopicNumber(int32_t menu, int32_t subMenu, int32_t tool, int32_t sub
   return menu != 0 ? menuBase + 1 : 0;
 }
 
-std::string HelpLimitMessage(const Services& services, int32_t menu, int32_t subMenu, int32_t tool,
+std::string helpLimitMessage(const Services& services, int32_t menu, int32_t subMenu, int32_t tool,
                              int32_t subTool) {
   std::string text;
   auto add = [&](bool violated, std::string_view defaultText, std::string_view id) {
@@ -36,7 +36,7 @@ std::string HelpLimitMessage(const Services& services, int32_t menu, int32_t sub
   return text;
 }
 
-int32_t HelpMode(Services& services) {
+int32_t helpMode(Services& services) {
   int32_t mode = 0;
   const void* table = services.kernel.E_SysTable(kHelpModeTable);
   if (table != nullptr) {
@@ -46,29 +46,29 @@ int32_t HelpMode(Services& services) {
 }
 
 void HelpContext(Services& services, Presentation& presentation, int16_t menu, int16_t subMenu, int16_t tool, int16_t subTool, bool force) {
-  int32_t mode = HelpMode(services);
+  int32_t mode = helpMode(services);
   if (force) mode = 1;
-  const std::string limits = HelpLimitMessage(services, menu, subMenu, tool, subTool);
+  const std::string limits = helpLimitMessage(services, menu, subMenu, tool, subTool);
   if (!limits.empty()) {
     MessageBoxEx(services, presentation, limits, 0);
     return;
   }
-  presentation.helpTopic = HelpTopicNumber(menu, subMenu, tool, subTool);
+  presentation.helpTopic = helpTopicNumber(menu, subMenu, tool, subTool);
   if (mode != 0) {
     services.kernel.H_DispTopic(0, presentation.helpFilePath, presentation.helpTopic);
-    PositionHelpWindow(services, presentation);
+    positionHelpWindow(services, presentation);
   }
 }
 
 void ContextHelp(Services& services, const Presentation& presentation) {
   services.kernel.H_DispTopic(0, presentation.helpFilePath, presentation.helpTopic);
-  PositionHelpWindow(services, presentation);
+  positionHelpWindow(services, presentation);
 }
 
-void PositionHelpWindow(Services& services, const Presentation& presentation) {
+void positionHelpWindow(Services& services, const Presentation& presentation) {
   services.desktop.helpCommand(presentation.helpFilePath, kHelpPositionCommand); }
 
-void QuitHelp(Services& services, const Presentation& presentation) {
+void quitHelp(Services& services, const Presentation& presentation) {
   services.desktop.quitHelp(presentation.helpFilePath);
 }
 

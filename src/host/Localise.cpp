@@ -75,7 +75,7 @@ void ChooseDialogFont(const Services& services, Presentation& presentation) {
       font.charset = services.desktop.defaultCharset();
       break;
   }
-  font.name = TruncateCharacters(font.name, kFaceNameLimit);
+  font.name = truncateCharacters(font.name, kFaceNameLimit);
 }
 
 void LocaliseForm(const Services& services, const Presentation& presentation, controls::Form& form) {

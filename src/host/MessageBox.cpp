@@ -12,7 +12,7 @@ int MessageBoxEx(Services& services, const Presentation& presentation, const std
   return services.desktop.messageBox(prompt, flags, shownTitle);
 }
 
-LibraryErrorText LibraryErrorMessage(const Services& services, int number, const std::string& name) {
+LibraryErrorText libraryErrorMessage(const Services& services, int number, const std::string& name) {
   auto m = [&](std::string_view text, std::string_view id) { return services.message(text, id); };
   std::string text;
   switch (number) {
@@ -46,13 +46,13 @@ LibraryErrorText LibraryErrorMessage(const Services& services, int number, const
   return {std::move(text), kMbIconExclamation};
 }
 
-std::string LibraryErrorTitle(const Services& services, const Presentation& presentation) {
+std::string libraryErrorTitle(const Services& services, const Presentation& presentation) {
   return services.kernelString("PRODUCT_NAME") + " - " + presentation.explorerTitle + " (" + presentation.questionTitle + ")";
 }
 
 void ShowLibraryError(Services& services, const Presentation& presentation, int number, const std::string& name) {
-  const LibraryErrorText error = LibraryErrorMessage(services, number, name);
-  MessageBoxEx(services, presentation, error.text, error.icon | kMbSystemModal, LibraryErrorTitle(services, presentation));
+  const LibraryErrorText error = libraryErrorMessage(services, number, name);
+  MessageBoxEx(services, presentation, error.text, error.icon | kMbSystemModal, libraryErrorTitle(services, presentation));
 }
 
 void ShowWriteError(Services& services, const Presentation& presentation, const std::string& path, const std::string& errorText) {

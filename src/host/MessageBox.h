@@ -37,9 +37,9 @@ struct LibraryErrorText {
   int32_t icon = kMbIconStop;
 };
 // The message of a numbered library error with the name inserted, and its icon.
-LibraryErrorText LibraryErrorMessage(const Services& services, int number, const std::string& name);
+LibraryErrorText libraryErrorMessage(const Services& services, int number, const std::string& name);
 // Title of the library errors: product - explorer title (question title).
-std::string LibraryErrorTitle(const Services& services, const Presentation& presentation);
+std::string libraryErrorTitle(const Services& services, const Presentation& presentation);
 void ShowLibraryError(Services& services, const Presentation& presentation, int number, const std::string& name);
 
 // 99335 "Can't create/write to file: " & path with the exclamation icon under

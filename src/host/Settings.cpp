@@ -27,7 +27,7 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-void SetProfileFile(Services& services) { services.profile.setIniFile(services.kernelString("IniFile")); }
+void setProfileFile(Services& services) { services.profile.setIniFile(services.kernelString("IniFile")); }
 
 void ReadDirectories(Services& services, ExplorerSettings& settings) {
   auto read = [&](std::string_view key, const std::string& defaultValue) {
@@ -80,7 +80,7 @@ void WriteLibraryLists(Services& services, const Presentation& presentation, Exp
 void AddElementLibrary(Services& services, ExplorerSettings& settings, const std::string& path) {
   LibraryList& list = settings.libraryLists[0];
   for (int32_t i = 1; i <= list.upperBound(); ++i) {
-    if (controls::EqualsNoCase(list.entries[static_cast<std::size_t>(i)], path)) return;
+    if (controls::equalsNoCase(list.entries[static_cast<std::size_t>(i)], path)) return;
   }
   list.entries.push_back(path);
   services.profile.write(kLibraryListSections[0], std::to_string(list.upperBound()), path);
@@ -95,19 +95,19 @@ int DeleteProfileKey(Services& services, const Presentation& presentation, std::
   return 1;
 }
 
-std::string GetUserSetting(const Services& services, std::string_view key, std::string_view defaultValue) {
+std::string getUserSetting(const Services& services, std::string_view key, std::string_view defaultValue) {
   return services.userSettings.get(key, defaultValue);
 }
 
-bool SaveUserSetting(Services& services, std::string_view key, std::string_view value) {
+bool saveUserSetting(Services& services, std::string_view key, std::string_view value) {
   return services.userSettings.save(key, value);
 }
 
 void SaveWindowPlacement(Services& services, const controls::Form& form) {
-  SaveUserSetting(services, form.name() + "_TOP", twipsText(form.top()));
-  SaveUserSetting(services, form.name() + "_LEFT", twipsText(form.left()));
-  SaveUserSetting(services, form.name() + "_HEIGHT", twipsText(form.height()));
-  SaveUserSetting(services, form.name() + "_WIDTH", twipsText(form.width()));
+  saveUserSetting(services, form.name() + "_TOP", twipsText(form.top()));
+  saveUserSetting(services, form.name() + "_LEFT", twipsText(form.left()));
+  saveUserSetting(services, form.name() + "_HEIGHT", twipsText(form.height()));
+  saveUserSetting(services, form.name() + "_WIDTH", twipsText(form.width()));
 }
 
 bool GetWindowPlacement(const Services& services, const controls::Form& form, int32_t& top, int32_t& left, int32_t& width,
@@ -117,10 +117,10 @@ bool GetWindowPlacement(const Services& services, const controls::Form& form, in
   const double workHeight = (work.bottom - work.top) * services.desktop.twipsPerPixelY();
   const double workWidth = (work.right - work.left) * services.desktop.twipsPerPixelX();
 
-  top = StringToInt32(GetUserSetting(services, form.name() + "_TOP", "-1"));
-  left = StringToInt32(GetUserSetting(services, form.name() + "_LEFT", "-1"));
-  height = StringToInt32(GetUserSetting(services, form.name() + "_HEIGHT", "-1"));
-  width = StringToInt32(GetUserSetting(services, form.name() + "_WIDTH", "-1"));
+  top = stringToInt32(getUserSetting(services, form.name() + "_TOP", "-1"));
+  left = stringToInt32(getUserSetting(services, form.name() + "_LEFT", "-1"));
+  height = stringToInt32(getUserSetting(services, form.name() + "_HEIGHT", "-1"));
+  width = stringToInt32(getUserSetting(services, form.name() + "_WIDTH", "-1"));
 
   if (top + workHeight / 40 > workHeight || top < 0) {
     top = 0;
@@ -130,8 +130,8 @@ bool GetWindowPlacement(const Services& services, const controls::Form& form, in
     left = 0;
     result = false;
   }
-  if (height < 1) height = NearestInt32(form.height());
-  if (width < 1) width = NearestInt32(form.width());
+  if (height < 1) height = nearestInt32(form.height());
+  if (width < 1) width = nearestInt32(form.width());
   return result;
 }
 

@@ -19,7 +19,7 @@ namespace kov::host {
 inline constexpr std::string_view kDirectorySection = "Tavro2K";
 
 // Profile file = kernel string "IniFile".
-void SetProfileFile(Services& services);
+void setProfileFile(Services& services);
 
 // The nine directory keys of "Tavro2K" in table order, each with its default
 // (product name from the kernel, read for each default).
@@ -40,8 +40,8 @@ void AddElementLibrary(Services& services, ExplorerSettings& settings, const std
 int DeleteProfileKey(Services& services, const Presentation& presentation, std::string_view section, std::string_view key);
 
 // Per-user store ("KOVWinXP", "KOVEXPLR").
-std::string GetUserSetting(const Services& services, std::string_view key, std::string_view defaultValue);
-bool SaveUserSetting(Services& services, std::string_view key, std::string_view value);
+std::string getUserSetting(const Services& services, std::string_view key, std::string_view defaultValue);
+bool saveUserSetting(Services& services, std::string_view key, std::string_view value);
 
 // Saves the form's Top, Left, Height and Width in twips under its name.
 void SaveWindowPlacement(Services& services, const controls::Form& form);

@@ -340,7 +340,7 @@ bool OptionsWindow::keyNotTaken(QKeyEvent& event) {
   return true;
 }
 
-std::unique_ptr<FormView> CreateOptionsWindow(controls::Form& form, TwipsScale scale) {
+std::unique_ptr<FormView> createOptionsWindow(controls::Form& form, TwipsScale scale) {
   auto* options = dynamic_cast<dialogs::frmOptions*>(&form);
   if (options == nullptr) return nullptr;
   return std::make_unique<OptionsWindow>(*options, scale);

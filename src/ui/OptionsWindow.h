@@ -47,6 +47,6 @@ class OptionsWindow : public FormView {
 };
 
 // The window of a form when it is the options dialog, else nullptr.
-std::unique_ptr<FormView> CreateOptionsWindow(controls::Form& form, TwipsScale scale);
+std::unique_ptr<FormView> createOptionsWindow(controls::Form& form, TwipsScale scale);
 
 }  // namespace kov::ui

@@ -193,7 +193,7 @@ std::unique_ptr<FormView> QtDesktop::createView(controls::Form& form) {
   }
   if (auto* splash = dynamic_cast<dialogs::frmSplash*>(&form)) return std::make_unique<SplashWindow>(*splash, twips);
   if (auto* box = dynamic_cast<host::frmTVRMsgBox*>(&form)) return std::make_unique<MessageBoxWindow>(*box, twips);
-  if (auto options = CreateOptionsWindow(form, twips)) return options;
+  if (auto options = createOptionsWindow(form, twips)) return options;
   return std::make_unique<GenericFormWindow>(form, twips);
 }
 

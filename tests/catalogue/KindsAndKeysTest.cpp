@@ -32,7 +32,7 @@ TEST(LibraryKindsTest, KindTableHoldsTagsExtensionsIconsAndBits) {
     EXPECT_EQ(Kind(kind).openFolderIcon, row.openFolder);
     EXPECT_EQ(Kind(kind).objectIcon, row.icon);
     EXPECT_EQ(Kind(kind).kindBit, row.bit);
-    EXPECT_EQ(KindIndexOfTag(row.tag), kind);
+    EXPECT_EQ(kindIndexOfTag(row.tag), kind);
   }
   EXPECT_EQ(Kind(kElementKind).folderCaption, "Elements");
   EXPECT_EQ(Kind(kSymbolKind).folderCaption, "Symbols");
@@ -43,16 +43,16 @@ TEST(LibraryKindsTest, FileKindComesFromTheLastExtensionWithoutCase) {
       {"RES.PART", kElementKind},     {"res.part", kElementKind},       {"A.B.Symbol", kSymbolKind},
       {"X.PACKAGE", kPackageKind},    {"X.padstack", kPadstackKind},    {"X.PART.BAK", -1},
       {"PART", -1},                   {"X.SYM", -1},                    {"", -1}};
-  for (const auto& [name, kind] : cases) EXPECT_EQ(KindIndexOfFileName(name), kind) << name;
-  EXPECT_EQ(KindIndexOfTag(" pkg "), kPackageKind);
-  EXPECT_EQ(KindIndexOfTag("FOLD"), -1);
+  for (const auto& [name, kind] : cases) EXPECT_EQ(kindIndexOfFileName(name), kind) << name;
+  EXPECT_EQ(kindIndexOfTag(" pkg "), kPackageKind);
+  EXPECT_EQ(kindIndexOfTag("FOLD"), -1);
 }
 
 TEST(LibraryKindsTest, KeysAreBuiltAndSplitAtTheBar) {
-  EXPECT_EQ(KindFolderKey(kSymbolKind), "SYM|1");
-  EXPECT_EQ(LibraryKey(kElementKind, "RES.PART"), "PART|2|RES.PART");
-  EXPECT_EQ(ObjectKey(kPadstackKind, 51), "PAD|3|51");
-  EXPECT_EQ(ProjectLibraryKey(kPackageKind), "PKG|4|(PROJECT LIBRARY)");
+  EXPECT_EQ(kindFolderKey(kSymbolKind), "SYM|1");
+  EXPECT_EQ(libraryKey(kElementKind, "RES.PART"), "PART|2|RES.PART");
+  EXPECT_EQ(objectKey(kPadstackKind, 51), "PAD|3|51");
+  EXPECT_EQ(projectLibraryKey(kPackageKind), "PKG|4|(PROJECT LIBRARY)");
 
   struct Case {
     const char* key;
@@ -81,9 +81,9 @@ TEST(LibraryKindsTest, KeysAreBuiltAndSplitAtTheBar) {
 TEST(LibraryKindsTest, ObjectTagsAddProjectAndSystemBitsTo128) {
   const int32_t expected[kKindCount][3] = {{129, 145, 161}, {132, 148, 164}, {130, 146, 162}, {136, 152, 168}};
   for (int kind = 0; kind < kKindCount; ++kind) {
-    EXPECT_EQ(ObjectTag(kind, false, false), expected[kind][0]) << kind;
-    EXPECT_EQ(ObjectTag(kind, true, false), expected[kind][1]) << kind;
-    EXPECT_EQ(ObjectTag(kind, false, true), expected[kind][2]) << kind;
+    EXPECT_EQ(objectTag(kind, false, false), expected[kind][0]) << kind;
+    EXPECT_EQ(objectTag(kind, true, false), expected[kind][1]) << kind;
+    EXPECT_EQ(objectTag(kind, false, true), expected[kind][2]) << kind;
   }
 }
 
@@ -112,12 +112,12 @@ TEST(NameRulesTest, KindFolderNamesInAnyCase) {
 }
 
 TEST(NameRulesTest, CountsKeepTheirSignPositionAndTypedNumbersReadTheirLeadingNumber) {
-  EXPECT_EQ(FormatCount(12), " 12");
-  EXPECT_EQ(FormatCount(0), " 0");
-  EXPECT_EQ(FormatCount(-3), "-3");
+  EXPECT_EQ(formatCount(12), " 12");
+  EXPECT_EQ(formatCount(0), " 0");
+  EXPECT_EQ(formatCount(-3), "-3");
   const std::pair<const char*, double> numbers[] = {{"2", 2},     {" 3 ", 3},   {"2abc", 2}, {"abc", 0},
                                                     {"", 0},      {"-1", -1},  {"2.6", 2.6}, {"1,5", 1}};
-  for (const auto& [text, value] : numbers) EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << text;
+  for (const auto& [text, value] : numbers) EXPECT_DOUBLE_EQ(leadingNumber(text), value) << text;
 }
 
 }  // namespace

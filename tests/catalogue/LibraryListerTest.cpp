@@ -221,7 +221,7 @@ TEST_F(LibraryListerTest, LibraryFilesOfAKindWithTheProjectLibraryLast) {
   for (const auto& [kind, text] : kinds) {
     catalogue->FillExplorerList(kind);
     EXPECT_EQ(status(), text);
-    EXPECT_EQ(itemKeys().back(), catalogue::ProjectLibraryKey(kind));
+    EXPECT_EQ(itemKeys().back(), catalogue::projectLibraryKey(kind));
   }
 }
 

@@ -15,7 +15,7 @@ namespace {
 const std::string kSep = "\xC2\x80";
 
 TEST(DescriptionTest, ElementDescriptionIsPackageWordThenTenFields) {
-  const ElementRecord r = ElementFromDescription(
+  const ElementRecord r = elementFromDescription(
       "R1", "/lib/R.PART",
       kernel::elementDescription("0603", {"Full", "Ext", "Zsr", "Maker", "Type", "Tech", "PkgType", "MM", "Zec", "S1,S2"}));
   EXPECT_EQ(r.Name, "R1");
@@ -62,7 +62,7 @@ TEST(DescriptionTest, ElementEdgeCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    const ElementRecord r = ElementFromDescription("N", "", c.description);
+    const ElementRecord r = elementFromDescription("N", "", c.description);
     EXPECT_EQ(r.Package, c.package);
     EXPECT_EQ(r.FullName, c.fullName);
     EXPECT_EQ(r.ExtIndexCode, c.ext);
@@ -72,20 +72,20 @@ TEST(DescriptionTest, ElementEdgeCases) {
 }
 
 TEST(DescriptionTest, SymbolPackageAndPadstackFields) {
-  const SymbolRecord s = SymbolFromDescription("S", "L", "a" + kSep + "b" + kSep + "c" + kSep + "d" + kSep + "e");
+  const SymbolRecord s = symbolFromDescription("S", "L", "a" + kSep + "b" + kSep + "c" + kSep + "d" + kSep + "e");
   EXPECT_EQ((std::vector<std::string>{s.Description1, s.Description2, s.Description3, s.Description4}),
             (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(s.Spare1, "");
-  const SymbolRecord shortSymbol = SymbolFromDescription("S", "L", "only");
+  const SymbolRecord shortSymbol = symbolFromDescription("S", "L", "only");
   EXPECT_EQ(shortSymbol.Description1, "only");
   EXPECT_EQ(shortSymbol.Description4, "");
 
-  const PackageRecord p = PackageFromDescription("P", "L", "x" + kSep + "y");
+  const PackageRecord p = packageFromDescription("P", "L", "x" + kSep + "y");
   EXPECT_EQ(p.Description1, "x");
   EXPECT_EQ(p.Description2, "y");
   EXPECT_EQ(p.Description3, "");
 
-  const PadstackRecord d = PadstackFromDescription("D", "L", "one" + kSep + "two" + kSep + "three");
+  const PadstackRecord d = padstackFromDescription("D", "L", "one" + kSep + "two" + kSep + "three");
   EXPECT_EQ(d.Spare1, "");
   EXPECT_EQ(d.Spare2, "");
   EXPECT_EQ(d.Description2, "two");
@@ -101,7 +101,7 @@ TEST(ListingArraysTest, PlaceholderNamesAndBulletSymbolsCountAsListed) {
     EXPECT_TRUE(lists.IsListed("", kind)) << kind;
     EXPECT_FALSE(lists.IsListed("R1", kind)) << kind;
   }
-  lists.ElementList.push_back(ElementFromDescription("R1", "", "0603"));
+  lists.ElementList.push_back(elementFromDescription("R1", "", "0603"));
   EXPECT_TRUE(lists.IsListed("R1", kElementKind));
   EXPECT_FALSE(lists.IsListed("r1", kElementKind));  // exact comparison
   EXPECT_FALSE(lists.IsListed("R1", kSymbolKind));
@@ -118,21 +118,21 @@ TEST(ListingArraysTest, PlaceholderNamesAndBulletSymbolsCountAsListed) {
 
 TEST(ListingArraysTest, ColumnEntriesShowTheirFields) {
   ListingArrays lists;
-  lists.ElementList.push_back(ElementFromDescription(
+  lists.ElementList.push_back(elementFromDescription(
       "R1", "/l/R.PART",
       kernel::elementDescription("0603", {"Full", "Ext", "Zsr", "Maker", "Type", "Tech", "PkgType", "MM", "Zec", "Sym"})));
   const std::vector<std::string> elementColumns = {"/l/R.PART", "Full", "Sym", "0603", "PkgType", "Maker",
                                                    "Tech",      "Type", "Ext", "MM",   "Zsr",     "Zec"};
-  ASSERT_EQ(ColumnFieldCount(kElementKind), 12);
+  ASSERT_EQ(columnFieldCount(kElementKind), 12);
   for (int entry = 1; entry <= 12; ++entry) {
     EXPECT_EQ(lists.ColumnText(kElementKind, 1, entry), elementColumns[static_cast<size_t>(entry - 1)]) << entry;
   }
   EXPECT_EQ(lists.ColumnText(kElementKind, 1, 13), "");
   EXPECT_EQ(lists.ColumnText(kElementKind, 2, 1), "");
 
-  lists.SymbolList.push_back(SymbolFromDescription("S", "/l/S.SYMBOL", "a" + kSep + "b" + kSep + "c" + kSep + "d"));
-  lists.PackageList.push_back(PackageFromDescription("P", "/l/P.PACKAGE", "a" + kSep + "b" + kSep + "c"));
-  lists.PadstackList.push_back(PadstackFromDescription("D", "/l/D.PADSTACK", "a" + kSep + "b" + kSep + "c"));
+  lists.SymbolList.push_back(symbolFromDescription("S", "/l/S.SYMBOL", "a" + kSep + "b" + kSep + "c" + kSep + "d"));
+  lists.PackageList.push_back(packageFromDescription("P", "/l/P.PACKAGE", "a" + kSep + "b" + kSep + "c"));
+  lists.PadstackList.push_back(padstackFromDescription("D", "/l/D.PADSTACK", "a" + kSep + "b" + kSep + "c"));
   EXPECT_EQ(lists.ColumnText(kSymbolKind, 1, 1), "/l/S.SYMBOL");
   EXPECT_EQ(lists.ColumnText(kSymbolKind, 1, 5), "d");
   EXPECT_EQ(lists.ColumnText(kPackageKind, 1, 4), "c");

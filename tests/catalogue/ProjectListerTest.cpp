@@ -68,14 +68,14 @@ TEST_F(ProjectListerTest, UsageChecksSearchEverySheetAndTheLayoutAndRestoreTheSh
                         {catalogue::kPackageKind, "P0603", true}, {catalogue::kPackageKind, "PSO8", false}, {catalogue::kPadstackKind, "PAD1", false},
                         {kElementKind, "", false}};
   for (const Case& c : cases) {
-    EXPECT_EQ(catalogue::UsedInProject(kernel, c.kind, c.name), c.used) << c.name;
+    EXPECT_EQ(catalogue::usedInProject(kernel, c.kind, c.name), c.used) << c.name;
     EXPECT_EQ(real.DB_CurHier(), sheet) << c.name;
   }
-  EXPECT_GT(catalogue::FindInProject(kernel, kElementKind, "U1E"), 0);
-  EXPECT_GT(catalogue::FindInProject(kernel, kPackageKind, "PSO8"), 0);
-  EXPECT_EQ(catalogue::FindInProject(kernel, kSymbolKind, "PSO8"), 0);  // a package is no symbol
-  EXPECT_GT(catalogue::FindInProject(kernel, catalogue::kPadstackKind, "PAD3"), 0);
-  EXPECT_EQ(catalogue::FindInProject(kernel, kElementKind, "NONE"), 0);
+  EXPECT_GT(catalogue::findInProject(kernel, kElementKind, "U1E"), 0);
+  EXPECT_GT(catalogue::findInProject(kernel, kPackageKind, "PSO8"), 0);
+  EXPECT_EQ(catalogue::findInProject(kernel, kSymbolKind, "PSO8"), 0);  // a package is no symbol
+  EXPECT_GT(catalogue::findInProject(kernel, catalogue::kPadstackKind, "PAD3"), 0);
+  EXPECT_EQ(catalogue::findInProject(kernel, kElementKind, "NONE"), 0);
 }
 
 TEST_F(ProjectListerTest, ProjectElementsCarryStatusAndFirstSymbol) {

@@ -91,7 +91,7 @@ TEST_F(FolderTest, HeaderCountIsTheIntegerAtOffset16) {
     }
     ASSERT_TRUE(lib->remove("B"));
   }
-  auto header = ReadLibraryHeader(path);
+  auto header = readLibraryHeader(path);
   ASSERT_TRUE(header.has_value());
   EXPECT_EQ(header->count, 2);
 
@@ -100,16 +100,16 @@ TEST_F(FolderTest, HeaderCountIsTheIntegerAtOffset16) {
   bytes[16] = '\x10';
   bytes[17] = '\x27';  // 10000
   write(dir / "HAND.PART", bytes);
-  header = ReadLibraryHeader((dir / "HAND.PART").string());
+  header = readLibraryHeader((dir / "HAND.PART").string());
   ASSERT_TRUE(header.has_value());
   EXPECT_EQ(header->count, 10000);
 
   write(dir / "SHORT.PART", std::string(18, '\0'));
-  EXPECT_FALSE(ReadLibraryHeader((dir / "SHORT.PART").string()).has_value());
-  EXPECT_FALSE(ReadLibraryHeader((dir / "MISSING.PART").string()).has_value());
-  EXPECT_TRUE(CanOpenForReading(path));
-  EXPECT_FALSE(CanOpenForReading((dir / "MISSING.PART").string()));
-  EXPECT_FALSE(CanOpenForReading(dir.path().string()));
+  EXPECT_FALSE(readLibraryHeader((dir / "SHORT.PART").string()).has_value());
+  EXPECT_FALSE(readLibraryHeader((dir / "MISSING.PART").string()).has_value());
+  EXPECT_TRUE(canOpenForReading(path));
+  EXPECT_FALSE(canOpenForReading((dir / "MISSING.PART").string()));
+  EXPECT_FALSE(canOpenForReading(dir.path().string()));
 }
 
 }  // namespace

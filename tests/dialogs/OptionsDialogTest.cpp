@@ -374,11 +374,11 @@ TEST_F(OptionsDialog, ShowExplorerOptionsRunsTheDialogModally) {
 
 TEST_F(OptionsDialog, ShowExplorerOptionsWhileBusyOrOnAnUnknownKind) {
   ctx->services.profile.messages().add("5080", "Optionen...");
-  kernel.E_SetString("KOVEXPLR", host::ExplorerStateRecord("Library Explorer", 0, true));
+  kernel.E_SetString("KOVEXPLR", host::explorerStateRecord("Library Explorer", 0, true));
   EXPECT_FALSE(ShowExplorerOptions(ctx->services, ctx->presentation, options, 1));
   EXPECT_TRUE(desktop.modalForms.empty());
 
-  kernel.E_SetString("KOVEXPLR", host::ExplorerStateRecord("Library Explorer", 0, false));
+  kernel.E_SetString("KOVEXPLR", host::explorerStateRecord("Library Explorer", 0, false));
   int shownTab = -1;
   std::string caption;
   desktop.modalActions.push_back([&](controls::Form& form) {

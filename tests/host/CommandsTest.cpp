@@ -178,7 +178,7 @@ TEST_F(CommandsTest, StateRecordCarriesCaptionWindowStateAndBusy) {
   EXPECT_FALSE(IsModuleBusy(component().services, "KOVEXPLR"));
   PublishExplorerState(component().services, component().link, false, true);
   EXPECT_EQ(kernelString("KOVEXPLR"), "");
-  EXPECT_EQ(ExplorerStateRecord("A, B", 1, true), "A, B,1,0,-1,0");
+  EXPECT_EQ(explorerStateRecord("A, B", 1, true), "A, B,1,0,-1,0");
 }
 
 TEST(StateRecord, BusyTestReadsFieldsThreeToFive) {
@@ -200,7 +200,7 @@ TEST(StateRecord, BusyTestReadsFieldsThreeToFive) {
       {"A,B,2,0,0,0", true},       // ... so an idle, maximised explorer reads as busy
       {"A,B,C,0,0,-1,0", false},   // ... and a busy one as idle
   };
-  for (const Row& row : rows) EXPECT_EQ(IsStateRecordBusy(row.record), row.busy) << row.record;
+  for (const Row& row : rows) EXPECT_EQ(isStateRecordBusy(row.record), row.busy) << row.record;
 }
 
 }  // namespace

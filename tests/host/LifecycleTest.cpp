@@ -300,7 +300,7 @@ TEST_F(LifecycleTest, DropRecordsPassInAndOutAsCopies) {
     EXPECT_EQ(desktop.pointerChanges, (std::vector<MousePointer>{MousePointer::Hourglass, MousePointer::Default}));
 
     host.component().link.dropResults = input;
-    RaiseUploadDropData(host.component().link);
+    raiseUploadDropData(host.component().link);
     ASSERT_FALSE(drops.empty());
     EXPECT_EQ(drops.back(), input);
   }
@@ -344,9 +344,9 @@ TEST(KeyTable, KeysAndModifiersChooseTheirCommands) {
       {66, kCtrl, A::None},      {112, kCtrl, A::None},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(explorer::KeyTableAction(row.key, row.shift), row.action) << row.key << " shift " << row.shift;
+    EXPECT_EQ(explorer::keyTableAction(row.key, row.shift), row.action) << row.key << " shift " << row.shift;
   }
-  for (int shift = 0; shift < 8; ++shift) EXPECT_EQ(explorer::KeyTableAction(116, shift), A::Refresh) << shift;
+  for (int shift = 0; shift < 8; ++shift) EXPECT_EQ(explorer::keyTableAction(116, shift), A::Refresh) << shift;
 }
 
 TEST_F(LifecycleTest, KeysAreIgnoredWhileTheExplorerIsBusy) {

@@ -264,7 +264,7 @@ TEST_F(MessagesTest, LibraryErrorsInsertTheNameAndChooseTheIcon) {
     EXPECT_EQ(desktop.messageBoxes[0].title, "TavroCAD - Library Explorer ()") << row.number;
   }
   component->presentation.questionTitle = "Delete";
-  EXPECT_EQ(LibraryErrorTitle(component->services, component->presentation), "TavroCAD - Library Explorer (Delete)");
+  EXPECT_EQ(libraryErrorTitle(component->services, component->presentation), "TavroCAD - Library Explorer (Delete)");
 }
 
 TEST_F(MessagesTest, WriteErrorNamesTheFile) {
@@ -287,7 +287,7 @@ TEST(HelpTopics, TopicNumbersFromMenuAndToolPositions) {
       {0, 2, 3, 0, 0},     {1, 0, 3, 0, 0},     {1, 2, 0, 4, 0},      {0, 5, 0, 0, 0},
       {11, 100, 11, 11, 10 * 13301 + 4 + 99 * 133 + 120 + 10},
   };
-  for (const Row& r : rows) EXPECT_EQ(HelpTopicNumber(r.m, r.s, r.t, r.u), r.topic) << r.m << r.s << r.t << r.u;
+  for (const Row& r : rows) EXPECT_EQ(helpTopicNumber(r.m, r.s, r.t, r.u), r.topic) << r.m << r.s << r.t << r.u;
 }
 
 TEST_F(MessagesTest, HelpContextShowsTopicsInHelpModeAndReportsLimits) {
@@ -319,17 +319,17 @@ TEST_F(MessagesTest, HelpContextShowsTopicsInHelpModeAndReportsLimits) {
 
   ContextHelp(component->services, component->presentation);
   EXPECT_EQ(shown.back(), 135);
-  QuitHelp(component->services, component->presentation);
+  quitHelp(component->services, component->presentation);
   EXPECT_EQ(desktop.helpCalls.back().command, "");
   EXPECT_EQ(desktop.helpCalls.back().helpFile, "/opt/KOVexplr.HLP");
 }
 
 TEST_F(MessagesTest, HelpModeComesFromTheKernelSystemTable) {
-  EXPECT_EQ(HelpMode(component->services), 0);
+  EXPECT_EQ(helpMode(component->services), 0);
   real.setHelpMode(7);
-  EXPECT_EQ(HelpMode(component->services), 7);
+  EXPECT_EQ(helpMode(component->services), 7);
   kernel.failOn("E_SysTable");
-  EXPECT_EQ(HelpMode(component->services), 0);
+  EXPECT_EQ(helpMode(component->services), 0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class SettingsTest : public HostTest {
   void SetUp() override {
     HostTest::SetUp();
     ctx = std::make_unique<test::ExplorerParts>(kernel, desktop, support::UserSettings(userDir));
-    SetProfileFile(ctx->services);
+    setProfileFile(ctx->services);
   }
   void TearDown() override {
     ctx.reset();
@@ -210,10 +210,10 @@ TEST_F(SettingsTest, SavedPlacementReadsBack) {
   controls::Form form("frmPreview");
   form.move(450, 300, 5200, 3100);
   SaveWindowPlacement(ctx->services, form);
-  EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_TOP", ""), "300");
-  EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_LEFT", ""), "450");
-  EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_WIDTH", ""), "5200");
-  EXPECT_EQ(GetUserSetting(ctx->services, "frmPreview_HEIGHT", ""), "3100");
+  EXPECT_EQ(getUserSetting(ctx->services, "frmPreview_TOP", ""), "300");
+  EXPECT_EQ(getUserSetting(ctx->services, "frmPreview_LEFT", ""), "450");
+  EXPECT_EQ(getUserSetting(ctx->services, "frmPreview_WIDTH", ""), "5200");
+  EXPECT_EQ(getUserSetting(ctx->services, "frmPreview_HEIGHT", ""), "3100");
   controls::Form other("frmPreview");
   int32_t top = 0, left = 0, width = 0, height = 0;
   EXPECT_TRUE(GetWindowPlacement(ctx->services, other, top, left, width, height));

@@ -77,7 +77,7 @@ void ScriptedDesktop::processEvents() {
 
 bool ScriptedDesktop::fontInstalled(const std::string& face) const {
   return std::any_of(installedFonts.begin(), installedFonts.end(),
-                     [&](const std::string& installed) { return controls::EqualsNoCase(installed, face); });
+                     [&](const std::string& installed) { return controls::equalsNoCase(installed, face); });
 }
 
 }  // namespace kov::test

@@ -130,7 +130,7 @@ TEST(HelpTest, ShippedHelpHoldsATopicForEveryMenuPosition) {
                                 {3, 0, 0}, {3, 1, 0}, {3, 2, 0}, {3, 3, 0}, {3, 4, 0}, {3, 5, 0}, {3, 6, 0},
                                 {3, 7, 0}};
   for (const Position& p : positions) {
-    const int32_t topic = host::HelpTopicNumber(p.menu, p.subMenu, p.tool, 0);
+    const int32_t topic = host::helpTopicNumber(p.menu, p.subMenu, p.tool, 0);
     SCOPED_TRACE(topic);
     EXPECT_EQ(helpAnchor(html, topic), QStringLiteral("topic-%1").arg(topic));
   }
