@@ -9,12 +9,12 @@
 #include "catalogue/PagingBar.h"
 #include "catalogue/ProjectReaders.h"
 #include "catalogue/SystemLibraries.h"
-#include "host/ExplorerOptions.h"
 #include "host/Commands.h"
+#include "host/ExplorerOptions.h"
 #include "host/ExplorerSettings.h"
 #include "host/HostLink.h"
-#include "host/Presentation.h"
 #include "host/MessageBox.h"
+#include "host/Presentation.h"
 #include "kernel/Kernel.h"
 
 namespace kov::catalogue {
@@ -30,8 +30,7 @@ constexpr std::array<FoundText, kKindCount> kFoundTexts = {{{" Element(s) found 
                                                             {" Package(s) found ", "3340 "},
                                                             {" Padstack(s) found ", "5018 "}}};
 constexpr std::array<std::string_view, kKindCount> kLibrariesFoundTexts = {
-    " Element Libraries found ", " Symbol Libraries found ", " Package Libraries found ",
-    " Padstack Libraries found "};
+    " Element Libraries found ", " Symbol Libraries found ", " Package Libraries found ", " Padstack Libraries found "};
 
 // Busy published for the whole listing; at every exit the default pointer
 // comes back and the busy state goes.
@@ -68,8 +67,9 @@ class ListFill {
 
 }  // namespace
 
-LibraryListers::LibraryListers(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
-                               const host::HostLink& link, CatalogueControls controls, State state)
+LibraryListers::LibraryListers(host::Services& services, const host::ExplorerSettings& settings,
+                               const host::Presentation& presentation, const host::HostLink& link,
+                               CatalogueControls controls, State state)
     : services_(services),
       settings_(settings),
       presentation_(presentation),
@@ -259,7 +259,8 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
       // a 16-byte table slot) is damaged: refuse it before sizing the arrays by it.
       if (!header || header->count < 0 || (stamp && header->count > stamp->size / 16)) {
         state_.lists.Reset(kind);
-        host::MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), host::kMbIconStop, presentation_.explorerTitle);
+        host::MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), host::kMbIconStop,
+                           presentation_.explorerTitle);
         return;
       }
       const int32_t count = header->count;
@@ -270,7 +271,8 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
         state_.lists.Reset(kind);
       } else if (!reuse && !readLibrary(kind, path, count)) {
         state_.lists.Reset(kind);
-        host::MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), host::kMbIconStop, presentation_.explorerTitle);
+        host::MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), host::kMbIconStop,
+                           presentation_.explorerTitle);
         return;
       }
       if (count > 0 && stamp) sources_[k] = ListingSource{path, *stamp};
@@ -292,9 +294,9 @@ void LibraryListers::ListProject(int kind) {
     status(services_.message("Scanning: ", "991148") + state_.view.currentLibrary);
     int32_t count = 0;
     switch (kind) {
-      case kElementKind: count = readProjectElements(services_, presentation_, state_.lists); break;
-      case kSymbolKind: count = readProjectSymbols(services_, presentation_, state_.lists, 0); break;
-      case kPackageKind: count = readProjectSymbols(services_, presentation_, state_.lists, 1); break;
+      case kElementKind: count = readProjectElements(services_, state_.lists); break;
+      case kSymbolKind: count = readProjectSymbols(services_, state_.lists, 0); break;
+      case kPackageKind: count = readProjectSymbols(services_, state_.lists, 1); break;
       default: count = readProjectPadstacks(services_, presentation_, state_.lists); break;
     }
     setPageCount(count);

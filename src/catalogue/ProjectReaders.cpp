@@ -17,7 +17,9 @@ constexpr int32_t kPadstackTempSymbol = kernel::kTempSymbol0;
 // Error of the library error table: a padstack cannot become a temporary symbol.
 constexpr int kErrorTempPadstack = 76;
 
-std::string trimmedFromPointer(const char* text) { return host::trimBlanks(support::ProfileAccess::stringFromPointer(text)); }
+std::string trimmedFromPointer(const char* text) {
+  return host::trimBlanks(support::ProfileAccess::stringFromPointer(text));
+}
 
 void releaseTempSymbol(kernel::Kernel& kernel) {
   if (kernel.S_Symbol(kPadstackTempSymbol) != 0) kernel.OM_Delete(kernel.DB_SymbMap(), kPadstackTempSymbol);
@@ -25,7 +27,7 @@ void releaseTempSymbol(kernel::Kernel& kernel) {
 
 }  // namespace
 
-int32_t readProjectElements(host::Services& services, const host::Presentation& presentation, ListingArrays& lists) {
+int32_t readProjectElements(host::Services& services, ListingArrays& lists) {
   kernel::Kernel& kernel = services.kernel;
   const int32_t map = kernel.DB_DeviceMap();
   if (map <= 0) return 0;
@@ -50,7 +52,7 @@ int32_t readProjectElements(host::Services& services, const host::Presentation& 
   return count;
 }
 
-int32_t readProjectSymbols(host::Services& services, const host::Presentation& presentation, ListingArrays& lists, int flag) {
+int32_t readProjectSymbols(host::Services& services, ListingArrays& lists, int flag) {
   kernel::Kernel& kernel = services.kernel;
   const bool packages = flag == 1;
   const int kind = packages ? kPackageKind : kSymbolKind;
@@ -95,7 +97,7 @@ int32_t readProjectSymbols(host::Services& services, const host::Presentation& p
 int32_t readProjectPadstacks(host::Services& services, const host::Presentation& presentation, ListingArrays& lists) {
   kernel::Kernel& kernel = services.kernel;
   lists.Reset(kPackageKind);
-  const int32_t packageCount = readProjectSymbols(services, presentation, lists, 1);
+  const int32_t packageCount = readProjectSymbols(services, lists, 1);
   int32_t count = 0;
   for (int32_t i = 1; i <= packageCount; ++i) {
     const std::string packageName = lists.PackageList[static_cast<std::size_t>(i)].Name;

@@ -71,7 +71,6 @@ ExplorerKeyAction keyTableAction(int keyCode, int shift) {
 
 frmLibexplr::frmLibexplr(ExplorerComponent& component)
     : controls::Form("frmLibexplr"),
-      component_(&component),
       treLibTree("treLibTree"),
       lvwLibList("lvwLibList"),
       picSep("picSep"),
@@ -82,13 +81,14 @@ frmLibexplr::frmLibexplr(ExplorerComponent& component)
       txtPage("txtPage"),
       staMessage("staMessage"),
       atvExplorer("atvExplorer") {
+  component_ = &component;
   createControls();
   wireEvents();
   resetDesign();
   catalogue_ = std::make_unique<catalogue::ExplorerCatalogue>(
       component.services, component.settings, component.presentation, component.link,
-      catalogue::CatalogueControls{*this, treLibTree, lvwLibList, picSep, picBrwse, cmdBrwse, txtBrwse,
-                                              txtPage, staMessage});
+      catalogue::CatalogueControls{*this, treLibTree, lvwLibList, picSep, picBrwse, cmdBrwse, txtBrwse, txtPage,
+                                   staMessage});
   catalogue_->WireEvents();
   catalogue::CatalogueHooks& hooks = catalogue_->hooks;
   hooks.ShowPrevw = [this] { ShowPrevw(); };
@@ -266,7 +266,8 @@ void frmLibexplr::Form_QueryUnload(bool& cancel) {
 
 void frmLibexplr::Form_Unload() {
   ExplorerComponent& ctx = *component_;
-  host::saveUserSetting(ctx.services, kViewPrefix + "_ViewMode", std::to_string(static_cast<int>(lvwLibList.viewStyle())));
+  host::saveUserSetting(ctx.services, kViewPrefix + "_ViewMode",
+                        std::to_string(static_cast<int>(lvwLibList.viewStyle())));
   for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
     saveUserSetting(ctx.services, toggleKey(t), toggles_[t] ? "1" : "0");
   }
@@ -303,8 +304,9 @@ void frmLibexplr::ShutDown() {
 // kept beside it go when the symbol was there.
 void frmLibexplr::DeletePreviewObjects() {
   kernel::Kernel& kernel = component_->services.kernel;
-  constexpr std::array<std::pair<int32_t, int32_t>, 3> kTemporaries = {
-      {{kernel::kTempSymbol0, kernel::kTempObject0}, {kernel::kTempSymbol1, kernel::kTempObject1}, {kernel::kTempSymbol2, kernel::kTempObject2}}};
+  constexpr std::array<std::pair<int32_t, int32_t>, 3> kTemporaries = {{{kernel::kTempSymbol0, kernel::kTempObject0},
+                                                                        {kernel::kTempSymbol1, kernel::kTempObject1},
+                                                                        {kernel::kTempSymbol2, kernel::kTempObject2}}};
   std::array<bool, 3> existed{};
   for (std::size_t i = 0; i < kTemporaries.size(); ++i) {
     existed[i] = kernel.S_Symbol(kTemporaries[i].first) != 0;
@@ -355,7 +357,8 @@ void frmLibexplr::formUpdateSteps() {
   }
   SetListStyle(host::stringToInt32(host::getUserSetting(ctx.services, kViewPrefix + "_ViewMode", "")));
   for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
-    setToggleCommand(static_cast<ViewToggle>(t), support::CommandFieldValue(getUserSetting(ctx.services, toggleKey(t), "0")) != 0.0);
+    setToggleCommand(static_cast<ViewToggle>(t),
+                     support::CommandFieldValue(getUserSetting(ctx.services, toggleKey(t), "0")) != 0.0);
   }
   if (toggleCommand(ViewToggle::PreviewOn)) ShowPrevw();
 
@@ -486,8 +489,7 @@ ExplorerKeyAction frmLibexplr::Form_KeyDown(controls::KeyEvent& event) {
 
 void frmLibexplr::RunKeyCommand(ExplorerKeyAction action) {
   switch (action) {
-    case ExplorerKeyAction::None:
-      return;
+    case ExplorerKeyAction::None: return;
     case ExplorerKeyAction::ClearGhosts:
       for (const auto& item : lvwLibList.items()) item->setGhosted(false);
       return;
@@ -499,7 +501,8 @@ void frmLibexplr::RunKeyCommand(ExplorerKeyAction action) {
 
 void frmLibexplr::Form_KeyUp(controls::KeyEvent& event) {
   if (component_ == nullptr || !loaded_) return;
-  if (event.keyCode == controls::kKeyF1 && event.shift == controls::kCtrlMask) host::ContextHelp(component_->services, component_->presentation);
+  if (event.keyCode == controls::kKeyF1 && event.shift == controls::kCtrlMask)
+    host::ContextHelp(component_->services, component_->presentation);
 }
 
 // ---------------------------------------------------------------------------
@@ -603,8 +606,8 @@ void frmLibexplr::txtBrwse_KeyDown(int keyCode) {
 void frmLibexplr::ShowExplorerOptions() {
   if (catalogue_ == nullptr) return;
   OptionsChanged = false;
-  OptionsChanged = kov::dialogs::ShowExplorerOptions(component_->services, component_->presentation, catalogue_->options,
-                                            catalogue_->SelectedKind());
+  OptionsChanged = kov::dialogs::ShowExplorerOptions(component_->services, component_->presentation,
+                                                     catalogue_->options, catalogue_->SelectedKind());
   if (OptionsChanged) catalogue_->RefreshExplorer();
 }
 
@@ -616,7 +619,8 @@ void frmLibexplr::SetListStyle(int style) {
   if (catalogue_ != nullptr) {
     catalogue_->SetListStyle(style);
   } else if (style >= 0 && style <= 3) {
-    lvwLibList.setViewStyle(style == 0 ? controls::ListViewStyle::SmallIcon : static_cast<controls::ListViewStyle>(style));
+    lvwLibList.setViewStyle(style == 0 ? controls::ListViewStyle::SmallIcon
+                                       : static_cast<controls::ListViewStyle>(style));
   }
 }
 
