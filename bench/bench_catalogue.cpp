@@ -4,9 +4,9 @@
 // kernel call E_GetPartInfo of the same library in the same run; the page
 // change also with the Qt list view bound to the list (offscreen), laid out
 // and painted.
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <QApplication>
 
 #include <chrono>
 #include <cstdio>
@@ -59,7 +59,6 @@ kov::kernel::Element element(int i) {
   return e;
 }
 
-
 // The workspace (profile with the element column table, the library folder
 // with the big library) and the explorer's catalogue on it, built once.
 class Workspace {
@@ -96,7 +95,8 @@ class Workspace {
     objects.reserve(kObjects);
     for (int i = 0; i < kObjects; ++i) objects.push_back(element(i));
     {
-      auto lib = kov::kernel::LibraryFile::open(libraryPath, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
+      auto lib = kov::kernel::LibraryFile::open(libraryPath, kov::kernel::LibType::Element,
+                                                kov::kernel::LibraryFile::Mode::Write);
       if (!lib || !lib->saveMany(objects)) std::abort();
     }
     std::fprintf(stderr, "built %d-element library (%.1f MB) in %.2f s\n", kObjects,
@@ -244,8 +244,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatio("node click to page 1 / E_GetPartInfo", "BM_NodeClickLibrary", "BM_GetPartInfo");
   reporter.printRatio("next page and back / E_GetPartInfo", "BM_PageNextAndBack", "BM_GetPartInfo");
-  reporter.printRatio("next page and back in the view / E_GetPartInfo", "BM_PageNextAndBackInView",
-                      "BM_GetPartInfo");
+  reporter.printRatio("next page and back in the view / E_GetPartInfo", "BM_PageNextAndBackInView", "BM_GetPartInfo");
   benchmark::Shutdown();
   return 0;
 }

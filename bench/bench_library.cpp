@@ -69,14 +69,16 @@ class Libraries {
     objs.reserve(kBig);
     for (int i = 0; i < kBig; ++i) objs.push_back(element(partName(i), i, 0));
     {
-      auto lib = kov::kernel::LibraryFile::open(listLib, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
+      auto lib =
+          kov::kernel::LibraryFile::open(listLib, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
       if (!lib || !lib->saveMany(objs)) std::abort();
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::fprintf(stderr, "built %d-element library (%.1f MB) with one saveMany in %.2f s\n", kBig,
                  double(std::filesystem::file_size(listLib)) / 1e6, secs);
     std::filesystem::copy_file(listLib, saveBig);
-    auto small = kov::kernel::LibraryFile::open(saveSmall, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
+    auto small =
+        kov::kernel::LibraryFile::open(saveSmall, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
     if (!small) std::abort();
     for (int i = 0; i < kSmall; ++i)
       if (!small->save(partName(i), element(partName(i), i, 0))) std::abort();
@@ -89,7 +91,8 @@ void BM_ListLibrary(benchmark::State& state) {
   const std::string& path = Libraries::get().listLib;
   size_t n = 0;
   for (auto _ : state) {
-    auto lib = kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Read);
+    auto lib =
+        kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Read);
     auto entries = lib ? lib->list() : std::nullopt;
     if (!entries) {
       state.SkipWithError("list failed");
@@ -129,7 +132,8 @@ void BM_SaveOne(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     int k = (i * 7919) % size;
-    auto lib = kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
+    auto lib =
+        kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
     if (!lib || !lib->save(partName(k), element(partName(k), k, ++i))) {
       state.SkipWithError("save failed");
       break;
@@ -147,7 +151,8 @@ void BM_SavePaired(benchmark::State& state) {
   auto saveInto = [&](const std::string& path, int size) {
     int k = (i * 7919) % size;
     auto t0 = Clock::now();
-    auto lib = kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
+    auto lib =
+        kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Write);
     bool ok = lib && lib->save(partName(k), element(partName(k), k, ++i));
     lib.reset();
     return ok ? Clock::now() - t0 : Clock::duration::min();
@@ -172,7 +177,8 @@ BENCHMARK(BM_SavePaired)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_OpenRead(benchmark::State& state) {
   const std::string& path = state.range(0) == kBig ? Libraries::get().listLib : Libraries::get().saveSmall;
   for (auto _ : state) {
-    auto lib = kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Read);
+    auto lib =
+        kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Read);
     benchmark::DoNotOptimize(lib.get());
   }
 }

@@ -20,7 +20,9 @@ constexpr const char* kFormatStrings[][2] = {{"OLEPARTLIBFORMAT", "49920"},
                                              {"OLEPKGLIBFORMAT", "49922"},
                                              {"OLEPADLIBFORMAT", "49923"}};
 
-std::string absoluteClean(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toStdString(); }
+std::string absoluteClean(const QString& path) {
+  return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toStdString();
+}
 
 }  // namespace
 

@@ -10,7 +10,7 @@ struct HostOptions {
   std::string workspace;  // "" : the sample workspace beside the program
   std::string design;     // "" : design.json of the workspace
   bool noDesign = false;
-  std::string script;     // "" : interactive
+  std::string script;  // "" : interactive
   bool help = false;
 };
 

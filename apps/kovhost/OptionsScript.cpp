@@ -11,7 +11,8 @@ namespace kovhost {
 namespace {
 
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -39,9 +40,9 @@ struct CommandShape {
   std::size_t least;
   int most;
 };
-constexpr CommandShape kShapes[] = {{"tab", 1, -1},         {"check", 2, -1},    {"uncheck", 2, -1},
-                                    {"selectall", 0, -1},   {"unselectall", 0, -1}, {"pagesize", 1, 1},
-                                    {"mode", 1, -1},        {"accept", 0, 0},    {"cancel", 0, 0}};
+constexpr CommandShape kShapes[] = {{"tab", 1, -1},       {"check", 2, -1},       {"uncheck", 2, -1},
+                                    {"selectall", 0, -1}, {"unselectall", 0, -1}, {"pagesize", 1, 1},
+                                    {"mode", 1, -1},      {"accept", 0, 0},       {"cancel", 0, 0}};
 
 // Shows a tab given by index or by caption or key.
 bool selectTab(kov::dialogs::frmOptions& dialog, const std::string& tab) {

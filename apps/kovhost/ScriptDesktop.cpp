@@ -11,7 +11,8 @@ namespace kovhost {
 namespace {
 
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -21,8 +22,10 @@ std::string oneLine(const std::string& text) {
   std::string result;
   result.reserve(text.size());
   for (char c : text) {
-    if (c == '\n') result += "\\n";
-    else if (c != '\r') result += c;
+    if (c == '\n')
+      result += "\\n";
+    else if (c != '\r')
+      result += c;
   }
   return result;
 }
@@ -37,8 +40,8 @@ ScriptDesktop::ScriptDesktop(kov::ui::QtDesktop& qt, Printer print) : qt_(qt), p
 ScriptDesktop::~ScriptDesktop() { qt_.popupFilter = nullptr; }
 
 int ScriptDesktop::answerNumber(const std::string& answer) {
-  static const std::pair<const char*, int> kWords[] = {{"ok", 1},    {"cancel", 2}, {"abort", 3},    {"retry", 4},
-                                                       {"ignore", 5}, {"yes", 6},    {"no", 7},       {"yestoall", 8}};
+  static const std::pair<const char*, int> kWords[] = {{"ok", 1},     {"cancel", 2}, {"abort", 3}, {"retry", 4},
+                                                       {"ignore", 5}, {"yes", 6},    {"no", 7},    {"yestoall", 8}};
   const std::string word = lower(answer);
   for (const auto& [name, number] : kWords) {
     if (word == name) return number;
@@ -51,9 +54,9 @@ int ScriptDesktop::answerNumber(const std::string& answer) {
 
 int ScriptDesktop::closedResult(int32_t flags) {
   switch (flags & 0x7) {
-    case 0: return 1;  // OK
-    case 2: return 3;  // Abort
-    case 4: return 7;  // No
+    case 0: return 1;   // OK
+    case 2: return 3;   // Abort
+    case 4: return 7;   // No
     default: return 2;  // Cancel
   }
 }

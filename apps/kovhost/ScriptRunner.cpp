@@ -46,8 +46,8 @@ bool parseInt(const std::string& text, int& value) {
 bool parseKey(std::string text, int& code) {
   if (parseInt(text, code)) return code > 0;
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  static const std::pair<const char*, int> kNames[] = {{"ENTER", 13}, {"ESC", 27},  {"END", 35}, {"HOME", 36},
-                                                       {"DEL", 46},   {"DELETE", 46}};
+  static const std::pair<const char*, int> kNames[] = {{"ENTER", 13}, {"ESC", 27}, {"END", 35},
+                                                       {"HOME", 36},  {"DEL", 46}, {"DELETE", 46}};
   for (const auto& [name, value] : kNames) {
     if (text == name) {
       code = value;
@@ -78,14 +78,16 @@ void appendNode(const kov::controls::TreeNode& node, int depth, std::vector<std:
 ScriptRunner::ScriptRunner(Host& host) : host_(host) { addActions(); }
 
 void ScriptRunner::addActions() {
-  actions_["send"] = {"send <command>: the command reaches the explorer through NotifyMe", [this](const std::string& a) {
+  actions_["send"] = {"send <command>: the command reaches the explorer through NotifyMe",
+                      [this](const std::string& a) {
                         if (a.empty()) return false;
                         host_.send(a);
                         return true;
                       }};
-  actions_["answer"] = {"answer <button>: answer of the next message box or question (yes, no, yestoall, cancel, "
-                        "ok or a number)",
-                        [this](const std::string& a) { return host_.scriptDesktop()->queueAnswer(a); }};
+  actions_["answer"] = {
+      "answer <button>: answer of the next message box or question (yes, no, yestoall, cancel, "
+      "ok or a number)",
+      [this](const std::string& a) { return host_.scriptDesktop()->queueAnswer(a); }};
   actions_["folder"] = {"folder <path>: answer of the next folder dialog", [this](const std::string& a) {
                           host_.scriptDesktop()->queueFolder(a);
                           return true;
@@ -104,8 +106,10 @@ void ScriptRunner::addActions() {
   actions_["close"] = {"close: the user closes the explorer window", [this](const std::string& a) {
                          if (!a.empty()) return false;
                          kov::explorer::frmLibexplr& form = host_.component().explorer();
-                         if (kov::ui::FormView* view = host_.qtDesktop().viewFor(form)) view->requestClose();
-                         else if (form.userRequestClose()) form.setVisible(false);
+                         if (kov::ui::FormView* view = host_.qtDesktop().viewFor(form))
+                           view->requestClose();
+                         else if (form.userRequestClose())
+                           form.setVisible(false);
                          return true;
                        }};
   actions_["load"] = {"load <mode>: Load(mode); prints Load true or Load false", [this](const std::string& a) {
@@ -114,9 +118,8 @@ void ScriptRunner::addActions() {
                         host_.load(static_cast<int16_t>(mode));
                         return true;
                       }};
-  actions_["dump"] = {"dump: the explorer window, its status text, tree and list", [this](const std::string& a) {
-                        return a.empty() && dump();
-                      }};
+  actions_["dump"] = {"dump: the explorer window, its status text, tree and list",
+                      [this](const std::string& a) { return a.empty() && dump(); }};
   actions_["screenshot"] = {"screenshot <png>: a picture of the explorer window",
                             [this](const std::string& a) { return !a.empty() && screenshot(a); }};
   actions_["module"] = {"module <name> on|off: a simulated module starts or stops", [this](const std::string& a) {
@@ -133,13 +136,14 @@ void ScriptRunner::addActions() {
                            }
                            return true;
                          }};
-  actions_["drops"] = {"drops: the drop records the host keeps", [this](const std::string& a) {
-                         if (!a.empty()) return false;
-                         host_.print("DropRecords " + std::to_string(host_.dropRecords().size()));
-                         for (const EXP_SEARCHRESULT& record : host_.dropRecords())
-                           host_.print("  " + std::to_string(record.Status) + " | " + record.Name + " | " + record.Library);
-                         return true;
-                       }};
+  actions_["drops"] = {
+      "drops: the drop records the host keeps", [this](const std::string& a) {
+        if (!a.empty()) return false;
+        host_.print("DropRecords " + std::to_string(host_.dropRecords().size()));
+        for (const EXP_SEARCHRESULT& record : host_.dropRecords())
+          host_.print("  " + std::to_string(record.Status) + " | " + record.Name + " | " + record.Library);
+        return true;
+      }};
   actions_["tool"] = {"tool <name>: the user chooses a menu or toolbar command", [this](const std::string& a) {
                         kov::controls::Bands& bands = host_.component().explorer().atvExplorer;
                         kov::controls::Tool* tool = bands.tool(a);
@@ -228,9 +232,10 @@ void ScriptRunner::addCatalogueActions() {
                          host_.component().explorer().SetListStyle(style);
                          return true;
                        }};
-  actions_["options"] = {"options <command>[; <command>...]: the options dialog, driven by tab, check, uncheck, "
-                         "selectall, unselectall, pagesize, mode, accept, cancel",
-                         [this](const std::string& a) { return options(a); }};
+  actions_["options"] = {
+      "options <command>[; <command>...]: the options dialog, driven by tab, check, uncheck, "
+      "selectall, unselectall, pagesize, mode, accept, cancel",
+      [this](const std::string& a) { return options(a); }};
 }
 
 // A key typed into a control: the form sees it first (its key preview), the
@@ -274,7 +279,8 @@ bool ScriptRunner::dump() {
   host_.print("Tree " + std::to_string(form.treLibTree.count()));
   for (const std::string& line : lines) host_.print(line);
   const kov::controls::ListModel& list = form.lvwLibList;
-  host_.print("List " + std::to_string(list.count()) + " | style " + std::to_string(static_cast<int>(list.viewStyle())));
+  host_.print("List " + std::to_string(list.count()) + " | style " +
+              std::to_string(static_cast<int>(list.viewStyle())));
   std::string columns = "Columns " + std::to_string(list.columnCount());
   for (const kov::controls::ListColumn& column : list.columns()) columns += " | " + column.caption;
   host_.print(columns);

@@ -68,8 +68,7 @@ int runSample(const SampleOptions& o, std::ostream& out, std::ostream& err) {
   const fs::path root = fs::absolute(dir, ec).lexically_normal();
   out << "Sample workspace " << root.string() << " (seed " << o.seed << ")\n";
   for (const SampleLibrary& lib : ws.libraries())
-    out << "  " << SampleWorkspace::kLibraryFolder << "/" << lib.fileName << "\t" << lib.objects.size()
-        << " objects\n";
+    out << "  " << SampleWorkspace::kLibraryFolder << "/" << lib.fileName << "\t" << lib.objects.size() << " objects\n";
   out << "  " << SampleWorkspace::kLibraryFolder << "/" << SampleWorkspace::kPartsDatabase << "\t"
       << ws.partFieldsRows().size() << " rows\n";
   out << "  " << SampleWorkspace::kDesignFile << "\t" << ws.design().elements.size() << " elements, "

@@ -17,9 +17,12 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   SampleOptions sample;
   sample.elements = SampleWorkspace::kDefaultBulkElements;
   sample.seed = SampleWorkspace::kDefaultSeed;
-  CLI::App* cmdSample = app.add_subcommand("sample", "Write a sample workspace: libraries, Parts.abd, suite.ini, design.json");
+  CLI::App* cmdSample =
+      app.add_subcommand("sample", "Write a sample workspace: libraries, Parts.abd, suite.ini, design.json");
   cmdSample->add_option("DIR", sample.dir, "Workspace folder (must be missing or empty)")->required();
-  cmdSample->add_option("--elements", sample.elements, "Elements of the bulk library " + std::string(SampleWorkspace::kBulkLibrary))
+  cmdSample
+      ->add_option("--elements", sample.elements,
+                   "Elements of the bulk library " + std::string(SampleWorkspace::kBulkLibrary))
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   cmdSample->add_option("--seed", sample.seed, "Seed of the generated content")->capture_default_str();
@@ -28,19 +31,22 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   ListOptions list;
   WorkspaceListOptions workspaceList;
   CLI::App* cmdList = app.add_subcommand("list", "List the objects of a library page by page");
-  cmdList->add_option("LIBFILE", list.file,
-                      "Library file; with --workspace a library of the workspace by file name, "
-                      "\"(PROJECT LIBRARY)\" or node key")
+  cmdList
+      ->add_option("LIBFILE", list.file,
+                   "Library file; with --workspace a library of the workspace by file name, "
+                   "\"(PROJECT LIBRARY)\" or node key")
       ->required();
   CLI::Option* workspace = cmdList->add_option(
       "--workspace", workspaceList.workspace,
       "Workspace folder (suite.ini, design.json): list as the explorer does, with its columns and page size");
-  CLI::Option* kind = cmdList->add_option("--kind", workspaceList.kind, "Kind of \"(PROJECT LIBRARY)\": PART, SYM, PKG or PAD")
-                          ->capture_default_str();
+  CLI::Option* kind =
+      cmdList->add_option("--kind", workspaceList.kind, "Kind of \"(PROJECT LIBRARY)\": PART, SYM, PKG or PAD")
+          ->capture_default_str();
   kind->needs(workspace);
   cmdList->add_option("--page", list.page, "Page to show (clamped to the last page)")->capture_default_str();
-  CLI::Option* perPage =
-      cmdList->add_option("--per-page", list.perPage, "Objects per page; 0 lists all")->check(CLI::NonNegativeNumber)->capture_default_str();
+  CLI::Option* perPage = cmdList->add_option("--per-page", list.perPage, "Objects per page; 0 lists all")
+                             ->check(CLI::NonNegativeNumber)
+                             ->capture_default_str();
   CLI::Option* all = cmdList->add_flag("--all", list.all, "List all objects");
   perPage->excludes(all);
 

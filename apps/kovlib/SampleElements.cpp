@@ -43,7 +43,9 @@ kov::kernel::Element makeElement(ElementSpec s) {
   return e;
 }
 
-kov::kernel::PinPad pp(int unit, std::string pin, std::string pad) { return kov::kernel::PinPad{unit, std::move(pin), std::move(pad)}; }
+kov::kernel::PinPad pp(int unit, std::string pin, std::string pad) {
+  return kov::kernel::PinPad{unit, std::move(pin), std::move(pad)};
+}
 
 // Pin n of unit 0 on pad n.
 std::vector<kov::kernel::PinPad> straight(int pins) {
@@ -70,9 +72,12 @@ std::string valueCode(int m, int decade, const char* letters) {
   char l = letters[group];
   std::string d = std::to_string(m);
   std::string out;
-  if (pos == 0) out = d.substr(0, 1) + l + (d[1] == '0' ? "" : d.substr(1));
-  else if (pos == 1) out = d + l;
-  else out = d + "0" + l;
+  if (pos == 0)
+    out = d.substr(0, 1) + l + (d[1] == '0' ? "" : d.substr(1));
+  else if (pos == 1)
+    out = d + l;
+  else
+    out = d + "0" + l;
   return out;
 }
 
@@ -80,7 +85,7 @@ std::string valueCode(int m, int decade, const char* letters) {
 std::string valueText(int m, int decade, const char* const units[]) {
   int group = decade / 3, pos = decade % 3;
   std::string d = std::to_string(m);
-  std::string num = pos == 0 ? (d[1] == '0' ? d.substr(0, 1) : d.substr(0, 1) + "." + d.substr(1))
+  std::string num = pos == 0   ? (d[1] == '0' ? d.substr(0, 1) : d.substr(0, 1) + "." + d.substr(1))
                     : pos == 1 ? d
                                : d + "0";
   return num + " " + units[group];
@@ -106,8 +111,8 @@ kov::kernel::Element resistor(const ChipSize& size, int m, int decade, bool oneP
   ElementSpec s;
   s.name = std::string("R") + size.code + "_" + code + (onePercent ? "_F" : "_J");
   s.fullName = jumper ? std::string("Jumper 0 Ohm ") + size.code
-                      : "Resistor " + valueText(m, decade, kUnits) + (onePercent ? " 1% " : " 5% ") + size.power +
-                            " " + size.code;
+                      : "Resistor " + valueText(m, decade, kUnits) + (onePercent ? " 1% " : " 5% ") + size.power + " " +
+                            size.code;
   s.extIndexCode = std::string("RC") + size.yageo + (onePercent ? "FR-07" : "JR-07") + code + "L";
   s.zelSimRef = "R";
   s.manufacturer = "Yageo";
@@ -152,10 +157,11 @@ struct LedColour {
   const char* name;
   const char* kingbright;
 };
-const std::vector<LedColour> kColours = {{"RED", "SURCK"},    {"GREEN", "SGC"}, {"BLUE", "QBC/D"},
-                                         {"YELLOW", "SYKC"},  {"WHITE", "QWF/D"}, {"ORANGE", "SECK"}};
+const std::vector<LedColour> kColours = {{"RED", "SURCK"},   {"GREEN", "SGC"},   {"BLUE", "QBC/D"},
+                                         {"YELLOW", "SYKC"}, {"WHITE", "QWF/D"}, {"ORANGE", "SECK"}};
 
-kov::kernel::Element chipLed(const char* size, const LedColour& c, const std::string& zelCode, const std::string& mmCode) {
+kov::kernel::Element chipLed(const char* size, const LedColour& c, const std::string& zelCode,
+                             const std::string& mmCode) {
   std::string sz = size;
   ElementSpec s;
   s.name = "LED-" + sz + "-" + c.name;
@@ -214,8 +220,8 @@ ElementSpec ic(std::string name, std::string fullName, std::string ext, std::str
 // Dual op-amp: units A and B, then the supply unit.
 kov::kernel::Element dualOpamp(ElementSpec s) {
   s.symbols = {"OPAMP", "OPAMP", "OPAMP_PWR"};
-  s.pinPads = {pp(0, "1", "1"), pp(0, "2", "2"), pp(0, "3", "3"), pp(1, "1", "7"), pp(1, "2", "6"),
-               pp(1, "3", "5"), pp(2, "1", "8"), pp(2, "2", "4")};
+  s.pinPads = {pp(0, "1", "1"), pp(0, "2", "2"), pp(0, "3", "3"), pp(1, "1", "7"),
+               pp(1, "2", "6"), pp(1, "3", "5"), pp(2, "1", "8"), pp(2, "2", "4")};
   return makeElement(std::move(s));
 }
 
@@ -329,12 +335,11 @@ SampleElements buildSampleElements() {
   const ChipSize& c0603 = kSizes[1];
   const ChipSize& c0805 = kSizes[2];
   const ChipSize& c1206 = kSizes[3];
-  e.capacitor = {ceramic(c0402, 10, 3, "50", false), ceramic(c0402, 10, 5, "16", false),
-                 ceramic(c0603, 22, 2, "50", true),  ceramic(c0603, 10, 4, "50", true),
-                 ceramic(c0603, 10, 5, "50", true),  ceramic(c0603, 10, 6, "16", true),
-                 ceramic(c0805, 10, 5, "50", true),  ceramic(c0805, 10, 6, "25", true),
-                 ceramic(c0805, 10, 7, "10", true),  ceramic(c1206, 10, 7, "25", true),
-                 ceramic(c1206, 22, 7, "16", true)};
+  e.capacitor = {
+      ceramic(c0402, 10, 3, "50", false), ceramic(c0402, 10, 5, "16", false), ceramic(c0603, 22, 2, "50", true),
+      ceramic(c0603, 10, 4, "50", true),  ceramic(c0603, 10, 5, "50", true),  ceramic(c0603, 10, 6, "16", true),
+      ceramic(c0805, 10, 5, "50", true),  ceramic(c0805, 10, 6, "25", true),  ceramic(c0805, 10, 7, "10", true),
+      ceramic(c1206, 10, 7, "25", true),  ceramic(c1206, 22, 7, "16", true)};
   for (auto [value, volts, ext, code] :
        {std::tuple{"10 uF", "50", "EEU-FR1H100", "CP10U"}, std::tuple{"100 uF", "25", "EEU-FR1E101", "CP100U"}}) {
     ElementSpec s;
@@ -368,9 +373,9 @@ SampleElements buildSampleElements() {
   e.discrete.push_back(chipLed("0805", kColours[0], "None", "7"));
   e.discrete.push_back(chipLed("0805", kColours[1], "DLED_GREEN", "7"));
   e.discrete.push_back(chipLed("0603", kColours[2], "DLED_BLUE", "7"));
-  e.discrete.push_back(diodeElement(discrete("LED-5MM-GREEN", "LED green 5 mm round", "L-53GD", "Kingbright", "LED",
-                                             "LED-5MM", "None,None", "0,0"),
-                                    "LED"));
+  e.discrete.push_back(diodeElement(
+      discrete("LED-5MM-GREEN", "LED green 5 mm round", "L-53GD", "Kingbright", "LED", "LED-5MM", "None,None", "0,0"),
+      "LED"));
   for (auto [name, full, ext, manufacturer, code] :
        {std::tuple{"BC847B", "NPN transistor 45 V 100 mA", "BC847B,215", "Nexperia", "QBC847B"},
         std::tuple{"MMBT3904", "NPN transistor 40 V 200 mA", "MMBT3904LT1G", "onsemi", "Q2N3904"}}) {
@@ -380,44 +385,37 @@ SampleElements buildSampleElements() {
     e.discrete.push_back(makeElement(std::move(s)));
   }
 
-  e.ic.push_back(dualOpamp(ic("LM358D", "Dual operational amplifier", "LM358DR", "Texas Instruments", "Op-amp",
-                              "SOIC-8", "XLM358", "12")));
-  e.ic.push_back(dualOpamp(ic("LM358P", "Dual operational amplifier", "LM358P", "Texas Instruments", "Op-amp",
-                              "DIP-8", "XLM358", "12")));
-  e.ic.push_back(single(ic("NE555D", "Precision timer", "NE555DR", "Texas Instruments", "Timer", "SOIC-8", "XNE555",
-                           "14"),
-                        "NE555", 8));
-  e.ic.push_back(single(ic("NE555P", "Precision timer", "NE555P", "Texas Instruments", "Timer", "DIP-8", "XNE555",
-                           "14"),
-                        "NE555", 8));
-  e.ic.push_back(logic(ic("74HC00D", "Quad 2-input NAND gate", "74HC00D,653", "Nexperia", "Logic", "SOIC-14",
-                          "U74HC00", "0"),
-                       "NAND2"));
-  e.ic.push_back(logic(ic("74HC00N", "Quad 2-input NAND gate", "74HC00N,652", "Nexperia", "Logic", "DIP-14",
-                          "U74HC00", "0"),
-                       "NAND2"));
-  e.ic.push_back(logic(ic("74HC02D", "Quad 2-input NOR gate", "74HC02D,653", "Nexperia", "Logic", "SOIC-14",
-                          "U74HC02", "0"),
-                       "NOR2"));
-  e.ic.push_back(logic(ic("74HC04D", "Hex inverter", "74HC04D,653", "Nexperia", "Logic", "SOIC-14", "U74HC04", "0"),
-                       "INV"));
-  e.ic.push_back(logic(ic("74HC08D", "Quad 2-input AND gate", "74HC08D,653", "Nexperia", "Logic", "SOIC-14",
-                          "U74HC08", "0"),
-                       "AND2"));
-  e.ic.push_back(logic(ic("74HC32D", "Quad 2-input OR gate", "74HC32D,653", "Nexperia", "Logic", "SOIC-14",
-                          "U74HC32", "0"),
-                       "OR2"));
-  e.ic.push_back(logic(ic("74HC86D", "Quad 2-input exclusive-OR gate", "74HC86D,653", "Nexperia", "Logic",
-                          "SOIC-14", "None", "21"),
-                       "XOR2"));
-  e.ic.push_back(single(ic("74HC595D", "8-bit shift register with output latches", "74HC595D,118", "Nexperia",
-                           "Logic", "SOIC-16", "None", "0"),
+  e.ic.push_back(dualOpamp(
+      ic("LM358D", "Dual operational amplifier", "LM358DR", "Texas Instruments", "Op-amp", "SOIC-8", "XLM358", "12")));
+  e.ic.push_back(dualOpamp(
+      ic("LM358P", "Dual operational amplifier", "LM358P", "Texas Instruments", "Op-amp", "DIP-8", "XLM358", "12")));
+  e.ic.push_back(single(
+      ic("NE555D", "Precision timer", "NE555DR", "Texas Instruments", "Timer", "SOIC-8", "XNE555", "14"), "NE555", 8));
+  e.ic.push_back(single(
+      ic("NE555P", "Precision timer", "NE555P", "Texas Instruments", "Timer", "DIP-8", "XNE555", "14"), "NE555", 8));
+  e.ic.push_back(logic(
+      ic("74HC00D", "Quad 2-input NAND gate", "74HC00D,653", "Nexperia", "Logic", "SOIC-14", "U74HC00", "0"), "NAND2"));
+  e.ic.push_back(logic(
+      ic("74HC00N", "Quad 2-input NAND gate", "74HC00N,652", "Nexperia", "Logic", "DIP-14", "U74HC00", "0"), "NAND2"));
+  e.ic.push_back(logic(
+      ic("74HC02D", "Quad 2-input NOR gate", "74HC02D,653", "Nexperia", "Logic", "SOIC-14", "U74HC02", "0"), "NOR2"));
+  e.ic.push_back(
+      logic(ic("74HC04D", "Hex inverter", "74HC04D,653", "Nexperia", "Logic", "SOIC-14", "U74HC04", "0"), "INV"));
+  e.ic.push_back(logic(
+      ic("74HC08D", "Quad 2-input AND gate", "74HC08D,653", "Nexperia", "Logic", "SOIC-14", "U74HC08", "0"), "AND2"));
+  e.ic.push_back(logic(
+      ic("74HC32D", "Quad 2-input OR gate", "74HC32D,653", "Nexperia", "Logic", "SOIC-14", "U74HC32", "0"), "OR2"));
+  e.ic.push_back(logic(
+      ic("74HC86D", "Quad 2-input exclusive-OR gate", "74HC86D,653", "Nexperia", "Logic", "SOIC-14", "None", "21"),
+      "XOR2"));
+  e.ic.push_back(single(ic("74HC595D", "8-bit shift register with output latches", "74HC595D,118", "Nexperia", "Logic",
+                           "SOIC-16", "None", "0"),
                         "74595", 16));
-  e.ic.push_back(single(ic("ATMEGA328P-AU", "AVR microcontroller 32 KB flash, 20 MHz", "ATMEGA328P-AUR",
-                           "Microchip", "Microcontroller", "TQFP-32", "None,None", "0,0"),
+  e.ic.push_back(single(ic("ATMEGA328P-AU", "AVR microcontroller 32 KB flash, 20 MHz", "ATMEGA328P-AUR", "Microchip",
+                           "Microcontroller", "TQFP-32", "None,None", "0,0"),
                         "ATMEGA328P", 32));
-  e.ic.push_back(single(ic("ATMEGA32U4-AU", "AVR microcontroller with USB, 32 KB flash", "ATMEGA32U4-AUR",
-                           "Microchip", "Microcontroller", "TQFP-44", "None", "0"),
+  e.ic.push_back(single(ic("ATMEGA32U4-AU", "AVR microcontroller with USB, 32 KB flash", "ATMEGA32U4-AUR", "Microchip",
+                           "Microcontroller", "TQFP-44", "None", "0"),
                         "ATMEGA32U4", 44));
   e.ic.push_back(single(ic("STM32F103RBT6", "Cortex-M3 microcontroller 128 KB flash, 72 MHz", "STM32F103RBT6",
                            "STMicroelectronics", "Microcontroller", "TQFP-64", "None", "0,0"),

@@ -15,7 +15,7 @@ struct SampleElements {
   std::vector<kov::kernel::Element> discrete;  // diodes, LEDs, transistors
   std::vector<kov::kernel::Element> ic;
   std::vector<kov::kernel::Element> connector;
-  std::vector<kov::kernel::Element> system;    // fiducial, mounting hole, test point
+  std::vector<kov::kernel::Element> system;  // fiducial, mounting hole, test point
 };
 
 SampleElements buildSampleElements();

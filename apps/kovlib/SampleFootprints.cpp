@@ -11,8 +11,8 @@ namespace {
 
 using kov::kernel::Package;
 using kov::kernel::Pad;
-using kov::kernel::Padstack;
 using kov::kernel::PadShape;
+using kov::kernel::Padstack;
 using Shape = kov::kernel::PadShape::Shape;
 
 // Two-layer stack-up: 1 top, 2 bottom, 3 inner, 4 solder mask, 5 paste.
@@ -51,9 +51,7 @@ const char* shapeAdjective(Shape s, double w, double h) {
   }
 }
 
-std::string sizeText(double w, double h) {
-  return w == h ? mmText(w) + " mm" : mmText(w) + " x " + mmText(h) + " mm";
-}
+std::string sizeText(double w, double h) { return w == h ? mmText(w) + " mm" : mmText(w) + " x " + mmText(h) + " mm"; }
 
 // Collects the padstacks that packages ask for, keyed by name so each exists once.
 class PadstackRegistry {
@@ -77,10 +75,7 @@ class PadstackRegistry {
   }
 
   std::string tht(Shape shape, double w, double h, double drill) {
-    std::string prefix = shape == Shape::Round  ? "THC_"
-                         : shape == Shape::Oblong ? "THO_"
-                         : w == h                 ? "THS_"
-                                                  : "THR_";
+    std::string prefix = shape == Shape::Round ? "THC_" : shape == Shape::Oblong ? "THO_" : w == h ? "THS_" : "THR_";
     std::string size = (shape == Shape::Round || (shape == Shape::Rect && w == h))
                            ? hundredths(w)
                            : hundredths(w) + "X" + hundredths(h);
@@ -88,12 +83,11 @@ class PadstackRegistry {
     if (!stacks_.count(name)) {
       kov::kernel::Padstack p;
       p.name = name;
-      p.description = kov::kernel::joinFields({std::string(shapeAdjective(shape, w, h)) + " through-hole pad " + sizeText(w, h) +
-                                           ", drill " + mmText(drill) + " mm",
-                                       "THT", shapeWord(shape, w, h)});
+      p.description = kov::kernel::joinFields({std::string(shapeAdjective(shape, w, h)) + " through-hole pad " +
+                                                   sizeText(w, h) + ", drill " + mmText(drill) + " mm",
+                                               "THT", shapeWord(shape, w, h)});
       p.shapes = {shapeOf(kTop, shape, w, h), shapeOf(kBottom, shape, w, h),
-                  shapeOf(kInner, Shape::Round, drill + 0.5, drill + 0.5),
-                  shapeOf(kMask, shape, w + 0.1, h + 0.1)};
+                  shapeOf(kInner, Shape::Round, drill + 0.5, drill + 0.5), shapeOf(kMask, shape, w + 0.1, h + 0.1)};
       p.drill = mm(drill);
       add(Group::Tht, std::move(p));
     }
@@ -143,8 +137,8 @@ class FootprintBuilder {
   PadstackRegistry stacks;
 
   // Two-terminal chip: pads at +-c on the x axis.
-  kov::kernel::Package chip(const std::string& name, const std::string& what, double c, double padW, double padH, double bodyL,
-               double bodyW, bool polarised) {
+  kov::kernel::Package chip(const std::string& name, const std::string& what, double c, double padW, double padH,
+                            double bodyL, double bodyW, bool polarised) {
     kov::kernel::Package p;
     p.name = name;
     std::string ps = stacks.smd(Shape::Rect, padW, padH);
@@ -153,7 +147,8 @@ class FootprintBuilder {
     double silkX = std::max(0.05, c - padW / 2 - 0.15);
     p.items.push_back(line(kLayerSilkTop, -silkX, silkY, silkX, silkY, 0.12));
     p.items.push_back(line(kLayerSilkTop, -silkX, -silkY, silkX, -silkY, 0.12));
-    if (polarised) p.items.push_back(line(kLayerSilkTop, -c - padW / 2 - 0.25, -silkY, -c - padW / 2 - 0.25, silkY, 0.12));
+    if (polarised)
+      p.items.push_back(line(kLayerSilkTop, -c - padW / 2 - 0.25, -silkY, -c - padW / 2 - 0.25, silkY, 0.12));
     addOutline(p, bodyL, bodyW, 2 * c + padW + 0.5, std::max(bodyW, padH) + 0.5);
     p.description = packageDescription(what, true, p.pads.size());
     return p;
@@ -255,9 +250,8 @@ class FootprintBuilder {
     p.items.push_back(rect(kLayerSilkTop, -w / 2, -h / 2, w / 2, h / 2, 0.15));
     p.items.push_back(line(kLayerSilkTop, -w / 2 - 0.5, h / 2 - 1.27, -w / 2 - 0.5, h / 2, 0.15));
     addOutline(p, w, h, w + 0.6, h + 0.6);
-    p.description = packageDescription("Pin header " + std::to_string(rows) + " x " + std::to_string(cols) +
-                                           ", 2.54 mm pitch",
-                                       false, p.pads.size());
+    p.description = packageDescription(
+        "Pin header " + std::to_string(rows) + " x " + std::to_string(cols) + ", 2.54 mm pitch", false, p.pads.size());
     return p;
   }
 
@@ -313,8 +307,8 @@ class FootprintBuilder {
   }
 
   // Single-pad system package around one system padstack.
-  kov::kernel::Package single(const std::string& name, const std::string& what, const std::string& padstack, double ring,
-                 bool smd) {
+  kov::kernel::Package single(const std::string& name, const std::string& what, const std::string& padstack,
+                              double ring, bool smd) {
     kov::kernel::Package p;
     p.name = name;
     p.pads = {pad("1", padstack, 0, 0)};
@@ -326,7 +320,7 @@ class FootprintBuilder {
 };
 
 kov::kernel::Padstack systemStack(const std::string& name, const std::string& what, const std::string& type,
-                     std::vector<kov::kernel::PadShape> shapes, double drill, bool plated) {
+                                  std::vector<kov::kernel::PadShape> shapes, double drill, bool plated) {
   kov::kernel::Padstack p;
   p.name = name;
   p.description = kov::kernel::joinFields({what, type, "Round"});

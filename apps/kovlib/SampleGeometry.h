@@ -48,7 +48,8 @@ inline kov::kernel::GraphicItem circle(int32_t layer, double x, double y, double
 }
 
 // Angles in degrees, stored in tenths.
-inline kov::kernel::GraphicItem arc(int32_t layer, double x, double y, double radius, int startDeg, int endDeg, double width) {
+inline kov::kernel::GraphicItem arc(int32_t layer, double x, double y, double radius, int startDeg, int endDeg,
+                                    double width) {
   kov::kernel::GraphicItem g = circle(layer, x, y, radius, width);
   g.type = kov::kernel::GraphicItem::Type::Arc;
   g.startAngle = startDeg * 10;

@@ -15,7 +15,7 @@ constexpr int32_t kPassive = 0, kInput = 1, kOutput = 2, kBidirectional = 3, kPo
 
 // Pin whose connection end is (x, y); orientation points from the body to that end.
 kov::kernel::Pin pin(std::string name, std::string number, double x, double y, int orientationDeg, int32_t electrical,
-        double length = kGrid) {
+                     double length = kGrid) {
   kov::kernel::Pin p;
   p.name = std::move(name);
   p.number = std::move(number);
@@ -38,7 +38,7 @@ void addNames(kov::kernel::Symbol& s, double top, double bottom) {
 }
 
 kov::kernel::Symbol make(const std::string& name, const std::string& what, const std::string& category,
-            const std::string& standard, kov::kernel::Symbol s) {
+                         const std::string& standard, kov::kernel::Symbol s) {
   s.name = name;
   s.description = symbolDescription(what, category, s.pins.size(), standard);
   return s;
@@ -208,8 +208,8 @@ kov::kernel::Symbol gate(Gate g) {
 }
 
 int32_t electricalOf(const std::string& name) {
-  static const char* const kPowerNames[] = {"VCC", "GND", "AVCC", "UVCC", "UGND", "VBUS", "VDD", "VSS",
-                                            "VDDA", "VSSA", "VBAT"};
+  static const char* const kPowerNames[] = {"VCC", "GND", "AVCC", "UVCC", "UGND", "VBUS",
+                                            "VDD", "VSS", "VDDA", "VSSA", "VBAT"};
   for (const char* p : kPowerNames)
     if (name == p) return kPower;
   if (name == "OUT" || name.rfind("Q", 0) == 0) return kOutput;
@@ -222,7 +222,7 @@ int32_t electricalOf(const std::string& name) {
 // Box symbol: pins 1..n/2 down the left side, the rest up the right side, pin
 // numbers as on the package.
 kov::kernel::Symbol box(const std::string& name, const std::string& what, const std::string& category,
-           const std::vector<std::string>& pinNames, double width) {
+                        const std::vector<std::string>& pinNames, double width) {
   kov::kernel::Symbol s;
   const size_t n = pinNames.size();
   const size_t left = (n + 1) / 2;
@@ -268,23 +268,21 @@ kov::kernel::Symbol marker(const std::string& name, const std::string& what, boo
 }
 
 const std::vector<std::string> kNE555 = {"GND", "TRIG", "OUT", "RESET", "CTRL", "THR", "DIS", "VCC"};
-const std::vector<std::string> k74595 = {"QB", "QC", "QD",    "QE",   "QF",   "QG", "QH",  "GND",
+const std::vector<std::string> k74595 = {"QB",  "QC",    "QD",    "QE",   "QF", "QG",  "QH", "GND",
                                          "QH'", "SRCLR", "SRCLK", "RCLK", "OE", "SER", "QA", "VCC"};
 const std::vector<std::string> kATmega328P = {
-    "PD3", "PD4", "GND",  "VCC",  "GND", "VCC",  "PB6", "PB7", "PD5", "PD6", "PD7",
-    "PB0", "PB1", "PB2",  "PB3",  "PB4", "PB5",  "AVCC", "ADC6", "AREF", "GND", "ADC7",
-    "PC0", "PC1", "PC2",  "PC3",  "PC4", "PC5",  "PC6", "PD0", "PD1", "PD2"};
+    "PD3", "PD4",  "GND",  "VCC",  "GND", "VCC",  "PB6", "PB7", "PD5", "PD6", "PD7", "PB0", "PB1", "PB2", "PB3", "PB4",
+    "PB5", "AVCC", "ADC6", "AREF", "GND", "ADC7", "PC0", "PC1", "PC2", "PC3", "PC4", "PC5", "PC6", "PD0", "PD1", "PD2"};
 const std::vector<std::string> kATmega32U4 = {
-    "PE6", "UVCC", "D-",  "D+",  "UGND", "UCAP", "VBUS", "PB0", "PB1", "PB2", "PB3",
-    "PB7", "RESET", "VCC", "GND", "XTAL2", "XTAL1", "PD0", "PD1", "PD2", "PD3", "PD5",
-    "GND", "AVCC", "PD4", "PD6", "PD7", "PB4", "PB5", "PB6", "PC6", "PC7", "PE2",
-    "VCC", "GND", "PF7", "PF6", "PF5", "PF4", "PF1", "PF0", "AREF", "GND", "AVCC"};
+    "PE6",   "UVCC",  "D-",  "D+",  "UGND", "UCAP", "VBUS", "PB0", "PB1",  "PB2", "PB3", "PB7",  "RESET", "VCC", "GND",
+    "XTAL2", "XTAL1", "PD0", "PD1", "PD2",  "PD3",  "PD5",  "GND", "AVCC", "PD4", "PD6", "PD7",  "PB4",   "PB5", "PB6",
+    "PC6",   "PC7",   "PE2", "VCC", "GND",  "PF7",  "PF6",  "PF5", "PF4",  "PF1", "PF0", "AREF", "GND",   "AVCC"};
 const std::vector<std::string> kSTM32F103RB = {
-    "VBAT", "PC13", "PC14", "PC15", "PD0",  "PD1",  "NRST", "PC0",  "PC1",  "PC2",  "PC3",  "VSSA", "VDDA",
-    "PA0",  "PA1",  "PA2",  "PA3",  "VSS",  "VDD",  "PA4",  "PA5",  "PA6",  "PA7",  "PC4",  "PC5",  "PB0",
-    "PB1",  "PB2",  "PB10", "PB11", "VSS",  "VDD",  "PB12", "PB13", "PB14", "PB15", "PC6",  "PC7",  "PC8",
-    "PC9",  "PA8",  "PA9",  "PA10", "PA11", "PA12", "PA13", "VSS",  "VDD",  "PA14", "PA15", "PC10", "PC11",
-    "PC12", "PD2",  "PB3",  "PB4",  "PB5",  "PB6",  "PB7",  "BOOT0", "PB8", "PB9",  "VSS",  "VDD"};
+    "VBAT", "PC13", "PC14", "PC15", "PD0",  "PD1",  "NRST", "PC0",   "PC1",  "PC2",  "PC3",  "VSSA", "VDDA",
+    "PA0",  "PA1",  "PA2",  "PA3",  "VSS",  "VDD",  "PA4",  "PA5",   "PA6",  "PA7",  "PC4",  "PC5",  "PB0",
+    "PB1",  "PB2",  "PB10", "PB11", "VSS",  "VDD",  "PB12", "PB13",  "PB14", "PB15", "PC6",  "PC7",  "PC8",
+    "PC9",  "PA8",  "PA9",  "PA10", "PA11", "PA12", "PA13", "VSS",   "VDD",  "PA14", "PA15", "PC10", "PC11",
+    "PC12", "PD2",  "PB3",  "PB4",  "PB5",  "PB6",  "PB7",  "BOOT0", "PB8",  "PB9",  "VSS",  "VDD"};
 
 }  // namespace
 
@@ -303,9 +301,10 @@ SampleSymbols buildSampleSymbols() {
   s.ic.push_back(supplyUnit("GATE_PWR", "Logic supply unit", "VCC", "GND"));
   s.ic.push_back(box("NE555", "Timer", "Analog", kNE555, 5 * kGrid));
   s.ic.push_back(box("74595", "8-bit shift register with output latches", "Logic", k74595, 6 * kGrid));
-  s.ic.push_back(box("ATMEGA328P", "8-bit AVR microcontroller, 32 KB flash", "Microcontroller", kATmega328P, 8 * kGrid));
-  s.ic.push_back(box("ATMEGA32U4", "8-bit AVR microcontroller with USB, 32 KB flash", "Microcontroller", kATmega32U4,
-                     8 * kGrid));
+  s.ic.push_back(
+      box("ATMEGA328P", "8-bit AVR microcontroller, 32 KB flash", "Microcontroller", kATmega328P, 8 * kGrid));
+  s.ic.push_back(
+      box("ATMEGA32U4", "8-bit AVR microcontroller with USB, 32 KB flash", "Microcontroller", kATmega32U4, 8 * kGrid));
   s.ic.push_back(box("STM32F103RB", "32-bit Cortex-M3 microcontroller, 128 KB flash", "Microcontroller", kSTM32F103RB,
                      10 * kGrid));
 

@@ -107,22 +107,21 @@ void SampleWorkspace::buildDesign() {
     return kov::kernel::SchComponent{ref, element, symbol, page, mm(x), mm(y)};
   };
   kov::kernel::Sheet root{"ROOT", -1, {"Overview", "Connectors"}, {comp("J1", "HDR-1X04", "CONN_1X04", 2, 50.8, 76.2)}};
-  kov::kernel::Sheet timer{"TIMER",
-                   0,
-                   {"Timer"},
-                   {comp("U1", "NE555P", "NE555", 1, 101.6, 101.6), comp("R1", "R0603_10K_F", "RESISTOR", 1, 63.5, 127.0),
-                    comp("R2", "R0603_1K_F", "RESISTOR", 1, 63.5, 101.6),
-                    comp("C1", "C0805_100N_50V", "CAPACITOR", 1, 63.5, 76.2),
-                    comp("C2", "CP_RAD_10U_50V", "CAPACITOR_POL", 1, 139.7, 76.2),
-                    comp("D1", "LED-0805-RED", "LED", 1, 152.4, 101.6)}};
-  kov::kernel::Sheet amplifier{"AMPLIFIER",
-                       0,
-                       {"Amplifier", "Supply"},
-                       {comp("U2A", "LM358D", "OPAMP", 1, 101.6, 101.6), comp("U2B", "LM358D", "OPAMP", 1, 101.6, 63.5),
-                        comp("U2C", "LM358D", "OPAMP_PWR", 2, 50.8, 50.8),
-                        comp("R3", "R0603_10K_F", "RESISTOR", 1, 76.2, 114.3),
-                        comp("R4", "R0603_10K_F", "RESISTOR", 1, 127.0, 114.3),
-                        comp("D2", "1N4148", "DIODE", 1, 139.7, 101.6)}};
+  kov::kernel::Sheet timer{
+      "TIMER",
+      0,
+      {"Timer"},
+      {comp("U1", "NE555P", "NE555", 1, 101.6, 101.6), comp("R1", "R0603_10K_F", "RESISTOR", 1, 63.5, 127.0),
+       comp("R2", "R0603_1K_F", "RESISTOR", 1, 63.5, 101.6), comp("C1", "C0805_100N_50V", "CAPACITOR", 1, 63.5, 76.2),
+       comp("C2", "CP_RAD_10U_50V", "CAPACITOR_POL", 1, 139.7, 76.2),
+       comp("D1", "LED-0805-RED", "LED", 1, 152.4, 101.6)}};
+  kov::kernel::Sheet amplifier{
+      "AMPLIFIER",
+      0,
+      {"Amplifier", "Supply"},
+      {comp("U2A", "LM358D", "OPAMP", 1, 101.6, 101.6), comp("U2B", "LM358D", "OPAMP", 1, 101.6, 63.5),
+       comp("U2C", "LM358D", "OPAMP_PWR", 2, 50.8, 50.8), comp("R3", "R0603_10K_F", "RESISTOR", 1, 76.2, 114.3),
+       comp("R4", "R0603_10K_F", "RESISTOR", 1, 127.0, 114.3), comp("D2", "1N4148", "DIODE", 1, 139.7, 101.6)}};
   design_.sheets = {root, timer, amplifier};
 
   auto lay = [](const char* ref, const char* element, const char* package, double x, double y, int rot, bool bottom) {
@@ -146,7 +145,8 @@ std::vector<PartFieldsRow> SampleWorkspace::partFieldsRows() const {
   for (const SampleLibrary& lib : libraries_) {
     if (lib.type != kov::kernel::LibType::Element) continue;
     for (const kov::kernel::LibObject& o : lib.objects)
-      if (auto row = partFieldsRow(kov::kernel::nameOf(o), kov::kernel::descriptionOf(o), lib.fileName, searchSequences_[0]))
+      if (auto row =
+              partFieldsRow(kov::kernel::nameOf(o), kov::kernel::descriptionOf(o), lib.fileName, searchSequences_[0]))
         rows.push_back(std::move(*row));
   }
   return rows;

@@ -13,8 +13,8 @@ inline constexpr std::array<const char*, 4> kSystemLibrarySections = {"T2K_DEVLI
                                                                       "T2K_PADLIBS"};
 
 struct SuiteProfileContent {
-  std::string workspaceDir;  // absolute, without trailing separator
-  std::string libraryDir;    // absolute
+  std::string workspaceDir;                                 // absolute, without trailing separator
+  std::string libraryDir;                                   // absolute
   std::array<std::vector<std::string>, 4> searchSequences;  // library file names per kind
   std::array<std::vector<std::string>, 4> systemLibraries;  // entries as written ("NAME,0")
 };

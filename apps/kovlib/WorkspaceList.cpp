@@ -5,11 +5,11 @@
 #include <limits>
 #include <ostream>
 
-#include "host/BatchDesktop.h"
 #include "catalogue/CatalogueControls.h"
 #include "catalogue/ExplorerCatalogue.h"
 #include "catalogue/LibraryKinds.h"
 #include "controls/TextNoCase.h"
+#include "host/BatchDesktop.h"
 #include "host/Conversions.h"
 #include "host/ExplorerSettings.h"
 #include "host/HostLink.h"
@@ -34,8 +34,8 @@ std::string field(std::string text) {
 }
 
 int32_t toInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The node key the explorer would click for the request; "" with the reason.
@@ -138,8 +138,10 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
   const kov::controls::ListModel& list = controls.lvwLibList;
   out << "Library " << field(parsed.rest) << "\n";
   out << "Objects " << catalogue.lists.UpperBound(parsed.kind()) << "\n";
-  if (view.showAll) out << "Page all of " << view.pageCount << "\n";
-  else out << "Page " << view.currentPage << " of " << view.pageCount << "\n";
+  if (view.showAll)
+    out << "Page all of " << view.pageCount << "\n";
+  else
+    out << "Page " << view.currentPage << " of " << view.pageCount << "\n";
   out << "Columns " << list.columnCount();
   for (const kov::controls::ListColumn& column : list.columns()) out << "\t" << field(column.caption);
   out << "\n";

@@ -238,7 +238,7 @@ void ExplorerCatalogue::lvwLibList_ColumnClick(int column) {
   controls::ListModel& list = controls_.lvwLibList;
   list.setSortKey(column - 1);
   list.setSortOrder(list.sortOrder() == controls::SortOrder::Ascending ? controls::SortOrder::Descending
-                                                                 : controls::SortOrder::Ascending);
+                                                                       : controls::SortOrder::Ascending);
   list.setSorted(true);
 }
 
@@ -264,9 +264,9 @@ void ExplorerCatalogue::lvwLibList_DblClick() {
 void ExplorerCatalogue::lvwLibList_KeyUp(int keyCode, int shift) {
   if (Busy()) return;
   if (keyCode == controls::kKeyEnd && shift == controls::kShiftMask) {
-    controls_.staMessage.setPanelText(kStatusPanel, formatCount(static_cast<int64_t>(
-                                                        controls_.lvwLibList.selectedCount())) +
-                                                        " " + services_.message("Objects(s) Selected", "5081"));
+    controls_.staMessage.setPanelText(kStatusPanel,
+                                      formatCount(static_cast<int64_t>(controls_.lvwLibList.selectedCount())) + " " +
+                                          services_.message("Objects(s) Selected", "5081"));
   }
 }
 
@@ -336,7 +336,9 @@ void ExplorerCatalogue::WireEvents() {
   };
   tree.onOLEDragOver = [this](controls::DragEvent& event) { treLibTree_OLEDragOver(event); };
   tree.onOLECompleteDrag = [this](int) { treLibTree_OLECompleteDrag(); };
-  tree.onDragDrop = [this](controls::Control& source, double x, double) { SplitterDrop(controls_.treLibTree, source, x); };
+  tree.onDragDrop = [this](controls::Control& source, double x, double) {
+    SplitterDrop(controls_.treLibTree, source, x);
+  };
 
   list.onColumnClick = [this](int column) { lvwLibList_ColumnClick(column); };
   list.onItemClick = [this](controls::ListItem&) { lvwLibList_ItemClick(); };
@@ -349,7 +351,9 @@ void ExplorerCatalogue::WireEvents() {
   };
   list.onOLEDragOver = [this](controls::DragEvent&) { lvwLibList_OLEDragOver(); };
   list.onOLECompleteDrag = [this](int) { lvwLibList_OLECompleteDrag(); };
-  list.onDragDrop = [this](controls::Control& source, double x, double) { SplitterDrop(controls_.lvwLibList, source, x); };
+  list.onDragDrop = [this](controls::Control& source, double x, double) {
+    SplitterDrop(controls_.lvwLibList, source, x);
+  };
   controls_.staMessage.onDragDrop = [this](controls::Control& source, double x, double) {
     SplitterDrop(controls_.staMessage, source, x);
   };

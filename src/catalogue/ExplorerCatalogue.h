@@ -22,7 +22,7 @@ class Services;
 struct ExplorerSettings;
 struct HostLink;
 struct Presentation;
-}
+}  // namespace kov::host
 
 namespace kov::catalogue {
 
@@ -46,8 +46,8 @@ struct CatalogueHooks {
 
 class ExplorerCatalogue {
  public:
-  ExplorerCatalogue(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
-                    const host::HostLink& link, CatalogueControls controls);
+  ExplorerCatalogue(host::Services& services, const host::ExplorerSettings& settings,
+                    const host::Presentation& presentation, const host::HostLink& link, CatalogueControls controls);
   ExplorerCatalogue(const ExplorerCatalogue&) = delete;
   ExplorerCatalogue& operator=(const ExplorerCatalogue&) = delete;
 

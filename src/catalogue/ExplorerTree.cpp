@@ -14,10 +14,15 @@ constexpr std::array<int, 2> kTreeKinds = {kElementKind, kSymbolKind};
 
 }  // namespace
 
-ExplorerTree::ExplorerTree(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
-                           controls::TreeModel& tree, ExplorerView& view,
+ExplorerTree::ExplorerTree(host::Services& services, const host::ExplorerSettings& settings,
+                           const host::Presentation& presentation, controls::TreeModel& tree, ExplorerView& view,
                            std::array<FileListBox, kKindCount>& filLibs)
-    : services_(services), settings_(settings), presentation_(presentation), tree_(tree), view_(view), filLibs_(filLibs) {}
+    : services_(services),
+      settings_(settings),
+      presentation_(presentation),
+      tree_(tree),
+      view_(view),
+      filLibs_(filLibs) {}
 
 bool ExplorerTree::refreshBoxes(std::string& error) {
   for (int kind = 0; kind < kKindCount; ++kind) {
@@ -46,7 +51,7 @@ bool ExplorerTree::LibrariesChanged() {
 bool ExplorerTree::NodeMissing(const std::string& key) const { return tree_.find(key) == nullptr; }
 
 controls::TreeNode* ExplorerTree::AddNode(const std::string& key, const std::string& image, const std::string& text,
-                                    const std::string& relative) {
+                                          const std::string& relative) {
   auto add = [&]() -> controls::TreeNode* {
     if (host::trimBlanks(relative).empty()) return tree_.add({}, controls::TreeRelation::Last, key, text, image);
     return tree_.add(relative, controls::TreeRelation::Child, key, text, image);
@@ -61,8 +66,8 @@ controls::TreeNode* ExplorerTree::AddNode(const std::string& key, const std::str
 }
 
 controls::TreeNode* ExplorerTree::addMissing(const std::string& key, const std::string& text, std::string_view image,
-                                       std::string_view selectedImage, std::string_view tag,
-                                       const std::string& relative) {
+                                             std::string_view selectedImage, std::string_view tag,
+                                             const std::string& relative) {
   if (!NodeMissing(key)) return nullptr;
   controls::TreeNode* node = AddNode(key, std::string(image), text, relative);
   if (node == nullptr) return nullptr;
@@ -74,8 +79,8 @@ controls::TreeNode* ExplorerTree::addMissing(const std::string& key, const std::
 void ExplorerTree::addBranch(int kind) {
   const LibraryKind& k = Kind(kind);
   const std::string folderKey = kindFolderKey(kind);
-  if (controls::TreeNode* folder = addMissing(folderKey, std::string(k.folderCaption), k.objectIcon, k.objectIcon,
-                                        kFolderTag, "")) {
+  if (controls::TreeNode* folder =
+          addMissing(folderKey, std::string(k.folderCaption), k.objectIcon, k.objectIcon, kFolderTag, "")) {
     folder->setSorted(true);
   }
   addMissing(projectLibraryKey(kind), std::string(kProjectLibraryText), k.folderIcon, k.openFolderIcon, kProjectTag,

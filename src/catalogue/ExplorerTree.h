@@ -14,7 +14,7 @@ namespace kov::host {
 class Services;
 struct ExplorerSettings;
 struct Presentation;
-}
+}  // namespace kov::host
 
 namespace kov::catalogue {
 
@@ -23,8 +23,7 @@ struct ExplorerView;
 class ExplorerTree {
  public:
   ExplorerTree(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
-               controls::TreeModel& tree, ExplorerView& view,
-               std::array<FileListBox, kKindCount>& filLibs);
+               controls::TreeModel& tree, ExplorerView& view, std::array<FileListBox, kKindCount>& filLibs);
 
   // Builds or refreshes the tree; sets force when the library files changed
   // since the last build. A failure shows its description and ends the build.
@@ -33,7 +32,7 @@ class ExplorerTree {
   // Adds a node (under relativeKey, or as a root when it is blank) or, when
   // a node with the key exists, gives it the text. Returns the node added.
   controls::TreeNode* AddNode(const std::string& key, const std::string& image, const std::string& text,
-                        const std::string& relative);
+                              const std::string& relative);
   bool NodeMissing(const std::string& key) const;
   // Whether any kind's file count differs from the one of the last build.
   bool LibrariesChanged();
@@ -49,7 +48,7 @@ class ExplorerTree {
   void addBranch(int kind);
   // A node that is missing, with its images and tag.
   controls::TreeNode* addMissing(const std::string& key, const std::string& text, std::string_view image,
-                           std::string_view selectedImage, std::string_view tag, const std::string& relative);
+                                 std::string_view selectedImage, std::string_view tag, const std::string& relative);
 
   host::Services& services_;
   const host::ExplorerSettings& settings_;

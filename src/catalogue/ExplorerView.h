@@ -9,9 +9,9 @@ namespace kov::catalogue {
 inline constexpr int32_t kDefaultItemsPerPage = 50;
 
 struct ExplorerView {
-  std::string currentNodeKey;  // key of the last clicked tree node
-  std::string currentKindTag;  // field 1 of that key
-  std::string currentLibrary;  // field 3; empty for the project library and kind folders
+  std::string currentNodeKey;   // key of the last clicked tree node
+  std::string currentKindTag;   // field 1 of that key
+  std::string currentLibrary;   // field 3; empty for the project library and kind folders
   bool projectLibrary = false;  // the current node has level 4
   bool systemLibrary = false;   // the current library is a system library
   int16_t listedKind = 0;       // 1 while elements, 4 while padstacks are listed, else 0

@@ -17,15 +17,15 @@ inline constexpr int kKindCount = 4;
 
 struct LibraryKind {
   int index;
-  std::string_view tag;            // first field of every key: "PART", "SYM", "PKG", "PAD"
-  std::string_view extension;      // ".PART"
-  std::string_view extensionWord;  // "PART", "SYMBOL", "PACKAGE", "PADSTACK"
-  std::string_view pattern;        // "*.PART"
-  std::string_view folderIcon;     // "FOLDERPART"
-  std::string_view openFolderIcon; // "FOLDERPARTOPEN"
-  std::string_view folderCaption;  // "Elements", "Symbols"; none for packages and padstacks
-  std::string_view objectIcon;     // "PART"
-  int32_t kindBit;                 // element 1, package 2, symbol 4, padstack 8
+  std::string_view tag;             // first field of every key: "PART", "SYM", "PKG", "PAD"
+  std::string_view extension;       // ".PART"
+  std::string_view extensionWord;   // "PART", "SYMBOL", "PACKAGE", "PADSTACK"
+  std::string_view pattern;         // "*.PART"
+  std::string_view folderIcon;      // "FOLDERPART"
+  std::string_view openFolderIcon;  // "FOLDERPARTOPEN"
+  std::string_view folderCaption;   // "Elements", "Symbols"; none for packages and padstacks
+  std::string_view objectIcon;      // "PART"
+  int32_t kindBit;                  // element 1, package 2, symbol 4, padstack 8
 };
 
 inline constexpr std::array<LibraryKind, kKindCount> kLibraryKinds = {{

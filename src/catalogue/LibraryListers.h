@@ -22,7 +22,7 @@ struct ExplorerSettings;
 struct HostLink;
 struct Presentation;
 struct ExplorerOptions;
-}
+}  // namespace kov::host
 
 namespace kov::catalogue {
 
@@ -45,8 +45,9 @@ class LibraryListers {
     PagingBar& pagingBar;
   };
 
-  LibraryListers(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
-                 const host::HostLink& link, CatalogueControls controls, State state);
+  LibraryListers(host::Services& services, const host::ExplorerSettings& settings,
+                 const host::Presentation& presentation, const host::HostLink& link, CatalogueControls controls,
+                 State state);
 
   // Points the four file-list boxes at the library directory and refreshes
   // them; false when the directory cannot be read.

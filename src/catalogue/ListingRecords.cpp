@@ -22,11 +22,11 @@ std::string& fieldOf(Record& record, const std::array<std::string Record::*, N>&
 }
 
 constexpr std::array<std::string ElementRecord::*, 16> kElementFields = {
-    &ElementRecord::Library,      &ElementRecord::Name,         &ElementRecord::FullName,
-    &ElementRecord::Symbol,       &ElementRecord::FirstSymbol,  &ElementRecord::Package,
-    &ElementRecord::PackageType,  &ElementRecord::Manufacturer, &ElementRecord::Technology,
-    &ElementRecord::Type,         &ElementRecord::ExtIndexCode, &ElementRecord::MMSimCode,
-    &ElementRecord::ZelSimRef,    &ElementRecord::ZelElementCode, &ElementRecord::Field15,
+    &ElementRecord::Library,     &ElementRecord::Name,           &ElementRecord::FullName,
+    &ElementRecord::Symbol,      &ElementRecord::FirstSymbol,    &ElementRecord::Package,
+    &ElementRecord::PackageType, &ElementRecord::Manufacturer,   &ElementRecord::Technology,
+    &ElementRecord::Type,        &ElementRecord::ExtIndexCode,   &ElementRecord::MMSimCode,
+    &ElementRecord::ZelSimRef,   &ElementRecord::ZelElementCode, &ElementRecord::Field15,
     &ElementRecord::Field16};
 constexpr std::array<std::string SymbolRecord::*, 8> kSymbolFields = {
     &SymbolRecord::Library,      &SymbolRecord::Name,         &SymbolRecord::Description1, &SymbolRecord::Description2,
@@ -40,9 +40,10 @@ constexpr std::array<std::string PadstackRecord::*, 6> kPadstackFields = {
 
 // Record fields shown by column entries 1..n, by kind.
 constexpr std::array<std::string ElementRecord::*, 12> kElementColumns = {
-    &ElementRecord::Library,    &ElementRecord::FullName,  &ElementRecord::Symbol,       &ElementRecord::Package,
-    &ElementRecord::PackageType, &ElementRecord::Manufacturer, &ElementRecord::Technology, &ElementRecord::Type,
-    &ElementRecord::ExtIndexCode, &ElementRecord::MMSimCode, &ElementRecord::ZelSimRef, &ElementRecord::ZelElementCode};
+    &ElementRecord::Library,    &ElementRecord::FullName,    &ElementRecord::Symbol,
+    &ElementRecord::Package,    &ElementRecord::PackageType, &ElementRecord::Manufacturer,
+    &ElementRecord::Technology, &ElementRecord::Type,        &ElementRecord::ExtIndexCode,
+    &ElementRecord::MMSimCode,  &ElementRecord::ZelSimRef,   &ElementRecord::ZelElementCode};
 constexpr std::array<std::string SymbolRecord::*, 5> kSymbolColumns = {
     &SymbolRecord::Library, &SymbolRecord::Description1, &SymbolRecord::Description2, &SymbolRecord::Description3,
     &SymbolRecord::Description4};
@@ -76,9 +77,13 @@ const Record* entryAt(const std::vector<Record>& list, int32_t index) {
 }  // namespace
 
 std::string& ElementRecord::field(int n) { return fieldOf(*this, kElementFields, n); }
-const std::string& ElementRecord::field(int n) const { return fieldOf(const_cast<ElementRecord&>(*this), kElementFields, n); }
+const std::string& ElementRecord::field(int n) const {
+  return fieldOf(const_cast<ElementRecord&>(*this), kElementFields, n);
+}
 std::string& SymbolRecord::field(int n) { return fieldOf(*this, kSymbolFields, n); }
-const std::string& SymbolRecord::field(int n) const { return fieldOf(const_cast<SymbolRecord&>(*this), kSymbolFields, n); }
+const std::string& SymbolRecord::field(int n) const {
+  return fieldOf(const_cast<SymbolRecord&>(*this), kSymbolFields, n);
+}
 std::string& PackageRecord::field(int n) { return fieldOf(*this, kPackageFields, n); }
 const std::string& PackageRecord::field(int n) const {
   return fieldOf(const_cast<PackageRecord&>(*this), kPackageFields, n);
@@ -134,9 +139,9 @@ void fillElementFields(ElementRecord& record, std::string_view description) {
   } else {
     record.Package = host::trimBlanks(description);
   }
-  assignFields<10>(fieldText, {&record.FullName, &record.ExtIndexCode, &record.ZelSimRef, &record.Manufacturer,
-                               &record.Type, &record.Technology, &record.PackageType, &record.MMSimCode,
-                               &record.ZelElementCode, &record.Symbol});
+  assignFields<10>(
+      fieldText, {&record.FullName, &record.ExtIndexCode, &record.ZelSimRef, &record.Manufacturer, &record.Type,
+                  &record.Technology, &record.PackageType, &record.MMSimCode, &record.ZelElementCode, &record.Symbol});
 }
 
 void fillSymbolFields(SymbolRecord& record, std::string_view description) {
@@ -213,10 +218,18 @@ int32_t ListingArrays::UpperBound(int kind) const {
 
 const std::string& ListingArrays::NameAt(int kind, int32_t index) const {
   switch (kind) {
-    case kElementKind: if (auto* r = entryAt(ElementList, index)) return r->Name; break;
-    case kSymbolKind: if (auto* r = entryAt(SymbolList, index)) return r->Name; break;
-    case kPackageKind: if (auto* r = entryAt(PackageList, index)) return r->Name; break;
-    case kPadstackKind: if (auto* r = entryAt(PadstackList, index)) return r->Name; break;
+    case kElementKind:
+      if (auto* r = entryAt(ElementList, index)) return r->Name;
+      break;
+    case kSymbolKind:
+      if (auto* r = entryAt(SymbolList, index)) return r->Name;
+      break;
+    case kPackageKind:
+      if (auto* r = entryAt(PackageList, index)) return r->Name;
+      break;
+    case kPadstackKind:
+      if (auto* r = entryAt(PadstackList, index)) return r->Name;
+      break;
     default: break;
   }
   return kEmpty;
@@ -224,10 +237,18 @@ const std::string& ListingArrays::NameAt(int kind, int32_t index) const {
 
 const std::string& ListingArrays::LibraryAt(int kind, int32_t index) const {
   switch (kind) {
-    case kElementKind: if (auto* r = entryAt(ElementList, index)) return r->Library; break;
-    case kSymbolKind: if (auto* r = entryAt(SymbolList, index)) return r->Library; break;
-    case kPackageKind: if (auto* r = entryAt(PackageList, index)) return r->Library; break;
-    case kPadstackKind: if (auto* r = entryAt(PadstackList, index)) return r->Library; break;
+    case kElementKind:
+      if (auto* r = entryAt(ElementList, index)) return r->Library;
+      break;
+    case kSymbolKind:
+      if (auto* r = entryAt(SymbolList, index)) return r->Library;
+      break;
+    case kPackageKind:
+      if (auto* r = entryAt(PackageList, index)) return r->Library;
+      break;
+    case kPadstackKind:
+      if (auto* r = entryAt(PadstackList, index)) return r->Library;
+      break;
     default: break;
   }
   return kEmpty;
@@ -235,10 +256,18 @@ const std::string& ListingArrays::LibraryAt(int kind, int32_t index) const {
 
 int32_t ListingArrays::StatusAt(int kind, int32_t index) const {
   switch (kind) {
-    case kElementKind: if (auto* r = entryAt(ElementList, index)) return r->Status(); break;
-    case kSymbolKind: if (auto* r = entryAt(SymbolList, index)) return r->Status(); break;
-    case kPackageKind: if (auto* r = entryAt(PackageList, index)) return r->Status(); break;
-    case kPadstackKind: if (auto* r = entryAt(PadstackList, index)) return r->Status(); break;
+    case kElementKind:
+      if (auto* r = entryAt(ElementList, index)) return r->Status();
+      break;
+    case kSymbolKind:
+      if (auto* r = entryAt(SymbolList, index)) return r->Status();
+      break;
+    case kPackageKind:
+      if (auto* r = entryAt(PackageList, index)) return r->Status();
+      break;
+    case kPadstackKind:
+      if (auto* r = entryAt(PadstackList, index)) return r->Status();
+      break;
     default: break;
   }
   return 0;

@@ -41,9 +41,7 @@ bool IsKindFolderName(std::string_view text) {
   return false;
 }
 
-std::string formatCount(int64_t count) {
-  return count < 0 ? std::to_string(count) : " " + std::to_string(count);
-}
+std::string formatCount(int64_t count) { return count < 0 ? std::to_string(count) : " " + std::to_string(count); }
 
 double leadingNumber(std::string_view text) {
   std::size_t i = 0;

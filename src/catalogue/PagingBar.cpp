@@ -24,8 +24,8 @@ void PagingBar::Update() {
   }
   const int32_t page = view_.currentPage;
   const int32_t count = view_.pageCount;
-  controls_.txtPage.setText(services_.message("Page : ", "991012") + std::to_string(page) + services_.message(" of ", "4567") +
-                            std::to_string(count));
+  controls_.txtPage.setText(services_.message("Page : ", "991012") + std::to_string(page) +
+                            services_.message(" of ", "4567") + std::to_string(count));
   controls_.txtBrwse.setText(std::to_string(page));
   controls_.txtBrwse.setEnabled(true);
   controls_.picBrwse.setEnabled(true);

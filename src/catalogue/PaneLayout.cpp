@@ -24,8 +24,7 @@ void ArrangePanes(CatalogueControls& c) {
   const double remaining = std::max(0.0, innerWidth - listLeft);
   const double listHeight = std::max(0.0, innerHeight - statusHeight - c.picBrwse.height() - kListGap);
   c.lvwLibList.move(listLeft, 0, remaining, listHeight);
-  c.picBrwse.move(listLeft, listHeight + kListGap, std::max(0.0, remaining - kPagingBarRightGap),
-                  c.picBrwse.height());
+  c.picBrwse.move(listLeft, listHeight + kListGap, std::max(0.0, remaining - kPagingBarRightGap), c.picBrwse.height());
 }
 
 }  // namespace kov::catalogue

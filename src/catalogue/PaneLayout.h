@@ -9,9 +9,9 @@ namespace kov::catalogue {
 inline constexpr double kMinFormWidth = 3000;
 inline constexpr double kMinFormHeight = 3000;
 inline constexpr double kMinTreeWidth = 1300;
-inline constexpr double kListGap = 50;            // between the list and the paging bar
+inline constexpr double kListGap = 50;  // between the list and the paging bar
 inline constexpr double kPagingBarRightGap = 20;
-inline constexpr double kSplitterWidth = 75;      // design width of the splitter bar
+inline constexpr double kSplitterWidth = 75;  // design width of the splitter bar
 inline constexpr double kDesignSplitterLeft = 2500;
 
 // Lays the panes out (nothing while the form is minimised). Keeps the form at

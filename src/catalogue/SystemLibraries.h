@@ -20,8 +20,8 @@ inline constexpr std::array<std::string_view, kKindCount> kSystemLibrarySections
                                                                                     "T2K_LAYLIBS", "T2K_PADLIBS"};
 
 struct SystemLibraryEntry {
-  std::string name;     // the library file name as written in the profile
-  int32_t number = 0;   // read with it, not used
+  std::string name;    // the library file name as written in the profile
+  int32_t number = 0;  // read with it, not used
 };
 
 class SystemLibraries {

@@ -114,7 +114,8 @@ void Band::setDock(BandDock dock) {
 }
 
 bool Band::addTool(Tool& tool) {
-  if (&tool.owner_ != &owner_ || std::find(owner_.shared_.begin(), owner_.shared_.end(), &tool) == owner_.shared_.end()) {
+  if (&tool.owner_ != &owner_ ||
+      std::find(owner_.shared_.begin(), owner_.shared_.end(), &tool) == owner_.shared_.end()) {
     return false;
   }
   tools_.push_back(&tool);
@@ -210,7 +211,8 @@ Band* Bands::band(std::string_view name) const {
 }
 
 Tool* Bands::addTool(std::string name, std::string caption, ToolType type) {
-  auto it = std::find_if(shared_.begin(), shared_.end(), [&name](const Tool* t) { return equalsNoCase(t->name(), name); });
+  auto it =
+      std::find_if(shared_.begin(), shared_.end(), [&name](const Tool* t) { return equalsNoCase(t->name(), name); });
   if (it != shared_.end()) return nullptr;
   Tool& tool = createTool(std::move(name));
   tool.caption_ = std::move(caption);
@@ -220,7 +222,8 @@ Tool* Bands::addTool(std::string name, std::string caption, ToolType type) {
 }
 
 Tool* Bands::tool(std::string_view name) const {
-  auto it = std::find_if(shared_.begin(), shared_.end(), [name](const Tool* t) { return equalsNoCase(t->name(), name); });
+  auto it =
+      std::find_if(shared_.begin(), shared_.end(), [name](const Tool* t) { return equalsNoCase(t->name(), name); });
   if (it != shared_.end()) return *it;
   for (const auto& b : bands_) {
     if (Tool* found = b->tool(name)) return found;
@@ -252,7 +255,8 @@ Tool& Bands::createTool(std::string name) {
 }
 
 void Bands::destroyTool(Tool& tool) {
-  auto it = std::find_if(tools_.begin(), tools_.end(), [&tool](const std::unique_ptr<Tool>& t) { return t.get() == &tool; });
+  auto it =
+      std::find_if(tools_.begin(), tools_.end(), [&tool](const std::unique_ptr<Tool>& t) { return t.get() == &tool; });
   if (it != tools_.end()) tools_.erase(it);
 }
 

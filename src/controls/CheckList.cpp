@@ -23,7 +23,9 @@ void CheckList::clear() {
   notify(ControlChange::Content);
 }
 
-std::string CheckList::text(int index) const { return valid(index) ? entries_[static_cast<std::size_t>(index)].text : std::string(); }
+std::string CheckList::text(int index) const {
+  return valid(index) ? entries_[static_cast<std::size_t>(index)].text : std::string();
+}
 
 bool CheckList::checked(int index) const { return valid(index) && entries_[static_cast<std::size_t>(index)].checked; }
 

@@ -112,23 +112,29 @@ void ListModel::endUpdate() {
 
 int ListModel::addColumn(std::string caption, double width, ColumnAlignment alignment) {
   columns_.push_back(ListColumn{std::move(caption), width, alignment});
-  if (updating()) changedDuringUpdate_ = true;
-  else if (listObserver_ != nullptr) listObserver_->columnsChanged();
+  if (updating())
+    changedDuringUpdate_ = true;
+  else if (listObserver_ != nullptr)
+    listObserver_->columnsChanged();
   return columnCount() - 1;
 }
 
 void ListModel::clearColumns() {
   if (columns_.empty()) return;
   columns_.clear();
-  if (updating()) changedDuringUpdate_ = true;
-  else if (listObserver_ != nullptr) listObserver_->columnsChanged();
+  if (updating())
+    changedDuringUpdate_ = true;
+  else if (listObserver_ != nullptr)
+    listObserver_->columnsChanged();
 }
 
 void ListModel::setColumnWidth(int column, double width) {
   if (column < 0 || column >= columnCount()) return;
   columns_[static_cast<std::size_t>(column)].width = width;
-  if (updating()) changedDuringUpdate_ = true;
-  else if (listObserver_ != nullptr) listObserver_->columnsChanged();
+  if (updating())
+    changedDuringUpdate_ = true;
+  else if (listObserver_ != nullptr)
+    listObserver_->columnsChanged();
 }
 
 ListItem* ListModel::add(std::string key, std::string text, std::string smallIcon, std::string icon) {
@@ -141,14 +147,18 @@ ListItem* ListModel::add(std::string key, std::string text, std::string smallIco
   item->icon_ = std::move(icon);
 
   std::size_t position = items_.size();
-  if (sorted_ && !updating()) position = sortedPosition(*item);
-  else if (sorted_) sortDuringUpdate_ = true;
+  if (sorted_ && !updating())
+    position = sortedPosition(*item);
+  else if (sorted_)
+    sortDuringUpdate_ = true;
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), std::move(owned));
   renumber(position);
   if (!item->key_.empty()) byKey_.emplace(item->key_, item);
 
-  if (updating()) changedDuringUpdate_ = true;
-  else if (listObserver_ != nullptr) listObserver_->itemAdded(*item);
+  if (updating())
+    changedDuringUpdate_ = true;
+  else if (listObserver_ != nullptr)
+    listObserver_->itemAdded(*item);
   return item;
 }
 
@@ -163,8 +173,10 @@ void ListModel::remove(ListItem& item) {
   if (editing_ == &item) cancelLabelEdit();
   const bool wasSelected = item.selected_;
   if (focused_ == &item) focused_ = nullptr;
-  if (updating()) changedDuringUpdate_ = true;
-  else if (listObserver_ != nullptr) listObserver_->itemAboutToBeRemoved(item);
+  if (updating())
+    changedDuringUpdate_ = true;
+  else if (listObserver_ != nullptr)
+    listObserver_->itemAboutToBeRemoved(item);
   if (!item.key_.empty()) byKey_.erase(item.key_);
   const std::size_t position = item.index_;
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
@@ -177,8 +189,10 @@ void ListModel::clear() {
   focused_ = nullptr;
   byKey_.clear();
   items_.clear();
-  if (updating()) changedDuringUpdate_ = true;
-  else if (listObserver_ != nullptr) listObserver_->listReset();
+  if (updating())
+    changedDuringUpdate_ = true;
+  else if (listObserver_ != nullptr)
+    listObserver_->listReset();
 }
 
 ListItem* ListModel::find(std::string_view key) const {
@@ -212,8 +226,10 @@ void ListModel::setSortOrder(SortOrder order) {
 }
 
 void ListModel::sort() {
-  if (updating()) sortDuringUpdate_ = true;
-  else sortItems();
+  if (updating())
+    sortDuringUpdate_ = true;
+  else
+    sortItems();
 }
 
 bool ListModel::before(const ListItem& a, const ListItem& b) const {
@@ -232,11 +248,14 @@ void ListModel::renumber(std::size_t from) {
 }
 
 void ListModel::sortItems() {
-  std::stable_sort(items_.begin(), items_.end(),
-                   [this](const std::unique_ptr<ListItem>& a, const std::unique_ptr<ListItem>& b) { return before(*a, *b); });
+  std::stable_sort(
+      items_.begin(), items_.end(),
+      [this](const std::unique_ptr<ListItem>& a, const std::unique_ptr<ListItem>& b) { return before(*a, *b); });
   renumber(0);
-  if (updating()) changedDuringUpdate_ = true;
-  else if (listObserver_ != nullptr) listObserver_->itemsReordered();
+  if (updating())
+    changedDuringUpdate_ = true;
+  else if (listObserver_ != nullptr)
+    listObserver_->itemsReordered();
 }
 
 void ListModel::sortTextChanged(ListItem& item, int column) {
@@ -275,8 +294,8 @@ std::vector<ListItem*> ListModel::selectedItems() const {
 }
 
 std::size_t ListModel::selectedCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(items_.begin(), items_.end(), [](const std::unique_ptr<ListItem>& item) { return item->selected_; }));
+  return static_cast<std::size_t>(std::count_if(items_.begin(), items_.end(),
+                                                [](const std::unique_ptr<ListItem>& item) { return item->selected_; }));
 }
 
 void ListModel::itemSelectionChanging(ListItem& item, bool selected) {
@@ -392,19 +411,24 @@ void ListModel::userOLECompleteDrag(int effect) {
 }
 
 void ListModel::itemChanged(const ListItem& item) {
-  if (updating()) changedDuringUpdate_ = true;
-  else if (listObserver_ != nullptr) listObserver_->itemChanged(item);
+  if (updating())
+    changedDuringUpdate_ = true;
+  else if (listObserver_ != nullptr)
+    listObserver_->itemChanged(item);
 }
 
 void ListModel::selectionChanged() {
-  if (updating()) changedDuringUpdate_ = true;
-  else if (listObserver_ != nullptr) listObserver_->selectionChanged();
+  if (updating())
+    changedDuringUpdate_ = true;
+  else if (listObserver_ != nullptr)
+    listObserver_->selectionChanged();
 }
 
 bool ListModel::alive(const ListItem* item, std::uint64_t serial) const {
   // A new item may live where a removed one was: compare serials too.
-  return std::any_of(items_.begin(), items_.end(),
-                     [item, serial](const std::unique_ptr<ListItem>& p) { return p.get() == item && p->serial_ == serial; });
+  return std::any_of(items_.begin(), items_.end(), [item, serial](const std::unique_ptr<ListItem>& p) {
+    return p.get() == item && p->serial_ == serial;
+  });
 }
 
 }  // namespace kov::controls

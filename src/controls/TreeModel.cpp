@@ -11,9 +11,7 @@ namespace kov::controls {
 
 bool TreeNode::selected() const { return model_.selected_ == this; }
 
-std::vector<TreeNode*>& TreeNode::siblings() const {
-  return parent_ != nullptr ? parent_->children_ : model_.roots_;
-}
+std::vector<TreeNode*>& TreeNode::siblings() const { return parent_ != nullptr ? parent_->children_ : model_.roots_; }
 
 int TreeNode::indexInParent() const {
   const auto& list = siblings();

@@ -51,11 +51,13 @@ std::string decimalText(double value) {
 frmOptions::frmOptions()
     : controls::Form("frmOptions"),
       tabOptions("tabOptions"),
-      picOptions{{controls::PictureBox("picOptions", 0), controls::PictureBox("picOptions", 1), controls::PictureBox("picOptions", 2),
-                  controls::PictureBox("picOptions", 3), controls::PictureBox("picOptions", 4)}},
-      lblDisp{{controls::Label("lblDisp", 0), controls::Label("lblDisp", 1), controls::Label("lblDisp", 2), controls::Label("lblDisp", 3)}},
-      lstOptions{{controls::CheckList("lstOptions", 0), controls::CheckList("lstOptions", 1), controls::CheckList("lstOptions", 2),
-                  controls::CheckList("lstOptions", 3)}},
+      picOptions{{controls::PictureBox("picOptions", 0), controls::PictureBox("picOptions", 1),
+                  controls::PictureBox("picOptions", 2), controls::PictureBox("picOptions", 3),
+                  controls::PictureBox("picOptions", 4)}},
+      lblDisp{{controls::Label("lblDisp", 0), controls::Label("lblDisp", 1), controls::Label("lblDisp", 2),
+               controls::Label("lblDisp", 3)}},
+      lstOptions{{controls::CheckList("lstOptions", 0), controls::CheckList("lstOptions", 1),
+                  controls::CheckList("lstOptions", 2), controls::CheckList("lstOptions", 3)}},
       TvrOptions("TvrOptions"),
       cmdOk("cmdOk"),
       cmdCancel("cmdCancel"),
@@ -76,7 +78,8 @@ frmOptions::frmOptions()
   wireEvents();
 }
 
-frmOptions::frmOptions(host::Services& services, const host::Presentation& presentation, host::ExplorerOptions& options) : frmOptions() {
+frmOptions::frmOptions(host::Services& services, const host::Presentation& presentation, host::ExplorerOptions& options)
+    : frmOptions() {
   services_ = &services;
   presentation_ = &presentation;
   options_ = &options;
@@ -269,7 +272,8 @@ void frmOptions::Form_KeyDown(controls::KeyEvent& event) {
 }
 
 void frmOptions::Form_KeyUp(controls::KeyEvent& event) {
-  if (event.keyCode == controls::kKeyF1 && event.shift == controls::kCtrlMask && services_ != nullptr) host::ContextHelp(*services_, *presentation_);
+  if (event.keyCode == controls::kKeyF1 && event.shift == controls::kCtrlMask && services_ != nullptr)
+    host::ContextHelp(*services_, *presentation_);
 }
 
 void frmOptions::lstOptions_MouseUp(int index, const controls::MouseEvent& event) {
@@ -286,8 +290,10 @@ void frmOptions::atvOptions_ToolClick(controls::Tool& tool) {
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   controls::CheckList* list = ShownList();
   if (list == nullptr) return;
-  if (name == "ATB_SELECTALL") list->setAllChecked(true);
-  else if (name == "ATB_UNSELECTALL") list->setAllChecked(false);
+  if (name == "ATB_SELECTALL")
+    list->setAllChecked(true);
+  else if (name == "ATB_UNSELECTALL")
+    list->setAllChecked(false);
 }
 
 void frmOptions::cmdOk_Click() {
@@ -327,7 +333,8 @@ bool frmOptions::SelectTab(int index) {
 bool frmOptions::SelectTab(std::string_view captionOrKey) {
   for (int i = 0; i < tabOptions.count(); ++i) {
     const controls::Tab& tab = tabOptions.tabs()[static_cast<std::size_t>(i)];
-    if (controls::equalsNoCase(tab.caption, captionOrKey) || controls::equalsNoCase(tab.key, captionOrKey)) return SelectTab(i);
+    if (controls::equalsNoCase(tab.caption, captionOrKey) || controls::equalsNoCase(tab.key, captionOrKey))
+      return SelectTab(i);
   }
   return false;
 }
@@ -401,8 +408,8 @@ bool frmOptions::Cancel() { return cmdCancel.userClick(); }
 
 // ---- the explorer's options command
 
-bool ShowExplorerOptions(host::Services& services, const host::Presentation& presentation, host::ExplorerOptions& options,
-                         int selectedKind) {
+bool ShowExplorerOptions(host::Services& services, const host::Presentation& presentation,
+                         host::ExplorerOptions& options, int selectedKind) {
   if (IsModuleBusy(services, host::kModuleExplorer)) return false;
   frmOptions form(services, presentation, options);
   form.OptionsChanged = false;

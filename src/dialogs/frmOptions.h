@@ -20,7 +20,7 @@
 namespace kov::host {
 class Services;
 struct Presentation;
-}
+}  // namespace kov::host
 
 namespace kov::dialogs {
 
@@ -43,14 +43,14 @@ class frmOptions : public controls::Form {
   frmOptions(host::Services& services, const host::Presentation& presentation, host::ExplorerOptions& options);
   ~frmOptions() override;
 
-  controls::TabStrip tabOptions;                    // element, symbol, package, padstack, general
-  std::array<controls::PictureBox, 5> picOptions;   // one container per tab
-  std::array<controls::Label, 4> lblDisp;           // "Select Display Settings" 5048
-  std::array<controls::CheckList, 4> lstOptions;    // columns of each kind
-  controls::Grid TvrOptions;                        // general settings: caption, value
-  controls::Button cmdOk;                           // "Accept" 99177
-  controls::Button cmdCancel;                       // "Cancel" 99388
-  controls::Bands atvOptions;                       // popup "mnuOptions"
+  controls::TabStrip tabOptions;                   // element, symbol, package, padstack, general
+  std::array<controls::PictureBox, 5> picOptions;  // one container per tab
+  std::array<controls::Label, 4> lblDisp;          // "Select Display Settings" 5048
+  std::array<controls::CheckList, 4> lstOptions;   // columns of each kind
+  controls::Grid TvrOptions;                       // general settings: caption, value
+  controls::Button cmdOk;                          // "Accept" 99177
+  controls::Button cmdCancel;                      // "Cancel" 99388
+  controls::Bands atvOptions;                      // popup "mnuOptions"
 
   // The display mode choices of grid row 1, by value.
   static constexpr std::array<std::string_view, 2> kDisplayModeChoices = {"Show Pages", "Show All"};
@@ -135,7 +135,7 @@ class frmOptions : public controls::Form {
 // and on Accept replaces `options` and saves them. Returns the
 // options-changed flag: true only when Accept found a difference; the
 // caller then refreshes the current list.
-bool ShowExplorerOptions(host::Services& services, const host::Presentation& presentation, host::ExplorerOptions& options,
-                         int selectedKind = 0);
+bool ShowExplorerOptions(host::Services& services, const host::Presentation& presentation,
+                         host::ExplorerOptions& options, int selectedKind = 0);
 
 }  // namespace kov::dialogs

@@ -104,7 +104,8 @@ void frmSplash::Form_Resize() { imgPicture.move(0, 0, imgPicture.width(), imgPic
 void frmSplash::Form_QueryUnload(bool& /*cancel*/) { cmdOk.setVisible(false); }
 
 void frmSplash::Form_KeyUp(controls::KeyEvent& event) {
-  if (event.keyCode == controls::kKeyF1 && event.shift == controls::kCtrlMask && services_ != nullptr) host::ContextHelp(*services_, *presentation_);
+  if (event.keyCode == controls::kKeyF1 && event.shift == controls::kCtrlMask && services_ != nullptr)
+    host::ContextHelp(*services_, *presentation_);
 }
 
 }  // namespace kov::dialogs

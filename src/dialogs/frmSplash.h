@@ -10,7 +10,7 @@
 namespace kov::host {
 class Services;
 struct Presentation;
-}
+}  // namespace kov::host
 
 namespace kov::dialogs {
 
@@ -25,10 +25,10 @@ class frmSplash : public controls::Form {
   frmSplash(host::Services& services, host::Presentation& presentation);
   ~frmSplash() override;
 
-  controls::PictureBox imgPicture;   // the product bitmap
-  controls::Label lblSystemName;     // maker and product name
-  controls::Label lblMsg;            // "Loading application..."
-  controls::Button cmdOk;            // hidden while used as a splash
+  controls::PictureBox imgPicture;  // the product bitmap
+  controls::Label lblSystemName;    // maker and product name
+  controls::Label lblMsg;           // "Loading application..."
+  controls::Button cmdOk;           // hidden while used as a splash
 
   bool loaded() const { return loaded_; }
   // The load event: dialog font and captions, picture at the corner, the

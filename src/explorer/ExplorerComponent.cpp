@@ -9,7 +9,8 @@ ExplorerComponent::ExplorerComponent(kernel::Kernel& kernel, host::Desktop& desk
   bindForms();
 }
 
-ExplorerComponent::ExplorerComponent(kernel::Kernel& kernel, host::Desktop& desktop, const std::filesystem::path& userFolder)
+ExplorerComponent::ExplorerComponent(kernel::Kernel& kernel, host::Desktop& desktop,
+                                     const std::filesystem::path& userFolder)
     : services(kernel, desktop, support::UserSettings(userFolder)),
       explorer_(*this),
       msgBox_(services, presentation),

@@ -12,7 +12,8 @@ clsKOVexplr::clsKOVexplr(kov::kernel::Kernel& kernel, kov::host::Desktop& deskto
 }
 
 clsKOVexplr::clsKOVexplr(kov::kernel::Kernel& kernel, std::unique_ptr<kov::host::Desktop> ownDesktop)
-    : ownDesktop_(std::move(ownDesktop)), component_(std::make_unique<kov::explorer::ExplorerComponent>(kernel, *ownDesktop_)) {
+    : ownDesktop_(std::move(ownDesktop)),
+      component_(std::make_unique<kov::explorer::ExplorerComponent>(kernel, *ownDesktop_)) {
   bindEvents();
 }
 

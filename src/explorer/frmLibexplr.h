@@ -49,15 +49,15 @@ class frmLibexplr : public controls::Form {
   explicit frmLibexplr(ExplorerComponent& component);
   ~frmLibexplr() override;
 
-  controls::TreeModel treLibTree;          // libraries by kind
-  controls::ListModel lvwLibList;          // library files or objects of one library
-  controls::PictureBox picSep;             // the vertical splitter bar between tree and list
-  controls::PictureBox picBrwse;           // paging bar container
+  controls::TreeModel treLibTree;            // libraries by kind
+  controls::ListModel lvwLibList;            // library files or objects of one library
+  controls::PictureBox picSep;               // the vertical splitter bar between tree and list
+  controls::PictureBox picBrwse;             // paging bar container
   std::array<controls::Button, 5> cmdBrwse;  // first, previous, next, last, all/page toggle
-  controls::TextBox txtBrwse;              // page number box
-  controls::TextBox txtPage;               // page caption box
-  controls::StatusBar staMessage;          // panel "MSG1" holds the status text
-  controls::Bands atvExplorer;             // menu bar, toolbar, popups
+  controls::TextBox txtBrwse;                // page number box
+  controls::TextBox txtPage;                 // page caption box
+  controls::StatusBar staMessage;            // panel "MSG1" holds the status text
+  controls::Bands atvExplorer;               // menu bar, toolbar, popups
 
   // --- lifecycle
   bool loaded() const { return loaded_; }
@@ -178,7 +178,7 @@ class frmLibexplr : public controls::Form {
   ExplorerComponent* component_ = nullptr;
   bool loaded_ = false;
   bool unloading_ = false;
-  bool listFilled_ = false;       // the list holds the current node's items
+  bool listFilled_ = false;  // the list holds the current node's items
   std::unique_ptr<catalogue::ExplorerCatalogue> catalogue_;
   std::array<bool, 5> toggles_{};
   host::InstanceLock instanceLock_;

@@ -23,9 +23,7 @@ void SendToModule(const Services& services, HostLink& link, const std::string& n
   AP_SendCmd(link, name, name + "," + cmd);
 }
 
-void SendToAll(HostLink& link, const std::string& cmd) {
-  AP_SendCmdAll(link, std::string(kModuleAll) + "," + cmd);
-}
+void SendToAll(HostLink& link, const std::string& cmd) { AP_SendCmdAll(link, std::string(kModuleAll) + "," + cmd); }
 
 void raiseUploadDropData(HostLink& link) {
   if (link.UploadDropData) link.UploadDropData();

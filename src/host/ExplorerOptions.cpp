@@ -78,9 +78,7 @@ const OptionTable& ExplorerOptions::table(OptionTableId id) const {
   return columns[static_cast<std::size_t>(id)];
 }
 
-int32_t ExplorerOptions::itemsPerPage() const {
-  return general.size() >= 2 ? general[1].value : kDefaultItemsPerPage;
-}
+int32_t ExplorerOptions::itemsPerPage() const { return general.size() >= 2 ? general[1].value : kDefaultItemsPerPage; }
 
 int32_t ExplorerOptions::displayMode() const { return general.empty() ? kDisplayModePages : general[0].value; }
 

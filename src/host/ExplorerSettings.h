@@ -33,8 +33,7 @@ struct LibraryList {
 };
 
 // Library lists by kind index: 0 elements, 1 symbols, 2 packages, 3 padstacks.
-inline constexpr std::array<std::string_view, 4> kLibraryListSections = {"DEVLIBS", "SCHLIBS", "LAYLIBS",
-                                                                         "PADLIBS"};
+inline constexpr std::array<std::string_view, 4> kLibraryListSections = {"DEVLIBS", "SCHLIBS", "LAYLIBS", "PADLIBS"};
 
 struct ExplorerSettings {
   Directories dirs;

@@ -21,8 +21,7 @@ int32_t helpTopicNumber(int32_t menu, int32_t subMenu, int32_t tool, int32_t sub
   return menu != 0 ? menuBase + 1 : 0;
 }
 
-std::string helpLimitMessage(const Services& services, int32_t menu, int32_t subMenu, int32_t tool,
-                             int32_t subTool) {
+std::string helpLimitMessage(const Services& services, int32_t menu, int32_t subMenu, int32_t tool, int32_t subTool) {
   std::string text;
   auto add = [&](bool violated, std::string_view defaultText, std::string_view id) {
     if (!violated) return;
@@ -45,7 +44,8 @@ int32_t helpMode(Services& services) {
   return mode;
 }
 
-void HelpContext(Services& services, Presentation& presentation, int16_t menu, int16_t subMenu, int16_t tool, int16_t subTool, bool force) {
+void HelpContext(Services& services, Presentation& presentation, int16_t menu, int16_t subMenu, int16_t tool,
+                 int16_t subTool, bool force) {
   int32_t mode = helpMode(services);
   if (force) mode = 1;
   const std::string limits = helpLimitMessage(services, menu, subMenu, tool, subTool);
@@ -66,7 +66,8 @@ void ContextHelp(Services& services, const Presentation& presentation) {
 }
 
 void positionHelpWindow(Services& services, const Presentation& presentation) {
-  services.desktop.helpCommand(presentation.helpFilePath, kHelpPositionCommand); }
+  services.desktop.helpCommand(presentation.helpFilePath, kHelpPositionCommand);
+}
 
 void quitHelp(Services& services, const Presentation& presentation) {
   services.desktop.quitHelp(presentation.helpFilePath);

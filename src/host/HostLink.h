@@ -30,8 +30,8 @@ struct HostLink {
   std::string serverPath;                     // SeverPath as the host set it
   std::string trimmedServerPath;              // taken once at start-up
   ClipboardFormats clipboardFormats;
-  support::ParsedCommand parsedCommand;   // the last command string, parsed
-  controls::Form* mainForm = nullptr;  // the explorer window, set at start-up
+  support::ParsedCommand parsedCommand;  // the last command string, parsed
+  controls::Form* mainForm = nullptr;    // the explorer window, set at start-up
 
   // Events of the explorer, raised to the host entry object.
   std::function<void(std::string& module, std::string& command)> NotifyClass;

@@ -47,18 +47,22 @@ LibraryErrorText libraryErrorMessage(const Services& services, int number, const
 }
 
 std::string libraryErrorTitle(const Services& services, const Presentation& presentation) {
-  return services.kernelString("PRODUCT_NAME") + " - " + presentation.explorerTitle + " (" + presentation.questionTitle + ")";
+  return services.kernelString("PRODUCT_NAME") + " - " + presentation.explorerTitle + " (" +
+         presentation.questionTitle + ")";
 }
 
 void ShowLibraryError(Services& services, const Presentation& presentation, int number, const std::string& name) {
   const LibraryErrorText error = libraryErrorMessage(services, number, name);
-  MessageBoxEx(services, presentation, error.text, error.icon | kMbSystemModal, libraryErrorTitle(services, presentation));
+  MessageBoxEx(services, presentation, error.text, error.icon | kMbSystemModal,
+               libraryErrorTitle(services, presentation));
 }
 
-void ShowWriteError(Services& services, const Presentation& presentation, const std::string& path, const std::string& errorText) {
+void ShowWriteError(Services& services, const Presentation& presentation, const std::string& path,
+                    const std::string& errorText) {
   std::optional<std::string> title;
   if (!errorText.empty()) title = errorText;
-  MessageBoxEx(services, presentation, services.message("Can't create/write to file: ", "99335") + path, kMbIconExclamation, title);
+  MessageBoxEx(services, presentation, services.message("Can't create/write to file: ", "99335") + path,
+               kMbIconExclamation, title);
 }
 
 }  // namespace kov::host

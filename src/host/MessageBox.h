@@ -44,6 +44,7 @@ void ShowLibraryError(Services& services, const Presentation& presentation, int 
 
 // 99335 "Can't create/write to file: " & path with the exclamation icon under
 // the text of the current error (the product name when there is none).
-void ShowWriteError(Services& services, const Presentation& presentation, const std::string& path, const std::string& errorText);
+void ShowWriteError(Services& services, const Presentation& presentation, const std::string& path,
+                    const std::string& errorText);
 
 }  // namespace kov::host

@@ -45,7 +45,9 @@ void ReadDirectories(Services& services, ExplorerSettings& settings) {
   d.ZELwrk = read("ZELwrk", "/" + product(services) + "/ZEL_WRK");
 }
 
-void SaveDirs(Services& services, const ExplorerSettings& settings) { services.profile.write(kDirectorySection, "LibDir", settings.dirs.LibDir); }
+void SaveDirs(Services& services, const ExplorerSettings& settings) {
+  services.profile.write(kDirectorySection, "LibDir", settings.dirs.LibDir);
+}
 
 void ReadLibraryLists(const Services& services, ExplorerSettings& settings) {
   const support::PrivateProfile::Snapshot profile = services.profile.snapshot();
@@ -87,7 +89,8 @@ void AddElementLibrary(Services& services, ExplorerSettings& settings, const std
   list.count = std::max(list.count, list.upperBound());
 }
 
-int DeleteProfileKey(Services& services, const Presentation& presentation, std::string_view section, std::string_view key) {
+int DeleteProfileKey(Services& services, const Presentation& presentation, std::string_view section,
+                     std::string_view key) {
   errno = 0;
   if (services.profile.deleteKey(section, key)) return 0;
   const int error = errno;
@@ -110,8 +113,8 @@ void SaveWindowPlacement(Services& services, const controls::Form& form) {
   saveUserSetting(services, form.name() + "_WIDTH", twipsText(form.width()));
 }
 
-bool GetWindowPlacement(const Services& services, const controls::Form& form, int32_t& top, int32_t& left, int32_t& width,
-                        int32_t& height) {
+bool GetWindowPlacement(const Services& services, const controls::Form& form, int32_t& top, int32_t& left,
+                        int32_t& width, int32_t& height) {
   bool result = true;
   const PixelRect work = services.desktop.workArea();
   const double workHeight = (work.bottom - work.top) * services.desktop.twipsPerPixelY();

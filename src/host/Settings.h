@@ -37,7 +37,8 @@ void WriteLibraryLists(Services& services, const Presentation& presentation, Exp
 void AddElementLibrary(Services& services, ExplorerSettings& settings, const std::string& path);
 
 // Removes one profile key: 0, or 1 after reporting message 99335.
-int DeleteProfileKey(Services& services, const Presentation& presentation, std::string_view section, std::string_view key);
+int DeleteProfileKey(Services& services, const Presentation& presentation, std::string_view section,
+                     std::string_view key);
 
 // Per-user store ("KOVWinXP", "KOVEXPLR").
 std::string getUserSetting(const Services& services, std::string_view key, std::string_view defaultValue);
@@ -47,8 +48,8 @@ bool saveUserSetting(Services& services, std::string_view key, std::string_view 
 void SaveWindowPlacement(Services& services, const controls::Form& form);
 // Reads the saved placement; a position (almost) outside the work area is
 // reset to 0 and makes the result false, sizes below 1 give the form's own.
-bool GetWindowPlacement(const Services& services, const controls::Form& form, int32_t& top, int32_t& left, int32_t& width,
-                        int32_t& height);
+bool GetWindowPlacement(const Services& services, const controls::Form& form, int32_t& top, int32_t& left,
+                        int32_t& width, int32_t& height);
 
 // The first free numbered file directory/base<n>extension; base becomes
 // base<n>. A missing directory is replaced by the file system root. From

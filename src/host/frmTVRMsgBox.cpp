@@ -31,7 +31,8 @@ int underlinedLetter(const std::string& caption) {
 
 frmTVRMsgBox::frmTVRMsgBox()
     : controls::Form("frmTVRMsgBox"),
-      cmdBut{{controls::Button("cmdBut", 0), controls::Button("cmdBut", 1), controls::Button("cmdBut", 2), controls::Button("cmdBut", 3)}},
+      cmdBut{{controls::Button("cmdBut", 0), controls::Button("cmdBut", 1), controls::Button("cmdBut", 2),
+              controls::Button("cmdBut", 3)}},
       lblPrompt("lblPrompt"),
       imgIcon("imgIcon") {
   for (controls::Button& button : cmdBut) addControl(button);
@@ -44,7 +45,8 @@ frmTVRMsgBox::frmTVRMsgBox()
     setVisible(false);
   };
   onKeyDown = [this](controls::KeyEvent& event) {
-    const bool letter = (event.keyCode >= 'A' && event.keyCode <= 'Z') || (event.keyCode >= '0' && event.keyCode <= '9');
+    const bool letter =
+        (event.keyCode >= 'A' && event.keyCode <= 'Z') || (event.keyCode >= '0' && event.keyCode <= '9');
     if (!letter || (event.shift & (controls::kCtrlMask | controls::kAltMask)) != 0) return;
     userKeyPress(event.keyCode);
   };

@@ -31,7 +31,7 @@ class frmTVRMsgBox : public controls::Form {
 
   std::array<controls::Button, 4> cmdBut;  // 0 "&Yes" 6, 1 "&No" 7, 2 "Yes &To All" 8, 3 "Cancel" 2
   controls::Label lblPrompt;
-  controls::PictureBox imgIcon;            // icon from the flags (16 stop, 32 question, 48 exclamation, 64 information)
+  controls::PictureBox imgIcon;  // icon from the flags (16 stop, 32 question, 48 exclamation, 64 information)
 
   // Flags of the box being shown (icon in flags & 0xF0).
   int32_t flags = 0;

@@ -1,6 +1,7 @@
 // JSON design files: the open design as the host hands it to the kernel.
 #include "kernel/Design.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -250,7 +250,8 @@ template <class T>
 std::set<std::string> nameSet(const std::vector<T>& objs, const char* what) {
   std::set<std::string> names;
   for (const T& o : objs)
-    if (!names.insert(upper(o.name)).second) throw DesignError(std::string("duplicate ") + what + " \"" + o.name + "\"");
+    if (!names.insert(upper(o.name)).second)
+      throw DesignError(std::string("duplicate ") + what + " \"" + o.name + "\"");
   return names;
 }
 
@@ -281,9 +282,11 @@ void checkConsistency(const DesignData& d) {
   }
   for (const LayComponent& c : d.layout) {
     if (!elements.count(upper(c.element)))
-      throw DesignError("layout component " + c.ref + " uses element \"" + c.element + "\" that the design does not hold");
+      throw DesignError("layout component " + c.ref + " uses element \"" + c.element +
+                        "\" that the design does not hold");
     if (!packages.count(upper(c.package)))
-      throw DesignError("layout component " + c.ref + " uses package \"" + c.package + "\" that the design does not hold");
+      throw DesignError("layout component " + c.ref + " uses package \"" + c.package +
+                        "\" that the design does not hold");
   }
 }
 
@@ -332,14 +335,16 @@ json toJson(const DesignData& d) {
                       {"length", p.length},
                       {"orientation", p.orientation},
                       {"electrical", p.electrical}});
-    symbols.push_back({{"name", s.name}, {"description", s.description}, {"items", writeItems(s.items)}, {"pins", pins}});
+    symbols.push_back(
+        {{"name", s.name}, {"description", s.description}, {"items", writeItems(s.items)}, {"pins", pins}});
   }
   json& packages = root["packages"] = json::array();
   for (const Package& p : d.packages) {
     json pads = json::array();
     for (const Pad& q : p.pads)
       pads.push_back({{"name", q.name}, {"padstack", q.padstack}, {"x", q.x}, {"y", q.y}, {"rotation", q.rotation}});
-    packages.push_back({{"name", p.name}, {"description", p.description}, {"items", writeItems(p.items)}, {"pads", pads}});
+    packages.push_back(
+        {{"name", p.name}, {"description", p.description}, {"items", writeItems(p.items)}, {"pads", pads}});
   }
   json& padstacks = root["padstacks"] = json::array();
   for (const Padstack& p : d.padstacks) {
@@ -359,12 +364,8 @@ json toJson(const DesignData& d) {
   for (const Sheet& s : d.sheets) {
     json comps = json::array();
     for (const SchComponent& c : s.components)
-      comps.push_back({{"ref", c.ref},
-                       {"element", c.element},
-                       {"symbol", c.symbol},
-                       {"page", c.page},
-                       {"x", c.x},
-                       {"y", c.y}});
+      comps.push_back(
+          {{"ref", c.ref}, {"element", c.element}, {"symbol", c.symbol}, {"page", c.page}, {"x", c.x}, {"y", c.y}});
     sheets.push_back({{"name", s.name}, {"parent", s.parent}, {"pages", s.pages}, {"components", comps}});
   }
   json& layout = root["layout"] = json::array();

@@ -42,8 +42,8 @@ struct DesignData {
   std::vector<Symbol> symbols;
   std::vector<Package> packages;
   std::vector<Padstack> padstacks;
-  std::vector<Sheet> sheets;          // the hierarchy; sheets[0] is the root
-  std::vector<LayComponent> layout;   // layout components
+  std::vector<Sheet> sheets;         // the hierarchy; sheets[0] is the root
+  std::vector<LayComponent> layout;  // layout components
   bool operator==(const DesignData&) const = default;
 };
 

@@ -38,7 +38,6 @@ class FaultKernel final : public Kernel {
   using Result = T;
 
  public:
-
 // One forwarding member: a failed call returns the zero of its result type
 // (0 or nullptr) without reaching the wrapped kernel.
 #define KOV_FAULT_FORWARD(Ret, Name, Params, Args) \

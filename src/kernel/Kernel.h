@@ -29,12 +29,12 @@ struct SymbolInfoRecord {
 
 // D_ReadDevice: six fields; field 2 is the name and field 4 the description.
 struct DeviceRecord {
-  int32_t number = 0;             // 1
-  const char* name = nullptr;     // 2
-  int32_t symbolCount = 0;        // 3
+  int32_t number = 0;                 // 1
+  const char* name = nullptr;         // 2
+  int32_t symbolCount = 0;            // 3
   const char* description = nullptr;  // 4
-  int32_t packageNumber = 0;      // 5: number of its package in the design, 0 if absent
-  int32_t pinPadCount = 0;        // 6
+  int32_t packageNumber = 0;          // 5: number of its package in the design, 0 if absent
+  int32_t pinPadCount = 0;            // 6
 };
 
 // S_ReadSymbol: name, a second string (the object's kind word), description.
@@ -90,12 +90,12 @@ class Kernel {
   virtual int32_t DB_SymbMap() = 0;
   virtual int32_t DB_PadStackMap() = 0;
   virtual int32_t DB_HierarchyMap() = 0;
-  virtual int32_t DB_CurHier() = 0;                 // number of the current sheet
+  virtual int32_t DB_CurHier() = 0;  // number of the current sheet
   virtual int32_t DB_SetCurHier(int32_t sheet) = 0;
-  virtual int32_t DB_CurPage() = 0;                 // current page index, 1-based
-  virtual int32_t DB_Page(int32_t page) = 0;        // object number of that page of the current sheet
-  virtual int32_t DB_SchCompMap() = 0;              // schematic components of the current sheet
-  virtual int32_t DB_LayCompMap() = 0;              // layout components
+  virtual int32_t DB_CurPage() = 0;           // current page index, 1-based
+  virtual int32_t DB_Page(int32_t page) = 0;  // object number of that page of the current sheet
+  virtual int32_t DB_SchCompMap() = 0;        // schematic components of the current sheet
+  virtual int32_t DB_LayCompMap() = 0;        // layout components
 
   // --- object maps
   virtual int32_t OM_GetFirst(int32_t map) = 0;  // a search position
@@ -106,7 +106,7 @@ class Kernel {
                                     int32_t mask) = 0;
   virtual int32_t OM_Object(int32_t map, int32_t position) = 0;  // object at a position
   virtual int32_t OM_Add(int32_t map, int32_t object) = 0;
-  virtual int32_t OM_Delete(int32_t map, int32_t object) = 0;   // removes and frees the object
+  virtual int32_t OM_Delete(int32_t map, int32_t object) = 0;  // removes and frees the object
   virtual const char* O_GetName(int32_t object) = 0;
   virtual int32_t O_Rename(int32_t object, const std::string& name) = 0;
   virtual int32_t O_Mask(int32_t object) = 0;

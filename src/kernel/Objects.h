@@ -31,11 +31,11 @@ struct GraphicItem {
   Type type = Type::Line;
   int32_t layer = 0;
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends, rect corners; circle/arc centre in x1,y1
-  int32_t radius = 0;                       // circle, arc
-  int32_t startAngle = 0, endAngle = 0;     // arc
-  int32_t width = 0;                        // stroke width
-  int32_t height = 0;                       // text height
-  std::string text;                         // text items
+  int32_t radius = 0;                      // circle, arc
+  int32_t startAngle = 0, endAngle = 0;    // arc
+  int32_t width = 0;                       // stroke width
+  int32_t height = 0;                      // text height
+  std::string text;                        // text items
   bool operator==(const GraphicItem&) const = default;
 };
 
@@ -49,7 +49,7 @@ struct Pin {
   bool operator==(const Pin&) const = default;
 };
 
-struct PinPad {  // element pin-to-pad map entry
+struct PinPad {             // element pin-to-pad map entry
   int32_t symbolIndex = 0;  // index into Element::symbols
   std::string pin;          // pin number on that symbol
   std::string pad;          // pad name on the package

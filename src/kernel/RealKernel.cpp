@@ -21,8 +21,7 @@ std::string upper(std::string_view s) {
 }
 
 bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
          });
 }
@@ -42,7 +41,7 @@ R guarded(R fail, F&& f) noexcept {
 }
 
 constexpr std::array<int32_t, 6> kReservedNumbers = {kTempSymbol0, kTempSymbol1, kTempSymbol2,
-                                                      kTempObject0, kTempObject1, kTempObject2};
+                                                     kTempObject0, kTempObject1, kTempObject2};
 bool isReserved(int32_t n) {
   return std::find(kReservedNumbers.begin(), kReservedNumbers.end(), n) != kReservedNumbers.end();
 }
@@ -438,9 +437,7 @@ RealKernel::~RealKernel() = default;
 
 // --- host side
 
-void RealKernel::setHelpMode(int32_t mode) {
-  std::memcpy(d_->helpTable.data() + kHelpModeOffset, &mode, sizeof mode);
-}
+void RealKernel::setHelpMode(int32_t mode) { std::memcpy(d_->helpTable.data() + kHelpModeOffset, &mode, sizeof mode); }
 
 int32_t RealKernel::openDesign(const DesignData& design) {
   return guarded<int32_t>(0, [&] { return d_->open(design); });
@@ -483,9 +480,7 @@ int32_t RealKernel::E_SetString(const std::string& key, const std::string& value
 
 // --- system tables
 
-const void* RealKernel::E_SysTable(int32_t table) {
-  return table == kHelpTable ? d_->helpTable.data() : nullptr;
-}
+const void* RealKernel::E_SysTable(int32_t table) { return table == kHelpTable ? d_->helpTable.data() : nullptr; }
 
 int32_t RealKernel::E_MemCopy(void* dest, const void* src, int32_t bytes) {
   if (!dest || !src || bytes <= 0) return 0;
@@ -628,9 +623,8 @@ int32_t RealKernel::OM_SearchMask(int32_t map, int32_t& position, int32_t value,
 }
 
 int32_t RealKernel::OM_SearchName(int32_t map, int32_t& position, const std::string& name) {
-  return guarded<int32_t>(0, [&] {
-    return d_->search(map, position, [&](Obj& o) { return sameName(o.nameRef(), name); });
-  });
+  return guarded<int32_t>(
+      0, [&] { return d_->search(map, position, [&](Obj& o) { return sameName(o.nameRef(), name); }); });
 }
 
 int32_t RealKernel::OM_SearchNameMask(int32_t map, int32_t& position, const std::string& name, int32_t value,
@@ -898,27 +892,23 @@ int32_t anyIn(RealKernel::Impl& d, int32_t map, F&& test) {
 }  // namespace
 
 int32_t RealKernel::C_SearchDevice(const std::string& element) {
-  return guarded<int32_t>(0, [&] {
-    return anyIn(*d_, DB_SchCompMap(), [&](const Obj& c) { return sameName(c.sch.element, element); });
-  });
+  return guarded<int32_t>(
+      0, [&] { return anyIn(*d_, DB_SchCompMap(), [&](const Obj& c) { return sameName(c.sch.element, element); }); });
 }
 
 int32_t RealKernel::C_SearchSymbol(const std::string& symbol) {
-  return guarded<int32_t>(0, [&] {
-    return anyIn(*d_, DB_SchCompMap(), [&](const Obj& c) { return sameName(c.sch.symbol, symbol); });
-  });
+  return guarded<int32_t>(
+      0, [&] { return anyIn(*d_, DB_SchCompMap(), [&](const Obj& c) { return sameName(c.sch.symbol, symbol); }); });
 }
 
 int32_t RealKernel::L_SearchDevice(const std::string& element) {
-  return guarded<int32_t>(0, [&] {
-    return anyIn(*d_, d_->layCompMap, [&](const Obj& c) { return sameName(c.lay.element, element); });
-  });
+  return guarded<int32_t>(
+      0, [&] { return anyIn(*d_, d_->layCompMap, [&](const Obj& c) { return sameName(c.lay.element, element); }); });
 }
 
 int32_t RealKernel::L_SearchSymbol(const std::string& package) {
-  return guarded<int32_t>(0, [&] {
-    return anyIn(*d_, d_->layCompMap, [&](const Obj& c) { return sameName(c.lay.package, package); });
-  });
+  return guarded<int32_t>(
+      0, [&] { return anyIn(*d_, d_->layCompMap, [&](const Obj& c) { return sameName(c.lay.package, package); }); });
 }
 
 // --- help

@@ -40,7 +40,7 @@ double CommandFieldValue(std::string_view s) {
 
   // Mantissa: digits, optionally a point and more digits; at least one digit.
   std::string number;
-  int integerDigits = 0;       // significant digits before the point
+  int integerDigits = 0;         // significant digits before the point
   int leadingFractionZeros = 0;  // zeros right after the point before the first non-zero digit
   bool sawNonZero = false;
   bool anyDigit = false;

@@ -181,22 +181,20 @@ struct Document {
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 bool validSectionName(std::string_view section) {
-  return !section.empty() && !hasLineBreak(section) &&
-         PrivateProfile::trimBlanks(section).size() == section.size();
+  return !section.empty() && !hasLineBreak(section) && PrivateProfile::trimBlanks(section).size() == section.size();
 }
 
 bool validKeyName(std::string_view key) {
   return !key.empty() && !hasLineBreak(key) && key.find('=') == std::string_view::npos &&
-         PrivateProfile::trimBlanks(key).size() == key.size() && key.front() != '[' &&
-         key.front() != ';' && key.front() != '#';
+         PrivateProfile::trimBlanks(key).size() == key.size() && key.front() != '[' && key.front() != ';' &&
+         key.front() != '#';
 }
 
 // A value that reading would change is wrapped in one pair of double quotes,
 // which reading drops again.
 std::string storedValue(std::string_view value) {
   bool trimmed = PrivateProfile::trimBlanks(value).size() != value.size();
-  bool quoted = value.size() >= 2 && value.front() == value.back() &&
-                (value.front() == '"' || value.front() == '\'');
+  bool quoted = value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'');
   if (trimmed || quoted) return "\"" + std::string(value) + "\"";
   return std::string(value);
 }
@@ -257,8 +255,7 @@ std::string_view PrivateProfile::trimBlanks(std::string_view text) {
 
 std::string PrivateProfile::unquoteValue(std::string_view rawValue) {
   std::string_view value = trimBlanks(rawValue);
-  if (value.size() >= 2 && value.front() == value.back() &&
-      (value.front() == '"' || value.front() == '\'')) {
+  if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'')) {
     value = value.substr(1, value.size() - 2);
   }
   return std::string(value);
@@ -274,14 +271,12 @@ bool PrivateProfile::equalNoCase(std::string_view a, std::string_view b) {
 
 // ---- snapshot --------------------------------------------------------------
 
-const PrivateProfile::Snapshot::Section* PrivateProfile::Snapshot::findSection(
-    std::string_view section) const {
+const PrivateProfile::Snapshot::Section* PrivateProfile::Snapshot::findSection(std::string_view section) const {
   auto it = index_.find(folded(section));
   return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
-std::optional<std::string> PrivateProfile::Snapshot::find(std::string_view section,
-                                                          std::string_view key) const {
+std::optional<std::string> PrivateProfile::Snapshot::find(std::string_view section, std::string_view key) const {
   const Section* found = findSection(section);
   if (found == nullptr) return std::nullopt;
   for (const Entry& entry : found->entries) {
@@ -296,9 +291,7 @@ std::string PrivateProfile::Snapshot::read(std::string_view section, std::string
   return value ? std::move(*value) : std::string(defaultValue);
 }
 
-bool PrivateProfile::Snapshot::hasSection(std::string_view section) const {
-  return findSection(section) != nullptr;
-}
+bool PrivateProfile::Snapshot::hasSection(std::string_view section) const { return findSection(section) != nullptr; }
 
 std::vector<std::string> PrivateProfile::Snapshot::sections() const {
   std::vector<std::string> names;
@@ -319,8 +312,7 @@ std::vector<std::string> PrivateProfile::Snapshot::keys(std::string_view section
 
 PrivateProfile::PrivateProfile(std::filesystem::path path) : path_(std::move(path)) {}
 
-std::optional<std::string> PrivateProfile::find(std::string_view section,
-                                                std::string_view key) const {
+std::optional<std::string> PrivateProfile::find(std::string_view section, std::string_view key) const {
   std::string content;
   if (readWholeFile(path_, content) != FileState::Read) return std::nullopt;
   // One pass; stops at the end of the first section of that name.
@@ -339,8 +331,7 @@ std::optional<std::string> PrivateProfile::find(std::string_view section,
   return std::nullopt;
 }
 
-std::string PrivateProfile::read(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue) const {
+std::string PrivateProfile::read(std::string_view section, std::string_view key, std::string_view defaultValue) const {
   std::optional<std::string> value = find(section, key);
   return value ? std::move(*value) : std::string(defaultValue);
 }
@@ -377,14 +368,11 @@ PrivateProfile::Snapshot PrivateProfile::snapshot() const {
   return snap;
 }
 
-std::vector<std::string> PrivateProfile::keys(std::string_view section) const {
-  return snapshot().keys(section);
-}
+std::vector<std::string> PrivateProfile::keys(std::string_view section) const { return snapshot().keys(section); }
 
 std::vector<std::string> PrivateProfile::sections() const { return snapshot().sections(); }
 
-bool PrivateProfile::write(std::string_view section, std::string_view key,
-                           std::optional<std::string_view> value) {
+bool PrivateProfile::write(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
   if (!validSectionName(section) || !validKeyName(key)) return false;
   if (value && hasLineBreak(*value)) return false;
 
@@ -430,8 +418,7 @@ bool PrivateProfile::write(std::string_view section, std::string_view key,
       --at;
     }
     if (doc.lines[at - 1].eol.empty()) doc.lines[at - 1].eol = newline;
-    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                     {std::string(key) + "=" + stored, newline});
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), {std::string(key) + "=" + stored, newline});
     return replaceFileAtomically(path_, doc.join());
   }
 

@@ -23,8 +23,7 @@ class PrivateProfile {
     // False when the file was missing or could not be read.
     bool loaded() const { return loaded_; }
     std::optional<std::string> find(std::string_view section, std::string_view key) const;
-    std::string read(std::string_view section, std::string_view key,
-                     std::string_view defaultValue) const;
+    std::string read(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     bool hasSection(std::string_view section) const;
     // Section names in file order, each once, spelled as first found.
     std::vector<std::string> sections() const;
@@ -59,8 +58,7 @@ class PrivateProfile {
   // quotes (double or single) is dropped. The first of equal keys wins; keys of
   // a repeated section after the first are not seen.
   std::optional<std::string> find(std::string_view section, std::string_view key) const;
-  std::string read(std::string_view section, std::string_view key,
-                   std::string_view defaultValue) const;
+  std::string read(std::string_view section, std::string_view key, std::string_view defaultValue) const;
   std::vector<std::string> keys(std::string_view section) const;
   std::vector<std::string> sections() const;
   Snapshot snapshot() const;
@@ -71,11 +69,8 @@ class PrivateProfile {
   // that reading would alter (surrounding blanks or quotes) is written quoted so
   // that it reads back unchanged. Returns false when the file cannot be read or
   // written, or when section, key or value cannot be stored on one line.
-  bool write(std::string_view section, std::string_view key,
-             std::optional<std::string_view> value);
-  bool removeKey(std::string_view section, std::string_view key) {
-    return write(section, key, std::nullopt);
-  }
+  bool write(std::string_view section, std::string_view key, std::optional<std::string_view> value);
+  bool removeKey(std::string_view section, std::string_view key) { return write(section, key, std::nullopt); }
   // Removes every section of that name with all its lines.
   bool removeSection(std::string_view section);
 

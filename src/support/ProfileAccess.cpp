@@ -11,8 +11,7 @@ void ProfileAccess::setIniFile(std::string path) {
   profile_.setPath(iniFile_);
 }
 
-std::string ProfileAccess::read(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const {
+std::string ProfileAccess::read(std::string_view section, std::string_view key, std::string_view defaultValue) const {
   return profile_.read(section, key, defaultValue);
 }
 
@@ -21,8 +20,7 @@ bool ProfileAccess::question(const std::string& text, std::string& title, bool& 
   return answer;
 }
 
-bool ProfileAccess::write(std::string_view section, std::string_view key,
-                          std::optional<std::string_view> value) {
+bool ProfileAccess::write(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
   return profile_.write(section, key, value);
 }
 

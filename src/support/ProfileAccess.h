@@ -26,8 +26,7 @@ class ProfileAccess {
   void setIniFile(std::string path);
 
   // 2. The value of key, or defaultValue when it is missing.
-  std::string read(std::string_view section, std::string_view key,
-                   std::string_view defaultValue) const;
+  std::string read(std::string_view section, std::string_view key, std::string_view defaultValue) const;
 
   // 3. Asks text as a Yes/No question under title; answer and the result are
   // true for yes. Without an asker the answer is no. The title is left as given.

@@ -40,9 +40,7 @@ std::filesystem::path UserSettings::defaultFolder() {
   return homeFolder() / ".config" / "kovexplr";
 }
 
-std::filesystem::path UserSettings::filePath() const {
-  return folder_ / (std::string(kApplication) + ".ini");
-}
+std::filesystem::path UserSettings::filePath() const { return folder_ / (std::string(kApplication) + ".ini"); }
 
 std::string UserSettings::get(std::string_view key, std::string_view defaultValue) const {
   return PrivateProfile(filePath()).read(kSection, key, defaultValue);

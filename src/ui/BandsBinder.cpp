@@ -203,8 +203,7 @@ void BandsBinder::rebuild() {
         toolBars_.push_back(toolBar);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -97,9 +97,12 @@ QWidget* BoundControls::any(controls::Control& model, QWidget* parent) {
 
 void BoundControls::detachAll() {
   for (const auto& binder : binders_) {
-    if (auto* tree = dynamic_cast<TreeBinder*>(binder.get())) tree->detach();
-    else if (auto* list = dynamic_cast<ListBinder*>(binder.get())) list->detach();
-    else if (auto* control = dynamic_cast<ControlBinder*>(binder.get())) control->detach();
+    if (auto* tree = dynamic_cast<TreeBinder*>(binder.get()))
+      tree->detach();
+    else if (auto* list = dynamic_cast<ListBinder*>(binder.get()))
+      list->detach();
+    else if (auto* control = dynamic_cast<ControlBinder*>(binder.get()))
+      control->detach();
   }
 }
 

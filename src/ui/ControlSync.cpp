@@ -28,9 +28,7 @@ Qt::CursorShape cursorFor(controls::MousePointer pointer) {
 void applyControlChange(QWidget& widget, const controls::Control& control, controls::ControlChange change,
                         const TwipsScale* placement) {
   switch (change) {
-    case controls::ControlChange::Enabled:
-      widget.setEnabled(control.enabled());
-      break;
+    case controls::ControlChange::Enabled: widget.setEnabled(control.enabled()); break;
     case controls::ControlChange::Visible:
       // A child follows its model; top-level windows are shown by their views.
       if (!widget.isWindow()) widget.setVisible(control.visible());
@@ -39,8 +37,10 @@ void applyControlChange(QWidget& widget, const controls::Control& control, contr
       if (!control.font().name.empty()) widget.setFont(fontFor(control.font(), widget.font()));
       break;
     case controls::ControlChange::MousePointer:
-      if (control.mousePointer() == controls::MousePointer::Default) widget.unsetCursor();
-      else widget.setCursor(cursorFor(control.mousePointer()));
+      if (control.mousePointer() == controls::MousePointer::Default)
+        widget.unsetCursor();
+      else
+        widget.setCursor(cursorFor(control.mousePointer()));
       break;
     case controls::ControlChange::Geometry:
       if (placement != nullptr && control.width() > 0 && control.height() > 0) {
@@ -48,14 +48,14 @@ void applyControlChange(QWidget& widget, const controls::Control& control, contr
                            placement->toPixelsX(control.width()), placement->toPixelsY(control.height()));
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 void applyControlState(QWidget& widget, const controls::Control& control, const TwipsScale* placement) {
-  for (controls::ControlChange change : {controls::ControlChange::Font, controls::ControlChange::Enabled, controls::ControlChange::MousePointer,
-                                   controls::ControlChange::Geometry, controls::ControlChange::Visible}) {
+  for (controls::ControlChange change :
+       {controls::ControlChange::Font, controls::ControlChange::Enabled, controls::ControlChange::MousePointer,
+        controls::ControlChange::Geometry, controls::ControlChange::Visible}) {
     applyControlChange(widget, control, change, placement);
   }
 }

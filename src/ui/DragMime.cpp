@@ -28,8 +28,10 @@ QMimeData* toMimeData(const controls::DragData& data) {
   auto* mime = new QMimeData;
   for (int format : data.formats()) {
     const std::string text = data.data(format);
-    if (format == controls::kTextFormat) mime->setText(QString::fromStdString(text));
-    else mime->setData(mimeTypeForFormat(format), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    if (format == controls::kTextFormat)
+      mime->setText(QString::fromStdString(text));
+    else
+      mime->setData(mimeTypeForFormat(format), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
   }
   return mime;
 }
@@ -39,8 +41,10 @@ controls::DragData fromMimeData(const QMimeData& mime) {
   for (const QString& type : mime.formats()) {
     const int format = formatForMimeType(type);
     if (format == 0) continue;
-    if (format == controls::kTextFormat) data.setData(format, mime.text().toStdString());
-    else data.setData(format, mime.data(type).toStdString());
+    if (format == controls::kTextFormat)
+      data.setData(format, mime.text().toStdString());
+    else
+      data.setData(format, mime.data(type).toStdString());
   }
   return data;
 }

@@ -107,16 +107,15 @@ void ExplorerWindow::layoutPanes() {
 
   const int listLeft = splitterX_ + kSplitterWidth;
   const int listWidth = std::max(0, width - listLeft);
-  const int pagingHeight =
-      std::max(pageNumber_->sizeHint().height(), pagingButtons_[0]->sizeHint().height()) + 2;
+  const int pagingHeight = std::max(pageNumber_->sizeHint().height(), pagingButtons_[0]->sizeHint().height()) + 2;
   const int gap = s.toPixelsY(kPaneGap);
   const int listHeight = std::max(0, paneHeight - pagingHeight - gap);
 
   placeModel(explorer_.treLibTree, QRect(0, 0, splitterX_, paneHeight));
   placeModel(explorer_.picSep, QRect(splitterX_, 0, kSplitterWidth, paneHeight));
   placeModel(explorer_.lvwLibList, QRect(listLeft, 0, listWidth, listHeight));
-  placeModel(explorer_.picBrwse, QRect(listLeft, listHeight + gap,
-                                       std::max(0, listWidth - s.toPixelsX(kPagingRightGap)), pagingHeight));
+  placeModel(explorer_.picBrwse,
+             QRect(listLeft, listHeight + gap, std::max(0, listWidth - s.toPixelsX(kPagingRightGap)), pagingHeight));
   layoutPagingBar();
 }
 
@@ -150,11 +149,16 @@ void ExplorerWindow::dropSplitterAt(const QPoint& clientPos) {
   controls::Control* target = &explorer_;
   QWidget* targetWidget = paneArea_;
   for (QWidget* w = paneArea_->childAt(clientPos); w != nullptr && w != paneArea_; w = w->parentWidget()) {
-    if (w == tree_) target = &explorer_.treLibTree;
-    else if (w == list_) target = &explorer_.lvwLibList;
-    else if (w == statusBar_) target = &explorer_.staMessage;
-    else if (w == pagingBar_) target = &explorer_.picBrwse;
-    else continue;
+    if (w == tree_)
+      target = &explorer_.treLibTree;
+    else if (w == list_)
+      target = &explorer_.lvwLibList;
+    else if (w == statusBar_)
+      target = &explorer_.staMessage;
+    else if (w == pagingBar_)
+      target = &explorer_.picBrwse;
+    else
+      continue;
     targetWidget = w;
     break;
   }
@@ -197,8 +201,7 @@ bool ExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
         dropSplitterAt(splitter_->mapTo(paneArea_, mouse->position().toPoint()));
         return true;
       }
-      default:
-        break;
+      default: break;
     }
   }
   if (!detached() && watched == pagingBar_ && event->type() == QEvent::Resize) {

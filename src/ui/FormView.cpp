@@ -132,41 +132,30 @@ void FormView::applyFocus() {
 }
 
 void FormView::applyPointer() {
-  if (form_.mousePointer() == controls::MousePointer::Default) window_->unsetCursor();
-  else window_->setCursor(cursorFor(form_.mousePointer()));
+  if (form_.mousePointer() == controls::MousePointer::Default)
+    window_->unsetCursor();
+  else
+    window_->setCursor(cursorFor(form_.mousePointer()));
 }
 
 void FormView::controlChanged(const controls::Control&, controls::ControlChange change) {
   switch (change) {
-    case controls::ControlChange::Caption:
-      window_->setWindowTitle(QString::fromStdString(form_.caption()));
-      break;
+    case controls::ControlChange::Caption: window_->setWindowTitle(QString::fromStdString(form_.caption())); break;
     case controls::ControlChange::Font:
       if (!form_.font().name.empty()) window_->setFont(fontFor(form_.font(), window_->font()));
       break;
-    case controls::ControlChange::Enabled:
-      window_->setEnabled(form_.enabled());
-      break;
-    case controls::ControlChange::Visible:
-      applyVisible();
-      break;
+    case controls::ControlChange::Enabled: window_->setEnabled(form_.enabled()); break;
+    case controls::ControlChange::Visible: applyVisible(); break;
     case controls::ControlChange::Geometry:
       if (syncing_ == 0) applyGeometry();
       break;
-    case controls::ControlChange::MousePointer:
-      applyPointer();
-      break;
+    case controls::ControlChange::MousePointer: applyPointer(); break;
     case controls::ControlChange::WindowState:
       if (syncing_ == 0) applyWindowState();
       break;
-    case controls::ControlChange::Topmost:
-      applyTopmost();
-      break;
-    case controls::ControlChange::Focus:
-      applyFocus();
-      break;
-    default:
-      break;
+    case controls::ControlChange::Topmost: applyTopmost(); break;
+    case controls::ControlChange::Focus: applyFocus(); break;
+    default: break;
   }
 }
 
@@ -185,8 +174,10 @@ void FormView::runModal() {
   const bool shown = window_->isVisible();
   if (shown) window_->hide();
   window_->setWindowModality(Qt::ApplicationModal);
-  if (!form_.visible()) form_.setVisible(true);
-  else applyVisible();
+  if (!form_.visible())
+    form_.setVisible(true);
+  else
+    applyVisible();
   QPointer<FormView> alive(this);
   QEventLoop loop;
   modalLoop_ = &loop;
@@ -259,8 +250,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ActivationChange:
       if (window_->isActiveWindow()) form_.userActivate();
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -24,7 +24,8 @@ QString helpHtmlFile(const std::string& helpFile) {
     info = QFileInfo(path);
   }
   const QString suffix = info.suffix().toLower();
-  if (info.isFile() && (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))) return info.absoluteFilePath();
+  if (info.isFile() && (suffix == QLatin1String("html") || suffix == QLatin1String("htm")))
+    return info.absoluteFilePath();
   const QString base = info.dir().filePath(info.completeBaseName());
   for (const char* extension : {".html", ".htm"}) {
     const QFileInfo candidate(base + QLatin1String(extension));

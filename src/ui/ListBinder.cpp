@@ -79,11 +79,13 @@ ListBinder::ListBinder(controls::ListModel& model, ListViewWidget& widget, Twips
   widget.reportView().setSelectionModel(selection);
   delete unused;
 
-  itemModel_->onLabelEdited = [this](const controls::ListItem& item, const QString& text) { onLabelEdited(item, text); };
+  itemModel_->onLabelEdited = [this](const controls::ListItem& item, const QString& text) {
+    onLabelEdited(item, text);
+  };
   connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { onQtSelectionChanged(); });
   connect(selection, &QItemSelectionModel::currentChanged, this, [this] { onQtSelectionChanged(); });
-  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&widget.listView()),
-                                  static_cast<QAbstractItemView*>(&widget.reportView())}) {
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(&widget.listView()), static_cast<QAbstractItemView*>(&widget.reportView())}) {
     connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { onClicked(index); });
     connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { onEditorClosed(); });
     view->viewport()->installEventFilter(this);
@@ -248,8 +250,10 @@ void ListBinder::applyColumns() {
   const auto& columns = model_.columns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const int section = static_cast<int>(i);
-    if (columns[i].width >= 0) header->resizeSection(section, std::max(0, scale_.toPixelsX(columns[i].width)));
-    else header->resizeSection(section, header->defaultSectionSize());
+    if (columns[i].width >= 0)
+      header->resizeSection(section, std::max(0, scale_.toPixelsX(columns[i].width)));
+    else
+      header->resizeSection(section, header->defaultSectionSize());
   }
 }
 
@@ -311,7 +315,8 @@ void ListBinder::onQtSelectionChanged() {
   QItemSelectionModel* selection = widget_->listView().selectionModel();
   std::vector<controls::ListItem*> selected;
   for (const QModelIndex& index : selection->selectedRows(0)) {
-    if (const controls::ListItem* item = itemModel_->itemAt(index.row())) selected.push_back(&model_.item(item->index()));
+    if (const controls::ListItem* item = itemModel_->itemAt(index.row()))
+      selected.push_back(&model_.item(item->index()));
   }
   std::sort(selected.begin(), selected.end(),
             [](const controls::ListItem* a, const controls::ListItem* b) { return a->index() < b->index(); });
@@ -387,21 +392,15 @@ bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::MouseMove:
         model_.userMouseMove(mouseEventFor(*static_cast<QMouseEvent*>(event), scale_));
         return false;
-      case QEvent::MouseButtonDblClick:
-        model_.userDoubleClick();
-        return false;
+      case QEvent::MouseButtonDblClick: model_.userDoubleClick(); return false;
       case QEvent::DragEnter:
-      case QEvent::DragMove:
-        return handleDrag(*static_cast<QDragMoveEvent*>(event), false);
+      case QEvent::DragMove: return handleDrag(*static_cast<QDragMoveEvent*>(event), false);
 
       case QEvent::Drop:
-        return forwardDrop(*static_cast<QDropEvent*>(event), [this](QDragMoveEvent& move, bool drop) {
-          return handleDrag(move, drop);
-        });
-      case QEvent::DragLeave:
-        return forwardDragLeave(model_);
-      default:
-        return false;
+        return forwardDrop(*static_cast<QDropEvent*>(event),
+                           [this](QDragMoveEvent& move, bool drop) { return handleDrag(move, drop); });
+      case QEvent::DragLeave: return forwardDragLeave(model_);
+      default: return false;
     }
   }
   return false;

@@ -6,7 +6,8 @@
 
 namespace kov::ui {
 
-ListItemModel::ListItemModel(const controls::ListModel& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
+ListItemModel::ListItemModel(const controls::ListModel& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list) {
   resetFromList();
 }
 
@@ -90,8 +91,7 @@ QVariant ListItemModel::data(const QModelIndex& index, int role) const {
   if (item == nullptr) return {};
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-      return QString::fromStdString(item->columnText(index.column()));
+    case Qt::EditRole: return QString::fromStdString(item->columnText(index.column()));
     case Qt::DecorationRole: {
       if (index.column() != 0) return {};
       const std::string& preferred = largeIcons_ ? item->icon() : item->smallIcon();
@@ -118,13 +118,13 @@ QVariant ListItemModel::data(const QModelIndex& index, int role) const {
         default: return {};
       }
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
 QVariant ListItemModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
   if (detached_) return QString();
   const auto& columns = list_.columns();
   if (section < 0 || static_cast<std::size_t>(section) >= columns.size()) return QString();

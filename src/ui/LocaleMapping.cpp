@@ -13,15 +13,15 @@ struct PrimaryEntry {
 
 // Primary language numbers of the suite's language identifiers.
 constexpr PrimaryEntry kPrimary[] = {
-    {QLocale::Arabic, 1},     {QLocale::Bulgarian, 2},  {QLocale::Catalan, 3},    {QLocale::Chinese, 4},
-    {QLocale::Czech, 5},      {QLocale::Danish, 6},     {QLocale::German, 7},     {QLocale::Greek, 8},
-    {QLocale::English, 9},    {QLocale::Spanish, 10},   {QLocale::Finnish, 11},   {QLocale::French, 12},
-    {QLocale::Hebrew, 13},    {QLocale::Hungarian, 14}, {QLocale::Icelandic, 15}, {QLocale::Italian, 16},
-    {QLocale::Japanese, 17},  {QLocale::Korean, 18},    {QLocale::Dutch, 19},     {QLocale::NorwegianBokmal, 20},
-    {QLocale::Polish, 21},    {QLocale::Portuguese, 22}, {QLocale::Romanian, 24}, {QLocale::Russian, 25},
-    {QLocale::Croatian, 26},  {QLocale::Slovak, 27},    {QLocale::Albanian, 28},  {QLocale::Swedish, 29},
-    {QLocale::Thai, 30},      {QLocale::Turkish, 31},   {QLocale::Indonesian, 33}, {QLocale::Ukrainian, 34},
-    {QLocale::Belarusian, 35}, {QLocale::Slovenian, 36}, {QLocale::Estonian, 37}, {QLocale::Latvian, 38},
+    {QLocale::Arabic, 1},      {QLocale::Bulgarian, 2},   {QLocale::Catalan, 3},     {QLocale::Chinese, 4},
+    {QLocale::Czech, 5},       {QLocale::Danish, 6},      {QLocale::German, 7},      {QLocale::Greek, 8},
+    {QLocale::English, 9},     {QLocale::Spanish, 10},    {QLocale::Finnish, 11},    {QLocale::French, 12},
+    {QLocale::Hebrew, 13},     {QLocale::Hungarian, 14},  {QLocale::Icelandic, 15},  {QLocale::Italian, 16},
+    {QLocale::Japanese, 17},   {QLocale::Korean, 18},     {QLocale::Dutch, 19},      {QLocale::NorwegianBokmal, 20},
+    {QLocale::Polish, 21},     {QLocale::Portuguese, 22}, {QLocale::Romanian, 24},   {QLocale::Russian, 25},
+    {QLocale::Croatian, 26},   {QLocale::Slovak, 27},     {QLocale::Albanian, 28},   {QLocale::Swedish, 29},
+    {QLocale::Thai, 30},       {QLocale::Turkish, 31},    {QLocale::Indonesian, 33}, {QLocale::Ukrainian, 34},
+    {QLocale::Belarusian, 35}, {QLocale::Slovenian, 36},  {QLocale::Estonian, 37},   {QLocale::Latvian, 38},
     {QLocale::Lithuanian, 39}, {QLocale::Vietnamese, 42},
 };
 
@@ -39,8 +39,7 @@ uint32_t chineseSublanguage(const QLocale& locale) {
 uint32_t sublanguage(const QLocale& locale) {
   const QLocale::Territory t = locale.territory();
   switch (locale.language()) {
-    case QLocale::Chinese:
-      return chineseSublanguage(locale);
+    case QLocale::Chinese: return chineseSublanguage(locale);
     case QLocale::English:
       switch (t) {
         case QLocale::UnitedKingdom: return 2;
@@ -63,12 +62,9 @@ uint32_t sublanguage(const QLocale& locale) {
         case QLocale::Switzerland: return 4;
         default: return 1;
       }
-    case QLocale::Spanish:
-      return t == QLocale::Mexico ? 2 : 1;
-    case QLocale::Portuguese:
-      return t == QLocale::Brazil ? 1 : 2;
-    default:
-      return 1;
+    case QLocale::Spanish: return t == QLocale::Mexico ? 2 : 1;
+    case QLocale::Portuguese: return t == QLocale::Brazil ? 1 : 2;
+    default: return 1;
   }
 }
 
@@ -85,8 +81,7 @@ uint32_t languageIdentifier(const QLocale& locale) {
 
 int localeCharset(const QLocale& locale) {
   switch (locale.language()) {
-    case QLocale::Chinese:
-      return chineseSublanguage(locale) == 2 || chineseSublanguage(locale) == 4 ? 134 : 136;
+    case QLocale::Chinese: return chineseSublanguage(locale) == 2 || chineseSublanguage(locale) == 4 ? 134 : 136;
     case QLocale::Japanese: return 128;
     case QLocale::Korean: return 129;
     case QLocale::Greek: return 161;

@@ -132,7 +132,7 @@ class GridBinder : public ControlBinder {
     table_.horizontalHeader()->setStretchLastSection(true);
     table_.setSelectionMode(QAbstractItemView::SingleSelection);
     table_.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     QObject::connect(&table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
       if (syncing_ != 0 || detached() || inEdit_) return;
       inEdit_ = true;
@@ -140,7 +140,11 @@ class GridBinder : public ControlBinder {
       inEdit_ = false;
       // A refused or rewritten edit shows once the view has closed its editor.
       QMetaObject::invokeMethod(
-          this, [this] { if (!detached()) changed(controls::ControlChange::Content); }, Qt::QueuedConnection);
+          this,
+          [this] {
+            if (!detached()) changed(controls::ControlChange::Content);
+          },
+          Qt::QueuedConnection);
     });
     QObject::connect(&table_, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
       if (syncing_ == 0 && !detached()) model_.userSelectCell(row, column);
@@ -333,8 +337,8 @@ bool OptionsWindow::keyNotTaken(QKeyEvent& event) {
   if (event.key() != Qt::Key_Escape) return false;
   // Esc while a cell is edited belongs to the editor.
   QWidget* focus = QApplication::focusWidget();
-  const bool editing = focus != nullptr && focus != grid_ && grid_->isAncestorOf(focus) &&
-                       qobject_cast<QComboBox*>(focus) == nullptr;
+  const bool editing =
+      focus != nullptr && focus != grid_ && grid_->isAncestorOf(focus) && qobject_cast<QComboBox*>(focus) == nullptr;
   if (editing) return false;
   options_.cmdCancel.userClick();
   return true;

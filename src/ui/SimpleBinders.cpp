@@ -49,7 +49,8 @@ void ControlBinder::detach() {
 void ControlBinder::applyAll() {
   if (!widget_) return;
   applyControlState(*widget_, control_, placeByModel_ ? &scale_ : nullptr);
-  for (controls::ControlChange change : {controls::ControlChange::Caption, controls::ControlChange::Content, controls::ControlChange::Selection})
+  for (controls::ControlChange change :
+       {controls::ControlChange::Caption, controls::ControlChange::Content, controls::ControlChange::Selection})
     changed(change);
 }
 
@@ -82,8 +83,7 @@ bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
       const int code = formKeyCode(key->key());
       return code != 0 && control_.userKeyUp(code, formShiftState(key->modifiers())) == 0;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -166,8 +166,10 @@ void TextBoxBinder::showSelection() {
   const std::string& text = model_.text();
   const int start = charOffset(text, model_.selStart());
   const int end = charOffset(text, model_.selStart() + model_.selLength());
-  if (end > start) edit_.setSelection(start, end - start);
-  else edit_.setCursorPosition(start);
+  if (end > start)
+    edit_.setSelection(start, end - start);
+  else
+    edit_.setCursorPosition(start);
 }
 
 void TextBoxBinder::changed(controls::ControlChange change) {
@@ -232,7 +234,9 @@ void PictureWidget::setModel(controls::PictureBox* model, TwipsScale scale) {
   scale_ = scale;
 }
 
-QSize PictureWidget::sizeHint() const { return picture_.isNull() ? QSize(16, 16) : picture_.deviceIndependentSize().toSize(); }
+QSize PictureWidget::sizeHint() const {
+  return picture_.isNull() ? QSize(16, 16) : picture_.deviceIndependentSize().toSize();
+}
 
 void PictureWidget::paintEvent(QPaintEvent*) {
   if (!picture_.isNull()) {
@@ -246,7 +250,8 @@ void PictureWidget::resizeEvent(QResizeEvent*) {
   if (model_ != nullptr) model_->userResize(scale_.toTwipsX(width()), scale_.toTwipsY(height()));
 }
 
-PictureBoxBinder::PictureBoxBinder(controls::PictureBox& model, PictureWidget& widget, TwipsScale scale, bool placeByModel)
+PictureBoxBinder::PictureBoxBinder(controls::PictureBox& model, PictureWidget& widget, TwipsScale scale,
+                                   bool placeByModel)
     : ControlBinder(model, widget, scale, placeByModel), picture_(widget) {
   picture_.setModel(&model, scale);
   applyAll();

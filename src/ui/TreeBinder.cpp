@@ -57,9 +57,7 @@ TreeBinder::TreeBinder(controls::TreeModel& model, QTreeWidget& widget, TwipsSca
           [this](QTreeWidgetItem* item, int column) { onItemChanged(item, column); });
   connect(widget.itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { onEditorClosed(); });
 
-  model_.setHitTester([this](double x, double y) {
-    return nodeAt(QPoint(scale_.toPixelsX(x), scale_.toPixelsY(y)));
-  });
+  model_.setHitTester([this](double x, double y) { return nodeAt(QPoint(scale_.toPixelsX(x), scale_.toPixelsY(y))); });
   model_.setObserver(this);
   applyControlState(widget, model_, placeByModel_ ? &scale_ : nullptr);
   rebuild();
@@ -379,17 +377,13 @@ bool TreeBinder::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::DragEnter:
-    case QEvent::DragMove:
-      return handleDrag(*static_cast<QDragMoveEvent*>(event), false);
+    case QEvent::DragMove: return handleDrag(*static_cast<QDragMoveEvent*>(event), false);
 
     case QEvent::Drop:
-      return forwardDrop(*static_cast<QDropEvent*>(event), [this](QDragMoveEvent& move, bool drop) {
-        return handleDrag(move, drop);
-      });
-    case QEvent::DragLeave:
-      return forwardDragLeave(model_);
-    default:
-      return false;
+      return forwardDrop(*static_cast<QDropEvent*>(event),
+                         [this](QDragMoveEvent& move, bool drop) { return handleDrag(move, drop); });
+    case QEvent::DragLeave: return forwardDragLeave(model_);
+    default: return false;
   }
 }
 

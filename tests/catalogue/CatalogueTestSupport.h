@@ -6,21 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "catalogue/CatalogueControls.h"
 #include "catalogue/ExplorerCatalogue.h"
-#include "testsupport/ScriptedDesktop.h"
-#include "testsupport/TempFolder.h"
 #include "host/Commands.h"
-#include "testsupport/ExplorerParts.h"
 #include "kernel/FaultKernel.h"
 #include "kernel/LibraryFile.h"
 #include "kernel/RealKernel.h"
+#include "testsupport/ExplorerParts.h"
+#include "testsupport/ScriptedDesktop.h"
+#include "testsupport/TempFolder.h"
 
 namespace kov::test {
 
@@ -39,8 +39,8 @@ inline std::string numberedName(const std::string& prefix, int i) {
 
 // Ten element fields whose texts tell which field and element they are.
 inline std::vector<std::string> elementFields(const std::string& name) {
-  return {name + " full", "ext-" + name, "zsr-" + name, "Acme", "RES", "SMD", "CHIP", "mm-" + name, "zec-" + name,
-          "RSYM"};
+  return {name + " full", "ext-" + name, "zsr-" + name, "Acme",        "RES",
+          "SMD",          "CHIP",        "mm-" + name,  "zec-" + name, "RSYM"};
 }
 
 inline kernel::Element sampleElement(const std::string& name) {

@@ -11,12 +11,12 @@
 #include "catalogue/ExplorerCatalogue.h"
 #include "dialogs/frmOptions.h"
 #include "explorer/ExplorerComponent.h"
-#include "testsupport/SampleWorkspace.h"
-#include "testsupport/ScriptedDesktop.h"
-#include "testsupport/TempFolder.h"
 #include "host/Commands.h"
 #include "kernel/FaultKernel.h"
 #include "kernel/RealKernel.h"
+#include "testsupport/SampleWorkspace.h"
+#include "testsupport/ScriptedDesktop.h"
+#include "testsupport/TempFolder.h"
 
 namespace kov::test {
 namespace {
@@ -75,8 +75,8 @@ TEST_F(ExplorerFormTest, StartUpBuildsTheTreeAndListsTheFirstKind) {
   ASSERT_EQ(tree.roots().size(), 2u);
   EXPECT_EQ(tree.roots()[0]->key(), "PART|1");
   EXPECT_EQ(tree.roots()[1]->key(), "SYM|1");
-  for (const char* key : {"PART|2|BULK.PART", "PART|2|RESISTOR.PART", "PART|2|SYSTEM.PART",
-                          "PART|4|(PROJECT LIBRARY)", "SYM|2|IC.SYMBOL", "SYM|4|(PROJECT LIBRARY)"}) {
+  for (const char* key : {"PART|2|BULK.PART", "PART|2|RESISTOR.PART", "PART|2|SYSTEM.PART", "PART|4|(PROJECT LIBRARY)",
+                          "SYM|2|IC.SYMBOL", "SYM|4|(PROJECT LIBRARY)"}) {
     EXPECT_NE(tree.find(key), nullptr) << key;
   }
   EXPECT_EQ(tree.find("PKG|1"), nullptr);
@@ -98,9 +98,9 @@ TEST_F(ExplorerFormTest, StartUpBuildsTheTreeAndListsTheFirstKind) {
 TEST_F(ExplorerFormTest, ClickingALibraryListsPageOneWithTheColumnsOfTheOptions) {
   ASSERT_TRUE(component->Load(0));
   click("PART|2|BULK.PART");
-  EXPECT_EQ(columnCaptions(), (std::vector<std::string>{"Name", "Library", "Full Name", "Symbol", "Package",
-                                                        "Package Type", "Manufacturer", "Technology", "Type",
-                                                        "MM Sim Code", "Zel Element Code"}));
+  EXPECT_EQ(columnCaptions(),
+            (std::vector<std::string>{"Name", "Library", "Full Name", "Symbol", "Package", "Package Type",
+                                      "Manufacturer", "Technology", "Type", "MM Sim Code", "Zel Element Code"}));
   ASSERT_EQ(form().lvwLibList.count(), 50u);
   EXPECT_EQ(form().lvwLibList.item(0).key(), "PART|3|1");
   EXPECT_EQ(form().txtPage.text(), "Page : 1 of 3");

@@ -45,13 +45,12 @@ TEST_F(ExplorerTreeTest, BuildsElementAndSymbolBranchesWithProjectLibraryAndFile
     const char* selectedImage;
     const char* tag;
   };
-  const NodeCase cases[] = {
-      {"PART|1", "Elements", "PART", "PART", "FOLD"},
-      {"PART|4|(PROJECT LIBRARY)", "(PROJECT LIBRARY)", "FOLDERPART", "FOLDERPARTOPEN", "LOCAL"},
-      {"PART|2|RES.PART", "RES.PART", "FOLDERPART", "FOLDERPARTOPEN", "PART"},
-      {"SYM|1", "Symbols", "SYM", "SYM", "FOLD"},
-      {"SYM|4|(PROJECT LIBRARY)", "(PROJECT LIBRARY)", "FOLDERSYM", "FOLDERSYMOPEN", "LOCAL"},
-      {"SYM|2|IC.SYMBOL", "IC.SYMBOL", "FOLDERSYM", "FOLDERSYMOPEN", "SYM"}};
+  const NodeCase cases[] = {{"PART|1", "Elements", "PART", "PART", "FOLD"},
+                            {"PART|4|(PROJECT LIBRARY)", "(PROJECT LIBRARY)", "FOLDERPART", "FOLDERPARTOPEN", "LOCAL"},
+                            {"PART|2|RES.PART", "RES.PART", "FOLDERPART", "FOLDERPARTOPEN", "PART"},
+                            {"SYM|1", "Symbols", "SYM", "SYM", "FOLD"},
+                            {"SYM|4|(PROJECT LIBRARY)", "(PROJECT LIBRARY)", "FOLDERSYM", "FOLDERSYMOPEN", "LOCAL"},
+                            {"SYM|2|IC.SYMBOL", "IC.SYMBOL", "FOLDERSYM", "FOLDERSYMOPEN", "SYM"}};
   for (const NodeCase& c : cases) {
     SCOPED_TRACE(c.key);
     const controls::TreeNode* node = tree().find(c.key);
@@ -144,8 +143,8 @@ TEST_F(ExplorerTreeTest, AddNodeAddsOrRetitles) {
 
 TEST_F(ExplorerTreeTest, SelectedKindFollowsTheSelectedKey) {
   const std::pair<const char*, int> cases[] = {{"PART|2|A.PART", kElementKind}, {"SYM|1", kSymbolKind},
-                                               {" pkg |2|X", kPackageKind},      {"PAD|4|X", kPadstackKind},
-                                               {"FOLD", kElementKind},           {"OTHER|1", kElementKind}};
+                                               {" pkg |2|X", kPackageKind},     {"PAD|4|X", kPadstackKind},
+                                               {"FOLD", kElementKind},          {"OTHER|1", kElementKind}};
   EXPECT_EQ(catalogue->SelectedKind(), kElementKind);  // nothing selected
   for (const auto& [key, kind] : cases) {
     tree().clear();
@@ -255,7 +254,7 @@ TEST_F(ExplorerTreeTest, DragOverEffectFollowsKindFormatShiftAndSystemLibraries)
       {"PART|2|A.PART", "PART|2|SYS.PART", &partData, 0, controls::kDropEffectNone},  // into a system library
       {"PART|2|SYS.PART", "PART|2|B.PART", &partData, 0, controls::kDropEffectCopy},
       {"PART|2|SYS.PART", "PART|2|B.PART", &partData, controls::kShiftMask, controls::kDropEffectNone},  // no move out
-      {"PART|2|A.PART", "PART|1", &partData, 0, controls::kDropEffectNone},           // a folder
+      {"PART|2|A.PART", "PART|1", &partData, 0, controls::kDropEffectNone},                              // a folder
       {"PART|2|A.PART", "PART|4|(PROJECT LIBRARY)", &partData, 0, controls::kDropEffectNone},
       {"PART|2|A.PART", "SYM|2|S.SYMBOL", &symbolData, 0, controls::kDropEffectCopy},
   };

@@ -39,10 +39,15 @@ TEST(LibraryKindsTest, KindTableHoldsTagsExtensionsIconsAndBits) {
 }
 
 TEST(LibraryKindsTest, FileKindComesFromTheLastExtensionWithoutCase) {
-  const std::pair<const char*, int> cases[] = {
-      {"RES.PART", kElementKind},     {"res.part", kElementKind},       {"A.B.Symbol", kSymbolKind},
-      {"X.PACKAGE", kPackageKind},    {"X.padstack", kPadstackKind},    {"X.PART.BAK", -1},
-      {"PART", -1},                   {"X.SYM", -1},                    {"", -1}};
+  const std::pair<const char*, int> cases[] = {{"RES.PART", kElementKind},
+                                               {"res.part", kElementKind},
+                                               {"A.B.Symbol", kSymbolKind},
+                                               {"X.PACKAGE", kPackageKind},
+                                               {"X.padstack", kPadstackKind},
+                                               {"X.PART.BAK", -1},
+                                               {"PART", -1},
+                                               {"X.SYM", -1},
+                                               {"", -1}};
   for (const auto& [name, kind] : cases) EXPECT_EQ(kindIndexOfFileName(name), kind) << name;
   EXPECT_EQ(kindIndexOfTag(" pkg "), kPackageKind);
   EXPECT_EQ(kindIndexOfTag("FOLD"), -1);
@@ -88,19 +93,18 @@ TEST(LibraryKindsTest, ObjectTagsAddProjectAndSystemBitsTo128) {
 }
 
 TEST(NameRulesTest, ValidNamesAreShortAndUseLettersDigitsBlanksAndSixMarks) {
-  const std::pair<std::string, bool> cases[] = {
-      {"", true},
-      {"R 10K_1/2-A@5%", true},
-      {"lower case ok", true},
-      {" _/-@%", true},
-      {std::string(63, 'A'), true},
-      {std::string(64, 'A'), false},
-      {"R#1", false},
-      {"RES.1", false},
-      {"A,B", false},
-      {"A|B", false},
-      {"Ä", false},
-      {"TAB\tX", false}};
+  const std::pair<std::string, bool> cases[] = {{"", true},
+                                                {"R 10K_1/2-A@5%", true},
+                                                {"lower case ok", true},
+                                                {" _/-@%", true},
+                                                {std::string(63, 'A'), true},
+                                                {std::string(64, 'A'), false},
+                                                {"R#1", false},
+                                                {"RES.1", false},
+                                                {"A,B", false},
+                                                {"A|B", false},
+                                                {"Ä", false},
+                                                {"TAB\tX", false}};
   for (const auto& [name, valid] : cases) EXPECT_EQ(IsValidName(name), valid) << "'" << name << "'";
 }
 
@@ -115,8 +119,8 @@ TEST(NameRulesTest, CountsKeepTheirSignPositionAndTypedNumbersReadTheirLeadingNu
   EXPECT_EQ(formatCount(12), " 12");
   EXPECT_EQ(formatCount(0), " 0");
   EXPECT_EQ(formatCount(-3), "-3");
-  const std::pair<const char*, double> numbers[] = {{"2", 2},     {" 3 ", 3},   {"2abc", 2}, {"abc", 0},
-                                                    {"", 0},      {"-1", -1},  {"2.6", 2.6}, {"1,5", 1}};
+  const std::pair<const char*, double> numbers[] = {{"2", 2}, {" 3 ", 3}, {"2abc", 2},  {"abc", 0},
+                                                    {"", 0},  {"-1", -1}, {"2.6", 2.6}, {"1,5", 1}};
   for (const auto& [text, value] : numbers) EXPECT_DOUBLE_EQ(leadingNumber(text), value) << text;
 }
 

@@ -9,8 +9,8 @@ namespace {
 using catalogue::kElementKind;
 
 std::string generalOptions(int displayMode, int perPage) {
-  return "[Explorer General Options]\nNumber= 2\n1=Display Mode," + std::to_string(displayMode) +
-         "\n2=Items in Page," + std::to_string(perPage) + "\n";
+  return "[Explorer General Options]\nNumber= 2\n1=Display Mode," + std::to_string(displayMode) + "\n2=Items in Page," +
+         std::to_string(perPage) + "\n";
 }
 
 // Counts what the list tells its view.
@@ -156,7 +156,8 @@ TEST_F(LibraryListerTest, PagingKeepsTheListingWhileTheFileIsUnchanged) {
 
   // Another writer changes the library: the next page reads it again.
   {
-    auto lib = kernel::LibraryFile::open(libPath("BIG.PART"), kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
+    auto lib =
+        kernel::LibraryFile::open(libPath("BIG.PART"), kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
     ASSERT_TRUE(lib->save("E00000", sampleElement("E00000")));
   }
   controls.cmdBrwse[2].userClick();
@@ -215,9 +216,8 @@ TEST_F(LibraryListerTest, LibraryFilesOfAKindWithTheProjectLibraryLast) {
   EXPECT_FALSE(controls.picBrwse.enabled());
   EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Default);
 
-  const std::pair<int, const char*> kinds[] = {{1, " 1 Symbol Libraries found "},
-                                               {2, " 0 Package Libraries found "},
-                                               {3, " 0 Padstack Libraries found "}};
+  const std::pair<int, const char*> kinds[] = {
+      {1, " 1 Symbol Libraries found "}, {2, " 0 Package Libraries found "}, {3, " 0 Padstack Libraries found "}};
   for (const auto& [kind, text] : kinds) {
     catalogue->FillExplorerList(kind);
     EXPECT_EQ(status(), text);
@@ -306,7 +306,8 @@ TEST_F(LibraryListerTest, SymbolPackageAndPadstackLibraries) {
   writeLibrary("S.SYMBOL", kernel::LibType::Symbol,
                {kernel::Symbol{"NAND", "Gate" + sep + "Logic" + sep + "4" + sep + "IEC", {}, {}},
                 kernel::Symbol{"AND", "Gate", {}, {}}});
-  writeLibrary("P.PACKAGE", kernel::LibType::Symbol, {kernel::Package{"SO8", "Small" + sep + "SMD" + sep + "8", {}, {}}});
+  writeLibrary("P.PACKAGE", kernel::LibType::Symbol,
+               {kernel::Package{"SO8", "Small" + sep + "SMD" + sep + "8", {}, {}}});
   kernel::Padstack pad;
   pad.name = "R50";
   pad.description = "first" + sep + "Round" + sep + "50";

@@ -17,7 +17,8 @@ const std::string kSep = "\xC2\x80";
 TEST(DescriptionTest, ElementDescriptionIsPackageWordThenTenFields) {
   const ElementRecord r = elementFromDescription(
       "R1", "/lib/R.PART",
-      kernel::elementDescription("0603", {"Full", "Ext", "Zsr", "Maker", "Type", "Tech", "PkgType", "MM", "Zec", "S1,S2"}));
+      kernel::elementDescription("0603",
+                                 {"Full", "Ext", "Zsr", "Maker", "Type", "Tech", "PkgType", "MM", "Zec", "S1,S2"}));
   EXPECT_EQ(r.Name, "R1");
   EXPECT_EQ(r.Library, "/lib/R.PART");
   EXPECT_EQ(r.Package, "0603");
@@ -34,8 +35,8 @@ TEST(DescriptionTest, ElementDescriptionIsPackageWordThenTenFields) {
   EXPECT_EQ(r.FirstSymbol, "");  // library listings leave it empty
   EXPECT_EQ(r.Status(), 0);
   // Record order of the sixteen strings.
-  const std::vector<std::string> order = {"/lib/R.PART", "R1", "Full", "S1,S2", "", "0603", "PkgType", "Maker",
-                                          "Tech", "Type", "Ext", "MM", "Zsr", "Zec", "", ""};
+  const std::vector<std::string> order = {"/lib/R.PART", "R1",   "Full", "S1,S2", "",    "0603", "PkgType", "Maker",
+                                          "Tech",        "Type", "Ext",  "MM",    "Zsr", "Zec",  "",        ""};
   for (int n = 1; n <= ElementRecord::kStringCount; ++n) EXPECT_EQ(r.field(n), order[static_cast<size_t>(n - 1)]) << n;
 }
 
@@ -120,7 +121,8 @@ TEST(ListingArraysTest, ColumnEntriesShowTheirFields) {
   ListingArrays lists;
   lists.ElementList.push_back(elementFromDescription(
       "R1", "/l/R.PART",
-      kernel::elementDescription("0603", {"Full", "Ext", "Zsr", "Maker", "Type", "Tech", "PkgType", "MM", "Zec", "Sym"})));
+      kernel::elementDescription("0603",
+                                 {"Full", "Ext", "Zsr", "Maker", "Type", "Tech", "PkgType", "MM", "Zec", "Sym"})));
   const std::vector<std::string> elementColumns = {"/l/R.PART", "Full", "Sym", "0603", "PkgType", "Maker",
                                                    "Tech",      "Type", "Ext", "MM",   "Zsr",     "Zec"};
   ASSERT_EQ(columnFieldCount(kElementKind), 12);

@@ -153,8 +153,8 @@ TEST_F(NodeClickTest, ListStyleAndToolsAndReportRelist) {
   catalogue->hooks.ShowListStyleInTools = [&](int style) { toolStyles.push_back(style); };
   click("PART|2|A.PART");
   const std::pair<int, controls::ListViewStyle> styles[] = {{0, controls::ListViewStyle::SmallIcon},
-                                                      {1, controls::ListViewStyle::SmallIcon},
-                                                      {2, controls::ListViewStyle::List}};
+                                                            {1, controls::ListViewStyle::SmallIcon},
+                                                            {2, controls::ListViewStyle::List}};
   const int reads = kernel.calls("E_GetPartInfo");
   for (const auto& [style, expected] : styles) {
     catalogue->SetListStyle(style);

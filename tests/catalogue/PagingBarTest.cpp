@@ -66,8 +66,8 @@ TEST_F(PagingBarTest, ButtonsMoveThroughThePagesAndRelist) {
     int page;
     const char* firstKey;
   };
-  const Step steps[] = {{2, 2, "PART|3|51"},  {2, 3, "PART|3|101"}, {2, 3, "PART|3|101"}, {1, 2, "PART|3|51"},
-                        {0, 1, "PART|3|1"},   {1, 1, "PART|3|1"},   {3, 3, "PART|3|101"}};
+  const Step steps[] = {{2, 2, "PART|3|51"}, {2, 3, "PART|3|101"}, {2, 3, "PART|3|101"}, {1, 2, "PART|3|51"},
+                        {0, 1, "PART|3|1"},  {1, 1, "PART|3|1"},   {3, 3, "PART|3|101"}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.button);
     // The disabled ones are pressed through the form's entry point.
@@ -117,8 +117,8 @@ TEST_F(PagingBarTest, PageNumberBoxTakesPagesInRangeOnEnter) {
     const char* typed;
     int page;
   };
-  const Case cases[] = {{"2", 2}, {"abc", 2}, {"0", 2}, {"4", 2}, {"99", 2}, {"-1", 2},
-                        {"3", 3}, {" 1 ", 1}, {"2.6", 3}, {"", 3}};
+  const Case cases[] = {{"2", 2},  {"abc", 2}, {"0", 2},   {"4", 2},   {"99", 2},
+                        {"-1", 2}, {"3", 3},   {" 1 ", 1}, {"2.6", 3}, {"", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     typePage(c.typed);
@@ -137,8 +137,9 @@ TEST_F(PagingBarTest, PageNumberBoxTakesPagesInRangeOnEnter) {
 TEST_F(PagingBarTest, LayoutPlacesTheControlsInOrder) {
   controls.picBrwse.move(3000, 2000, 6000, catalogue::kPagingBarHeight);
   catalogue->pagingBar().Layout();
-  const controls::Control* order[] = {&controls.cmdBrwse[0], &controls.cmdBrwse[1], &controls.txtBrwse, &controls.txtPage,
-                                &controls.cmdBrwse[2], &controls.cmdBrwse[3], &controls.cmdBrwse[4]};
+  const controls::Control* order[] = {&controls.cmdBrwse[0], &controls.cmdBrwse[1], &controls.txtBrwse,
+                                      &controls.txtPage,     &controls.cmdBrwse[2], &controls.cmdBrwse[3],
+                                      &controls.cmdBrwse[4]};
   double x = 0;
   for (const controls::Control* control : order) {
     EXPECT_DOUBLE_EQ(control->left(), x) << control->name() << control->index();

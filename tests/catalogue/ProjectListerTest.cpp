@@ -62,10 +62,14 @@ TEST_F(ProjectListerTest, UsageChecksSearchEverySheetAndTheLayoutAndRestoreTheSh
     const char* name;
     bool used;
   };
-  const Case cases[] = {{catalogue::kElementKind, "R1E", true},   // on the second sheet
-                        {catalogue::kElementKind, "C1E", true},   // in the layout
-                        {kElementKind, "U1E", false}, {catalogue::kSymbolKind, "RSYM", true},   {catalogue::kSymbolKind, "CSYM", false},
-                        {catalogue::kPackageKind, "P0603", true}, {catalogue::kPackageKind, "PSO8", false}, {catalogue::kPadstackKind, "PAD1", false},
+  const Case cases[] = {{catalogue::kElementKind, "R1E", true},  // on the second sheet
+                        {catalogue::kElementKind, "C1E", true},  // in the layout
+                        {kElementKind, "U1E", false},
+                        {catalogue::kSymbolKind, "RSYM", true},
+                        {catalogue::kSymbolKind, "CSYM", false},
+                        {catalogue::kPackageKind, "P0603", true},
+                        {catalogue::kPackageKind, "PSO8", false},
+                        {catalogue::kPadstackKind, "PAD1", false},
                         {kElementKind, "", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(catalogue::usedInProject(kernel, c.kind, c.name), c.used) << c.name;
@@ -134,7 +138,7 @@ TEST_F(ProjectListerTest, ProjectPadstacksThroughThePackagesOnce) {
   EXPECT_EQ(pads[2].Description2, "Square");
   EXPECT_EQ(pads[1].Status(), 2);
   EXPECT_EQ(catalogue->lists.UpperBound(catalogue::kPackageKind), 2);  // the packages were read on the way
-  EXPECT_EQ(real.S_Symbol(kernel::kTempSymbol0), 0);              // no temporary symbol left behind
+  EXPECT_EQ(real.S_Symbol(kernel::kTempSymbol0), 0);                   // no temporary symbol left behind
   EXPECT_TRUE(desktop.messageBoxes.empty());
   EXPECT_EQ(status(), " 2 Padstack(s) found ");
 }
@@ -157,11 +161,10 @@ TEST_F(ProjectListerTest, FailingKernelCallsSkipObjectsAndClearBusy) {
     std::vector<std::string> items;
     const char* status;
   };
-  const Case cases[] = {
-      {"D_ReadDevice", 2, "PART|4|(PROJECT LIBRARY)", {"R1E", "U1E"}, " 2 Element(s) found "},
-      {"DB_DeviceMap", 0, "PART|4|(PROJECT LIBRARY)", {}, " 0 Element(s) found "},
-      {"S_ReadSymbol", 1, "SYM|4|(PROJECT LIBRARY)", {"CSYM"}, " 1 Symbol(s) found "},
-      {"OM_SearchMask", 0, "PKG|4|(PROJECT LIBRARY)", {}, " 0 Package(s) found "}};
+  const Case cases[] = {{"D_ReadDevice", 2, "PART|4|(PROJECT LIBRARY)", {"R1E", "U1E"}, " 2 Element(s) found "},
+                        {"DB_DeviceMap", 0, "PART|4|(PROJECT LIBRARY)", {}, " 0 Element(s) found "},
+                        {"S_ReadSymbol", 1, "SYM|4|(PROJECT LIBRARY)", {"CSYM"}, " 1 Symbol(s) found "},
+                        {"OM_SearchMask", 0, "PKG|4|(PROJECT LIBRARY)", {}, " 0 Package(s) found "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     kernel.clear();

@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 
 class FolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kernel::LibraryFile::setSyncWrites(false);
-  }
+  void SetUp() override { kernel::LibraryFile::setSyncWrites(false); }
   void write(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
@@ -51,19 +49,28 @@ TEST_F(FolderTest, ListsStopAtTheFirstMissingKey) {
 }
 
 TEST_F(FolderTest, SystemLibraryTestComparesTheWholeNameWithoutCase) {
-  const SystemLibraries libs = read("[T2K_DEVLIBS]\n1=SYSTEM.PART,0\n2=/lib/FULL.PART,0\n[T2K_LAYLIBS]\n1=sys.package\n");
-  const std::pair<const char*, bool> cases[] = {
-      {"SYSTEM.PART", true},     {"system.part", true},     {"SYSTEM.SYMBOL", false},  // same stem, other kind
-      {"OTHER.PART", false},     {"/lib/SYSTEM.PART", false},                           // a path is another name
-      {"/lib/FULL.PART", true},  {"FULL.PART", false},       {"SYS.PACKAGE", true},
-      {"NOTES.TXT", true},       {"NOEXTENSION", true},      {"", true},
-      {"   ", true},             {"(PROJECT LIBRARY)", true}};
+  const SystemLibraries libs =
+      read("[T2K_DEVLIBS]\n1=SYSTEM.PART,0\n2=/lib/FULL.PART,0\n[T2K_LAYLIBS]\n1=sys.package\n");
+  const std::pair<const char*, bool> cases[] = {{"SYSTEM.PART", true},
+                                                {"system.part", true},
+                                                {"SYSTEM.SYMBOL", false},  // same stem, other kind
+                                                {"OTHER.PART", false},
+                                                {"/lib/SYSTEM.PART", false},  // a path is another name
+                                                {"/lib/FULL.PART", true},
+                                                {"FULL.PART", false},
+                                                {"SYS.PACKAGE", true},
+                                                {"NOTES.TXT", true},
+                                                {"NOEXTENSION", true},
+                                                {"", true},
+                                                {"   ", true},
+                                                {"(PROJECT LIBRARY)", true}};
   for (const auto& [name, system] : cases) EXPECT_EQ(libs.IsSystemLibrary(name, false), system) << name;
   for (const auto& [name, system] : cases) EXPECT_FALSE(libs.IsSystemLibrary(name, true)) << name;
 }
 
 TEST_F(FolderTest, FileListBoxListsMatchingFilesSortedWithoutCase) {
-  for (const char* name : {"b.PART", "A.PART", "c.part", "D.SYMBOL", "E.PART.kovtmp", "F.PART.bak"}) write(dir / name, "x");
+  for (const char* name : {"b.PART", "A.PART", "c.part", "D.SYMBOL", "E.PART.kovtmp", "F.PART.bak"})
+    write(dir / name, "x");
   fs::create_directories(dir / "DIRECTORY.PART");
   FileListBox box(dir.path().string(), "*.PART");
   ASSERT_TRUE(box.Refresh());

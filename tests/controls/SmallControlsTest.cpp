@@ -52,7 +52,9 @@ TEST(CheckListTest, UserEventsCarryTheEntry) {
   list.add("Library", true);
   list.add("FullName", false);
   std::vector<std::string> events;
-  list.onItemCheck = [&](int index) { events.push_back("check " + std::to_string(index) + "=" + std::to_string(list.checked(index))); };
+  list.onItemCheck = [&](int index) {
+    events.push_back("check " + std::to_string(index) + "=" + std::to_string(list.checked(index)));
+  };
   list.onClick = [&] { events.push_back("click " + std::to_string(list.listIndex())); };
 
   list.userToggleCheck(1);
@@ -214,7 +216,8 @@ class SampleForm : public Form {
     cancel.setTag("99388");
     label.setCaption("no tag");
     list.setTag("123");  // a control without a caption keeps none
-    for (Control* c : std::initializer_list<Control*>{&ok, &cancel, &label, &list, &tree, &bands, &up0, &up1}) addControl(*c);
+    for (Control* c : std::initializer_list<Control*>{&ok, &cancel, &label, &list, &tree, &bands, &up0, &up1})
+      addControl(*c);
   }
   Button ok{"cmdOk"};
   Button cancel{"cmdCancel"};
@@ -228,7 +231,8 @@ class SampleForm : public Form {
 
 TEST(FormTest, LocalisationWalksEveryControl) {
   SampleForm form;
-  const std::map<std::string, std::string> german{{"5043", "Bibliothekssuchfolge"}, {"99177", "Annehmen"}, {"123", "nie"}};
+  const std::map<std::string, std::string> german{
+      {"5043", "Bibliothekssuchfolge"}, {"99177", "Annehmen"}, {"123", "nie"}};
   const ControlFont font{"Arial", 8, 161, false};
 
   auto localise = [&](Control& c) {
@@ -265,9 +269,9 @@ TEST(FormTest, StateFocusAndClose) {
   form.setMousePointer(MousePointer::Hourglass);
   form.setTopmost(true);
 
-  EXPECT_EQ(recorder.changes, (std::vector<ControlChange>{ControlChange::Geometry, ControlChange::WindowState,
-                                                          ControlChange::Topmost, ControlChange::Focus,
-                                                          ControlChange::MousePointer}));
+  EXPECT_EQ(recorder.changes,
+            (std::vector<ControlChange>{ControlChange::Geometry, ControlChange::WindowState, ControlChange::Topmost,
+                                        ControlChange::Focus, ControlChange::MousePointer}));
   EXPECT_TRUE(form.hasFocus(form.list));
   EXPECT_EQ(form.width(), 7300);
 

@@ -133,8 +133,8 @@ TEST_F(TreeModelTest, SortedParentKeepsChildrenInTextOrderWithoutCase) {
 
 TEST_F(TreeModelTest, SwitchingSortingOnSortsStablyOnce) {
   TreeNode* r = tree_.add("", TreeRelation::Last, "R", "R");
-  for (const auto& [key, text] : std::vector<std::pair<std::string, std::string>>{
-           {"1", "beta"}, {"2", "Alpha"}, {"3", "BETA"}, {"4", "alpha"}}) {
+  for (const auto& [key, text] :
+       std::vector<std::pair<std::string, std::string>>{{"1", "beta"}, {"2", "Alpha"}, {"3", "BETA"}, {"4", "alpha"}}) {
     tree_.add("R", TreeRelation::Child, key, text);
   }
   recorder_.events.clear();
@@ -225,7 +225,9 @@ TEST_F(TreeModelTest, CollapseMovesSelectionOutOfTheBranch) {
   tree_.select(tree_.find("B1"));
   recorder_.events.clear();
   std::vector<std::string> events;
-  tree_.onCollapse = [&](TreeNode& node) { events.push_back("collapse " + node.key() + " sel " + KeyOf(tree_.selectedNode())); };
+  tree_.onCollapse = [&](TreeNode& node) {
+    events.push_back("collapse " + node.key() + " sel " + KeyOf(tree_.selectedNode()));
+  };
 
   tree_.userCollapse(*tree_.find("R"));
   tree_.userCollapse(*tree_.find("A"));  // selection elsewhere: kept
@@ -264,7 +266,7 @@ struct LabelEditCase {
   const char* name;
   bool cancelBefore;
   bool cancelAfter;
-  bool edited;           // the edit started
+  bool edited;  // the edit started
   const char* finalText;
 };
 
@@ -294,7 +296,9 @@ INSTANTIATE_TEST_SUITE_P(LabelEdit, TreeLabelEditTest,
                          testing::Values(LabelEditCase{"Accepted", false, false, true, "NEW.PART"},
                                          LabelEditCase{"CancelledAfter", false, true, true, "B"},
                                          LabelEditCase{"CancelledBefore", true, false, false, "B"}),
-                         [](const testing::TestParamInfo<LabelEditCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LabelEditCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(TreeModelTest, LabelEditSurvivesAHandlerThatRebuildsTheTree) {
   AddBasicTree();

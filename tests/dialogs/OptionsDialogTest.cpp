@@ -262,8 +262,8 @@ TEST_F(OptionsDialog, KeysWithoutControlAndRightClicks) {
   EXPECT_TRUE(recorder.popups.empty());
   dlg.lstOptions[1].userMouseUp({controls::kRightButton, 0, 100, 50});
   const controls::CheckList& list = dlg.lstOptions[1];
-  const std::string where = std::to_string(static_cast<int>(list.left()) + 100) + "," +
-                            std::to_string(static_cast<int>(list.top()) + 50);
+  const std::string where =
+      std::to_string(static_cast<int>(list.left()) + 100) + "," + std::to_string(static_cast<int>(list.top()) + 50);
   EXPECT_EQ(recorder.popups, std::vector<std::string>{"mnuOptions " + where});
   dlg.atvOptions.setObserver(nullptr);
 
@@ -280,8 +280,8 @@ TEST_F(OptionsDialog, KeysWithoutControlAndRightClicks) {
 
 TEST_F(OptionsDialog, AcceptRebuildsTheTablesFromTheDialog) {
   frmOptions& dlg = openDialog();
-  ASSERT_TRUE(dlg.SetEntryChecked(1, "c12", true));   // symbol entry 2 was hidden
-  ASSERT_TRUE(dlg.SetEntryChecked(3, 0, false));      // padstack entry 1 was shown
+  ASSERT_TRUE(dlg.SetEntryChecked(1, "c12", true));  // symbol entry 2 was hidden
+  ASSERT_TRUE(dlg.SetEntryChecked(3, 0, false));     // padstack entry 1 was shown
   EXPECT_FALSE(dlg.SetEntryChecked(3, 3, true));
   EXPECT_FALSE(dlg.SetEntryChecked(4, 0, true));
   EXPECT_FALSE(dlg.SetEntryChecked(0, "Nothing", true));

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "host/ExplorerOptions.h"
-#include "testsupport/ScriptedDesktop.h"
-#include "testsupport/ExplorerParts.h"
 #include "kernel/RealKernel.h"
+#include "testsupport/ExplorerParts.h"
+#include "testsupport/ScriptedDesktop.h"
 #include "testsupport/TempFolder.h"
 
 namespace kov::dialogs {

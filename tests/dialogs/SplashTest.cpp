@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "dialogs/frmSplash.h"
-#include "testsupport/ScriptedDesktop.h"
-#include "testsupport/ExplorerParts.h"
-#include "testsupport/TempFolder.h"
 #include "kernel/RealKernel.h"
+#include "testsupport/ExplorerParts.h"
+#include "testsupport/ScriptedDesktop.h"
+#include "testsupport/TempFolder.h"
 
 namespace kov::dialogs {
 namespace {

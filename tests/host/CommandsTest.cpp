@@ -1,8 +1,8 @@
 // Commands between suite modules: the verbs the explorer runs, the commands it
 // sends through the host, its state record and the busy test.
 #include "explorer/ExplorerComponent.h"
-#include "host/HostTestSupport.h"
 #include "host/Commands.h"
+#include "host/HostTestSupport.h"
 
 namespace kov::host {
 namespace {
@@ -192,13 +192,13 @@ TEST(StateRecord, BusyTestReadsFieldsThreeToFive) {
       {"Lib,0,0,-1,0", true},
       {"Lib,2,1,0,0", true},
       {"Lib,1,0,0,3", true},
-      {"Lib,1,0,0,0,7", false},   // field 6 is not read
-      {"Lib,2", false},           // missing fields count as 0
+      {"Lib,1,0,0,0,7", false},    // field 6 is not read
+      {"Lib,2", false},            // missing fields count as 0
       {"Lib,0, 0 ,abc,0", false},  // not a number: 0
       {"Lib,0,0,0,5", true},
-      {"A,B,0,0,0,0", false},      // a comma in the caption shifts the fields ...
-      {"A,B,2,0,0,0", true},       // ... so an idle, maximised explorer reads as busy
-      {"A,B,C,0,0,-1,0", false},   // ... and a busy one as idle
+      {"A,B,0,0,0,0", false},     // a comma in the caption shifts the fields ...
+      {"A,B,2,0,0,0", true},      // ... so an idle, maximised explorer reads as busy
+      {"A,B,C,0,0,-1,0", false},  // ... and a busy one as idle
   };
   for (const Row& row : rows) EXPECT_EQ(isStateRecordBusy(row.record), row.busy) << row.record;
 }

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "testsupport/ScriptedDesktop.h"
-#include "testsupport/TempFolder.h"
 #include "kernel/FaultKernel.h"
 #include "kernel/RealKernel.h"
 #include "kovexplr/clsKOVexplr.h"
+#include "testsupport/ScriptedDesktop.h"
+#include "testsupport/TempFolder.h"
 
 namespace kov::host {
 

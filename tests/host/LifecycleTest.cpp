@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "explorer/ExplorerComponent.h"
-#include "host/HostTestSupport.h"
 #include "host/Commands.h"
+#include "host/HostTestSupport.h"
 #include "host/InstanceLock.h"
 #include "support/UserSettings.h"
 
@@ -133,17 +133,22 @@ TEST_P(StartupFailureTest, LoadFailsAndTheExplorerShutsDown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, StartupFailureTest,
-    ::testing::Values(
-        StartupFailureCase{"NoDesign", [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).closeDesign(); },
-                           {"Unknown Error", "TavroCAD - Library Explorer ()"}, 16 | 0x1000},
-        StartupFailureCase{"DesignQueryFails",
-                           [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).failDatabase(1); },
-                           {"Unknown Error", "TavroCAD - Library Explorer ()"}, 16 | 0x1000},
-        StartupFailureCase{"DesignGoneAtRebuild",
-                           [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).failDatabase(2); },
-                           {"Start Main Application", "TavroCAD - Library Search Engine"}, 16},
-        StartupFailureCase{"SecondInstance", [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).holdLock(); },
-                           {}, 0}),
+    ::testing::Values(StartupFailureCase{"NoDesign",
+                                         [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).closeDesign(); },
+                                         {"Unknown Error", "TavroCAD - Library Explorer ()"},
+                                         16 | 0x1000},
+                      StartupFailureCase{"DesignQueryFails",
+                                         [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).failDatabase(1); },
+                                         {"Unknown Error", "TavroCAD - Library Explorer ()"},
+                                         16 | 0x1000},
+                      StartupFailureCase{"DesignGoneAtRebuild",
+                                         [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).failDatabase(2); },
+                                         {"Start Main Application", "TavroCAD - Library Search Engine"},
+                                         16},
+                      StartupFailureCase{"SecondInstance",
+                                         [](LifecycleTest& t) { static_cast<StartupFailureTest&>(t).holdLock(); },
+                                         {},
+                                         0}),
     [](const ::testing::TestParamInfo<StartupFailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, SecondComponentOfTheSameUserIsRefusedUntilTheFirstUnloads) {
@@ -257,9 +262,8 @@ TEST_P(ChkPathTest, OnlyExactlyOneRefreshesTheLibraryLocation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ChkPathTest,
-                         ::testing::Values(ChkPathCase{"1", true}, ChkPathCase{"01", false},
-                                           ChkPathCase{"true", false}, ChkPathCase{"", false},
-                                           ChkPathCase{"1 ", false}));
+                         ::testing::Values(ChkPathCase{"1", true}, ChkPathCase{"01", false}, ChkPathCase{"true", false},
+                                           ChkPathCase{"", false}, ChkPathCase{"1 ", false}));
 
 struct PlacementCase {
   PixelRect work;
@@ -336,12 +340,23 @@ TEST(KeyTable, KeysAndModifiersChooseTheirCommands) {
     A action;
   };
   const std::vector<Row> rows = {
-      {27, 0, A::ClearGhosts},   {27, kCtrl | kAlt, A::ClearGhosts},
-      {65, kCtrl, A::SelectAll}, {65, kCtrl | kShift, A::SelectAll}, {65, 0, A::None}, {65, kShift, A::None},
-      {70, kCtrl, A::Find},      {70, kAlt, A::None},
-      {88, kCtrl, A::Cut},       {67, kCtrl, A::Copy},             {86, kCtrl, A::Paste},
-      {46, kShift, A::Delete},   {46, kShift | kCtrl, A::Delete},  {46, 0, A::None}, {46, kCtrl, A::None},
-      {66, kCtrl, A::None},      {112, kCtrl, A::None},
+      {27, 0, A::ClearGhosts},
+      {27, kCtrl | kAlt, A::ClearGhosts},
+      {65, kCtrl, A::SelectAll},
+      {65, kCtrl | kShift, A::SelectAll},
+      {65, 0, A::None},
+      {65, kShift, A::None},
+      {70, kCtrl, A::Find},
+      {70, kAlt, A::None},
+      {88, kCtrl, A::Cut},
+      {67, kCtrl, A::Copy},
+      {86, kCtrl, A::Paste},
+      {46, kShift, A::Delete},
+      {46, kShift | kCtrl, A::Delete},
+      {46, 0, A::None},
+      {46, kCtrl, A::None},
+      {66, kCtrl, A::None},
+      {112, kCtrl, A::None},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(explorer::keyTableAction(row.key, row.shift), row.action) << row.key << " shift " << row.shift;

@@ -3,8 +3,8 @@
 #include "controls/Label.h"
 #include "controls/PictureBox.h"
 #include "explorer/ExplorerComponent.h"
-#include "host/HostTestSupport.h"
 #include "host/Help.h"
+#include "host/HostTestSupport.h"
 #include "host/Localise.h"
 #include "host/MessageBox.h"
 
@@ -27,8 +27,10 @@ class MessagesTest : public HostTest {
 
 class TaggedForm : public controls::Form {
  public:
-  TaggedForm() : controls::Form("frmTagged"), lblKnown("lblKnown"), lblUnknown("lblUnknown"), lblPlain("lblPlain"), pic("pic") {
-    for (controls::Control* c : std::initializer_list<controls::Control*>{&lblKnown, &lblUnknown, &lblPlain, &pic}) addControl(*c);
+  TaggedForm()
+      : controls::Form("frmTagged"), lblKnown("lblKnown"), lblUnknown("lblUnknown"), lblPlain("lblPlain"), pic("pic") {
+    for (controls::Control* c : std::initializer_list<controls::Control*>{&lblKnown, &lblUnknown, &lblPlain, &pic})
+      addControl(*c);
   }
   controls::Label lblKnown, lblUnknown, lblPlain;
   controls::PictureBox pic;
@@ -76,16 +78,11 @@ struct FontCase {
 TEST_F(MessagesTest, DialogFontFollowsTheSystemLocale) {
   const std::set<std::string> western = {"Arial", "System"};
   const std::vector<FontCase> rows = {
-      {1033, western, "", "Arial", 8, 0},
-      {1033, {"ms sans serif", "Arial"}, "", "MS Sans Serif", 8, 0},
-      {1033, {"System"}, "", "System", 8, 0},
-      {1033, {}, "DejaVu Sans", "DejaVu Sans", 8, 0},
-      {1033, {}, "", "Sans Serif", 8, 0},
-      {1041, western, "", "ＭＳ Ｐゴシック", 9, 128},
-      {1028, western, "", "新細明體", 9, 136},
-      {2052, western, "", "宋体", 9, 134},
-      {1042, western, "", "굴림", 9, 129},
-      {2066, western, "", "굴림", 9, 129},
+      {1033, western, "", "Arial", 8, 0},      {1033, {"ms sans serif", "Arial"}, "", "MS Sans Serif", 8, 0},
+      {1033, {"System"}, "", "System", 8, 0},  {1033, {}, "DejaVu Sans", "DejaVu Sans", 8, 0},
+      {1033, {}, "", "Sans Serif", 8, 0},      {1041, western, "", "ＭＳ Ｐゴシック", 9, 128},
+      {1028, western, "", "新細明體", 9, 136}, {2052, western, "", "宋体", 9, 134},
+      {1042, western, "", "굴림", 9, 129},     {2066, western, "", "굴림", 9, 129},
   };
   for (const FontCase& row : rows) {
     SCOPED_TRACE(row.locale);
@@ -139,9 +136,12 @@ TEST_F(MessagesTest, FourButtonBoxGivesTheResultOfEachButtonAndHides) {
     bool hides;  // the action itself ends the modal showing
   };
   const std::vector<Row> rows = {
-      {test::ScriptedDesktop::clickButton("cmdBut", 0), 6, true}, {test::ScriptedDesktop::clickButton("cmdBut", 1), 7, true},
-      {test::ScriptedDesktop::clickButton("cmdBut", 2), 8, true}, {test::ScriptedDesktop::clickButton("cmdBut", 3), 2, true},
-      {test::ScriptedDesktop::closeForm(), 2, true},              {[](controls::Form&) {}, 2, false},
+      {test::ScriptedDesktop::clickButton("cmdBut", 0), 6, true},
+      {test::ScriptedDesktop::clickButton("cmdBut", 1), 7, true},
+      {test::ScriptedDesktop::clickButton("cmdBut", 2), 8, true},
+      {test::ScriptedDesktop::clickButton("cmdBut", 3), 2, true},
+      {test::ScriptedDesktop::closeForm(), 2, true},
+      {[](controls::Form&) {}, 2, false},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
@@ -178,7 +178,8 @@ TEST_F(MessagesTest, FourButtonBoxShowsPromptTitleAndDefaultButton) {
       EXPECT_EQ(box.flags, row.flags);
       EXPECT_EQ(box.tabOrder, row.order);
       EXPECT_EQ(form.focusedControl(), &box.cmdBut[static_cast<std::size_t>(row.order.front())]);
-      for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(box.cmdBut[i].isDefault(), static_cast<int>(i) == row.order.front());
+      for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(box.cmdBut[i].isDefault(), static_cast<int>(i) == row.order.front());
     }};
     box.ShowMe("Prompt", row.flags, "Title");
   }
@@ -282,10 +283,10 @@ TEST(HelpTopics, TopicNumbersFromMenuAndToolPositions) {
     int32_t m, s, t, u, topic;
   };
   const std::vector<Row> rows = {
-      {1, 2, 3, 0, 160},   {2, 0, 0, 0, 13302}, {1, 0, 0, 0, 1},      {0, 0, 0, 0, 0},
-      {1, 1, 1, 1, 4},     {2, 3, 4, 5, 13301 + 4 + 266 + 36 + 4},    {1, 2, 0, 0, 135},
-      {0, 2, 3, 0, 0},     {1, 0, 3, 0, 0},     {1, 2, 0, 4, 0},      {0, 5, 0, 0, 0},
-      {11, 100, 11, 11, 10 * 13301 + 4 + 99 * 133 + 120 + 10},
+      {1, 2, 3, 0, 160}, {2, 0, 0, 0, 13302}, {1, 0, 0, 0, 1},
+      {0, 0, 0, 0, 0},   {1, 1, 1, 1, 4},     {2, 3, 4, 5, 13301 + 4 + 266 + 36 + 4},
+      {1, 2, 0, 0, 135}, {0, 2, 3, 0, 0},     {1, 0, 3, 0, 0},
+      {1, 2, 0, 4, 0},   {0, 5, 0, 0, 0},     {11, 100, 11, 11, 10 * 13301 + 4 + 99 * 133 + 120 + 10},
   };
   for (const Row& r : rows) EXPECT_EQ(helpTopicNumber(r.m, r.s, r.t, r.u), r.topic) << r.m << r.s << r.t << r.u;
 }

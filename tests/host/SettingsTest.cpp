@@ -4,9 +4,9 @@
 
 #include "controls/Form.h"
 #include "host/HostTestSupport.h"
-#include "testsupport/ExplorerParts.h"
 #include "host/Settings.h"
 #include "support/PrivateProfile.h"
+#include "testsupport/ExplorerParts.h"
 
 namespace kov::host {
 namespace {
@@ -35,9 +35,9 @@ TEST_F(SettingsTest, DirectoriesDefaultToProductFoldersWithoutDrive) {
   ReadDirectories(ctx->services, ctx->settings);
   const Directories& d = ctx->settings.dirs;
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {d.JobDir, "/TavroCAD/JOB"},          {d.LibDir, "/TavroCAD/LIB"},          {d.SysDir, "/srv/sys"},
-      {d.QRN3JobDir, "/CADJOB"},            {d.ZELcml, "/TavroCAD/ZEL_CML"},      {d.ZELudn, "/TavroCAD/ZEL_UDN"},
-      {d.ZELmod, "/TavroCAD/ZEL_MOD"},      {d.ZELsbk, "/TavroCAD/ZEL_SBK"},      {d.ZELwrk, "/TavroCAD/ZEL_WRK"},
+      {d.JobDir, "/TavroCAD/JOB"},     {d.LibDir, "/TavroCAD/LIB"},     {d.SysDir, "/srv/sys"},
+      {d.QRN3JobDir, "/CADJOB"},       {d.ZELcml, "/TavroCAD/ZEL_CML"}, {d.ZELudn, "/TavroCAD/ZEL_UDN"},
+      {d.ZELmod, "/TavroCAD/ZEL_MOD"}, {d.ZELsbk, "/TavroCAD/ZEL_SBK"}, {d.ZELwrk, "/TavroCAD/ZEL_WRK"},
   };
   for (const auto& [actual, wanted] : expected) EXPECT_EQ(actual, wanted);
 }
@@ -102,11 +102,8 @@ TEST_F(SettingsTest, AddElementLibraryIgnoresPathsDifferingOnlyInCase) {
     std::vector<std::string> keys;
   };
   const std::vector<Row> rows = {
-      {"/LIB/parts.part", {"1"}},
-      {"/lib/Parts.PART", {"1"}},
-      {"/lib/Other.PART", {"1", "2"}},
-      {"/lib/other.part", {"1", "2"}},
-      {"/lib/Third.PART", {"1", "2", "3"}},
+      {"/LIB/parts.part", {"1"}},      {"/lib/Parts.PART", {"1"}},           {"/lib/Other.PART", {"1", "2"}},
+      {"/lib/other.part", {"1", "2"}}, {"/lib/Third.PART", {"1", "2", "3"}},
   };
   for (const Row& row : rows) {
     AddElementLibrary(ctx->services, ctx->settings, row.path);

@@ -45,8 +45,8 @@ TEST_F(DesignObjectsTest, OpenAndCloseTheDesign) {
   EXPECT_EQ(k_.design(), design_);
   k_.closeDesign();
   EXPECT_EQ(k_.DB_DataBase(), 0);
-  for (int32_t map : {k_.DB_DeviceMap(), k_.DB_SymbMap(), k_.DB_PadStackMap(), k_.DB_HierarchyMap(),
-                      k_.DB_LayCompMap(), k_.DB_SchCompMap(), k_.DB_CurHier(), k_.DB_CurPage()})
+  for (int32_t map : {k_.DB_DeviceMap(), k_.DB_SymbMap(), k_.DB_PadStackMap(), k_.DB_HierarchyMap(), k_.DB_LayCompMap(),
+                      k_.DB_SchCompMap(), k_.DB_CurHier(), k_.DB_CurPage()})
     EXPECT_EQ(map, 0);
   EXPECT_EQ(k_.design(), DesignData{});
 
@@ -79,7 +79,10 @@ TEST_F(DesignObjectsTest, ProjectWalksWithSelectors) {
       {"symbols (1,3)", k_.DB_SymbMap(), 1, 3, {"RES", "CAP", "OPAMP"}},
       {"packages (2,2)", k_.DB_SymbMap(), 2, 2, {"R0805", "C0603", "SO8"}},
       {"padstacks (4,4)", k_.DB_SymbMap(), 4, 4, {"SMD1", "SMD2", "TH1"}},
-      {"all of the symbol map", k_.DB_SymbMap(), 0, 0,
+      {"all of the symbol map",
+       k_.DB_SymbMap(),
+       0,
+       0,
        {"RES", "CAP", "OPAMP", "R0805", "C0603", "SO8", "SMD1", "SMD2", "TH1"}},
       {"padstack map", k_.DB_PadStackMap(), 0, 0, {"SMD1", "SMD2", "TH1"}},
       {"devices", k_.DB_DeviceMap(), 0, 0, {"R1K", "C100N", "LM358"}},
@@ -129,8 +132,8 @@ TEST_F(DesignObjectsTest, NameSearchesIgnoreCaseAndHonourMasks) {
 
 TEST_F(DesignObjectsTest, MasksAndNamesOfEveryObjectKind) {
   std::set<int32_t> masks;
-  for (int32_t map : {k_.DB_DeviceMap(), k_.DB_SymbMap(), k_.DB_HierarchyMap(), k_.DB_SchCompMap(),
-                      k_.DB_LayCompMap()}) {
+  for (int32_t map :
+       {k_.DB_DeviceMap(), k_.DB_SymbMap(), k_.DB_HierarchyMap(), k_.DB_SchCompMap(), k_.DB_LayCompMap()}) {
     int32_t pos = k_.OM_GetFirst(map);
     while (int32_t obj = k_.OM_SearchMask(map, pos)) {
       EXPECT_GT(obj, 0);
@@ -139,8 +142,8 @@ TEST_F(DesignObjectsTest, MasksAndNamesOfEveryObjectKind) {
     }
   }
   masks.insert(k_.O_Mask(k_.DB_Page(1)));
-  EXPECT_EQ(masks, (std::set<int32_t>{kMaskSymbol, kMaskPackage, kMaskPadstack, kMaskElement, kMaskSheet,
-                                      kMaskPage, kMaskSchComponent, kMaskLayComponent}));
+  EXPECT_EQ(masks, (std::set<int32_t>{kMaskSymbol, kMaskPackage, kMaskPadstack, kMaskElement, kMaskSheet, kMaskPage,
+                                      kMaskSchComponent, kMaskLayComponent}));
   for (int32_t m : {kMaskSheet, kMaskPage, kMaskSchComponent, kMaskLayComponent}) EXPECT_GT(m, kMaskElement);
 }
 
@@ -358,14 +361,9 @@ TEST_F(DesignObjectsTest, UsedInProjectAcrossSheets) {
   };
   const Case cases[] = {
       {"C100N", UseKind::Element, true},  // only on sheet PSU
-      {"c100n", UseKind::Element, true},
-      {"LM358", UseKind::Element, true},
-      {"R1K", UseKind::Element, true},
-      {"NOPE", UseKind::Element, false},
-      {"CAP", UseKind::Symbol, true},  // only on sheet PSU
-      {"OPAMP", UseKind::Symbol, true},
-      {"PWR", UseKind::Symbol, false},
-      {"SO8", UseKind::Package, true},
+      {"c100n", UseKind::Element, true},  {"LM358", UseKind::Element, true}, {"R1K", UseKind::Element, true},
+      {"NOPE", UseKind::Element, false},  {"CAP", UseKind::Symbol, true},  // only on sheet PSU
+      {"OPAMP", UseKind::Symbol, true},   {"PWR", UseKind::Symbol, false},   {"SO8", UseKind::Package, true},
       {"C0603", UseKind::Package, false},  // no layout component uses it
   };
   const int32_t root = k_.DB_CurHier();

@@ -69,7 +69,8 @@ TEST_F(FaultKernelTest, FailedSaveInTheExplorerOrder) {
   fault_.clearLog();
   fault_.failOn("D_SaveDevice", 1);
   EXPECT_FALSE(saveObject(fault_, lib, dev, "LM358", true));
-  EXPECT_EQ(fault_.log(), (Names{"E_OpenLibrary", "E_OpenLibToWrite", "D_SaveDevice", "E_CloseLibWrite", "E_CloseLibrary"}));
+  EXPECT_EQ(fault_.log(),
+            (Names{"E_OpenLibrary", "E_OpenLibToWrite", "D_SaveDevice", "E_CloseLibWrite", "E_CloseLibrary"}));
   EXPECT_EQ(real_.openLibraryCount(), 0);
   EXPECT_FALSE(objectExists(fault_, lib, "LM358", true));
   EXPECT_TRUE(saveObject(fault_, lib, dev, "LM358", true)) << "only the first save fails";
@@ -128,10 +129,21 @@ TEST_F(FaultKernelTest, EveryCallIsWrappedUnderItsOwnName) {
       {"DB_SchCompMap", [&](Kernel& k) { return i(k.DB_SchCompMap()); }},
       {"DB_LayCompMap", [&](Kernel& k) { return i(k.DB_LayCompMap()); }},
       {"OM_GetFirst", [&](Kernel& k) { return i(k.OM_GetFirst(real_.DB_DeviceMap())); }},
-      {"OM_SearchMask", [&](Kernel& k) { pos = 1; return i(k.OM_SearchMask(real_.DB_DeviceMap(), pos)); }},
-      {"OM_SearchName", [&](Kernel& k) { pos = 1; return i(k.OM_SearchName(real_.DB_DeviceMap(), pos, "R1K")); }},
+      {"OM_SearchMask",
+       [&](Kernel& k) {
+         pos = 1;
+         return i(k.OM_SearchMask(real_.DB_DeviceMap(), pos));
+       }},
+      {"OM_SearchName",
+       [&](Kernel& k) {
+         pos = 1;
+         return i(k.OM_SearchName(real_.DB_DeviceMap(), pos, "R1K"));
+       }},
       {"OM_SearchNameMask",
-       [&](Kernel& k) { pos = 1; return i(k.OM_SearchNameMask(real_.DB_SymbMap(), pos, "RES", 1, 3)); }},
+       [&](Kernel& k) {
+         pos = 1;
+         return i(k.OM_SearchNameMask(real_.DB_SymbMap(), pos, "RES", 1, 3));
+       }},
       {"OM_Object", [&](Kernel& k) { return i(k.OM_Object(real_.DB_DeviceMap(), 1)); }},
       {"OM_Add", [&](Kernel& k) { return i(k.OM_Add(real_.DB_DeviceMap(), findInProject(real_, "R1K"))); }},
       {"O_GetName", [&](Kernel& k) { return k.O_GetName(findInProject(real_, "R1K")) == nullptr; }},

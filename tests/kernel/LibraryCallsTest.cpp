@@ -126,7 +126,8 @@ TEST_F(LibraryCallsTest, SaveOverwritesAnObjectOfTheSameNameWithoutCase) {
   ASSERT_TRUE(saveObject(k_, parts_, project("R1K"), "lm358", true));
   PartInfoRecord recs[3];
   ASSERT_EQ(k_.E_GetPartInfo(parts_, 3, recs), 3);
-  auto it = std::find_if(std::begin(recs), std::end(recs), [](auto& r) { return r.name == "lm358" || r.name == "LM358"; });
+  auto it =
+      std::find_if(std::begin(recs), std::end(recs), [](auto& r) { return r.name == "lm358" || r.name == "LM358"; });
   ASSERT_NE(it, std::end(recs));
   EXPECT_EQ(it->description, design_.elements[0].description);
 }

@@ -26,7 +26,8 @@ TEST(SharedStringsTest, PointersStayValidWhileOtherKeysChange) {
   const std::string longValue(300, 'x');
   ASSERT_GT(k.E_SetString("KOVEXPLR", longValue), 0);
   const char* p = k.E_GetString("KOVEXPLR");
-  for (int i = 0; i < 500; ++i) k.E_SetString("KEY" + std::to_string(i), std::string(50, static_cast<char>('a' + i % 26)));
+  for (int i = 0; i < 500; ++i)
+    k.E_SetString("KEY" + std::to_string(i), std::string(50, static_cast<char>('a' + i % 26)));
   EXPECT_EQ(k.E_GetString("KOVEXPLR"), p);
   EXPECT_EQ(std::string(p), longValue);
   EXPECT_STREQ(k.E_GetString("key27"), std::string(50, 'b').c_str());

@@ -90,8 +90,9 @@ TEST_F(KovlibTest, ListShowsEveryKindWithItsDescriptionFields) {
     kov::kernel::LibType type;
     size_t fields;  // description columns after index and name
   };
-  for (const Case& c : {Case{"IC.PART", kov::kernel::LibType::Element, 11}, Case{"IC.SYMBOL", kov::kernel::LibType::Symbol, 4},
-                        Case{"IC.PACKAGE", kov::kernel::LibType::Symbol, 3}, Case{"SMD.PADSTACK", kov::kernel::LibType::Symbol, 3}}) {
+  for (const Case& c :
+       {Case{"IC.PART", kov::kernel::LibType::Element, 11}, Case{"IC.SYMBOL", kov::kernel::LibType::Symbol, 4},
+        Case{"IC.PACKAGE", kov::kernel::LibType::Symbol, 3}, Case{"SMD.PADSTACK", kov::kernel::LibType::Symbol, 3}}) {
     SCOPED_TRACE(c.file);
     const auto objects = listing(lib / c.file, c.type);
     ASSERT_FALSE(objects.empty());
@@ -126,9 +127,7 @@ TEST_F(KovlibTest, ListRefusesFilesItCannotTrust) {
   truncateCopy(lib / "IC.PART", tmp_ / "CUT.PART");
   fs::copy_file(lib / "IC.SYMBOL", tmp_ / "SYMBOLS.PART");
   fs::copy_file(lib / "IC.PART", tmp_ / "IC.TXT");
-  {
-    std::ofstream(tmp_ / "TINY.PART") << "KOV";
-  }
+  { std::ofstream(tmp_ / "TINY.PART") << "KOV"; }
   struct Case {
     std::vector<std::string> args;
     int exitCode;

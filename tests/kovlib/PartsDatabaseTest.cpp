@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 
 using Row = std::vector<std::optional<std::string>>;  // the 16 columns as text; nullopt for NULL
 
-const char* const kColumns[] = {"Name",      "Library",      "FullName",   "Symbol",         "Package",  "PackageType",
-                                "Manufacturer", "Technology", "Type",      "ExtIndexCode",   "MMSimCode", "ZelSimRef",
-                                "ZelElementCode", "ZelModel", "SSQOn",     "SSQNum"};
+const char* const kColumns[] = {"Name",           "Library",    "FullName", "Symbol",       "Package",   "PackageType",
+                                "Manufacturer",   "Technology", "Type",     "ExtIndexCode", "MMSimCode", "ZelSimRef",
+                                "ZelElementCode", "ZelModel",   "SSQOn",    "SSQNum"};
 
 bool placeholder(const std::string& v, const std::string& entry) {
   std::string list = entry;
@@ -54,8 +54,22 @@ std::optional<Row> expectedRow(const kov::kernel::LibEntryInfo& e, const std::st
       on = 1, num = static_cast<int>(i + 1);
       break;
     }
-  return Row{e.name, library, f[0], f[9], package, f[6], f[3], f[5], f[4], f[1], f[7], f[2], f[8], model,
-             std::to_string(on), std::to_string(num)};
+  return Row{e.name,
+             library,
+             f[0],
+             f[9],
+             package,
+             f[6],
+             f[3],
+             f[5],
+             f[4],
+             f[1],
+             f[7],
+             f[2],
+             f[8],
+             model,
+             std::to_string(on),
+             std::to_string(num)};
 }
 
 TEST_F(KovlibTest, PartsDatabaseHoldsTheElementsWithSimulationData) {
@@ -69,7 +83,8 @@ TEST_F(KovlibTest, PartsDatabaseHoldsTheElementsWithSimulationData) {
   for (const auto& entry : fs::directory_iterator(ws / "LIB")) {
     if (entry.path().extension() != ".PART") continue;
     const std::string file = entry.path().filename().string();
-    auto lib = kov::kernel::LibraryFile::open(entry.path().string(), kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Read);
+    auto lib = kov::kernel::LibraryFile::open(entry.path().string(), kov::kernel::LibType::Element,
+                                              kov::kernel::LibraryFile::Mode::Read);
     ASSERT_TRUE(lib) << file;
     const auto objects = lib->list();
     ASSERT_TRUE(objects) << file;
@@ -119,8 +134,7 @@ TEST_F(KovlibTest, PartsDatabaseHoldsTheElementsWithSimulationData) {
   for (const auto& [key, row] : expected) {
     auto it = actual.find(key);
     ASSERT_NE(it, actual.end()) << key.first << " in " << key.second;
-    for (size_t i = 0; i < 16; ++i)
-      EXPECT_EQ(it->second[i], row[i]) << key.first << " column " << kColumns[i];
+    for (size_t i = 0; i < 16; ++i) EXPECT_EQ(it->second[i], row[i]) << key.first << " column " << kColumns[i];
   }
 }
 

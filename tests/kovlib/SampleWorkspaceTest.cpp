@@ -52,8 +52,9 @@ LibraryContents loadAll(const fs::path& libDir) {
       if (ext != kKinds[k].ext) continue;
       ++c.files[k];
       std::string why;
-      auto lib = kov::kernel::LibraryFile::open(entry.path().string(), k == 0 ? kov::kernel::LibType::Element : kov::kernel::LibType::Symbol,
-                                        kov::kernel::LibraryFile::Mode::Read, &why);
+      auto lib = kov::kernel::LibraryFile::open(entry.path().string(),
+                                                k == 0 ? kov::kernel::LibType::Element : kov::kernel::LibType::Symbol,
+                                                kov::kernel::LibraryFile::Mode::Read, &why);
       EXPECT_TRUE(lib) << entry.path() << ": " << why;
       if (!lib) continue;
       auto list = lib->list();
@@ -187,7 +188,8 @@ void expectConsistentLibraries(const LibraryContents& c) {
     const auto& p = std::get<kov::kernel::Package>(obj);
     EXPECT_FALSE(p.pads.empty()) << name;
     EXPECT_FALSE(p.items.empty()) << name;
-    for (const kov::kernel::Pad& pad : p.pads) EXPECT_NE(find<kov::kernel::Padstack>(c, 3, pad.padstack), nullptr) << pad.padstack;
+    for (const kov::kernel::Pad& pad : p.pads)
+      EXPECT_NE(find<kov::kernel::Padstack>(c, 3, pad.padstack), nullptr) << pad.padstack;
   }
 }
 

@@ -78,7 +78,10 @@ TEST(ObjectCodecTest, LyingCountsAndLengthsAreRefusedWithoutLargeAllocations) {
     EXPECT_FALSE(decodeObject(k, "N", "", hugeCount));
   // an over-long varint (six bytes) and a string longer than the rest
   EXPECT_FALSE(decodeObject(ObjectKind::Element, "N", "", std::string("\x01\x80\x80\x80\x80\x80\x00", 7)));
-  EXPECT_FALSE(decodeObject(ObjectKind::Element, "N", "", std::string("\x01\x01\x40" "ab", 5)));
+  EXPECT_FALSE(decodeObject(ObjectKind::Element, "N", "",
+                            std::string("\x01\x01\x40"
+                                        "ab",
+                                        5)));
 }
 
 TEST(ObjectCodecTest, UnknownEnumeratedValuesAreRefused) {

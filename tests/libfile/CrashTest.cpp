@@ -2,14 +2,15 @@
 // each single file write of a scripted run: every library must stay readable,
 // with each object in its last completed state or, for the operation in
 // flight, in its new state; nothing torn, lost or revived.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -17,7 +18,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <algorithm>
 #include <set>
 
 #include "LibTestUtil.h"
@@ -372,15 +372,13 @@ TEST_F(CrashTest, WriterKilledBeforeEachWriteLeavesEveryObjectOldOrNew) {
   const std::string startBytes = readBytes(libPath(0));
   auto op = [](Op o, uint32_t name, uint32_t version) { return Msg{Phase::Begin, o, 0, name, version}; };
   const std::vector<Msg> script = {
-      op(Op::Save, 100, 2),       // growth
-      op(Op::Save, 1, 3),         // overwrite
-      op(Op::Remove, 2, 0),       // delete
-      op(Op::Batch, 200, 4),      // batch: one rewrite
-      op(Op::Save, 4, kHuge + 5), // a record larger than 1 MiB
-      op(Op::Save, 4, 6),         // its overwrite makes the dead bytes exceed the live ones: compaction
-      op(Op::Remove, 5, 0),
-      op(Op::Save, 5, 7),
-      op(Op::Remove, 100, 0),
+      op(Op::Save, 100, 2),        // growth
+      op(Op::Save, 1, 3),          // overwrite
+      op(Op::Remove, 2, 0),        // delete
+      op(Op::Batch, 200, 4),       // batch: one rewrite
+      op(Op::Save, 4, kHuge + 5),  // a record larger than 1 MiB
+      op(Op::Save, 4, 6),          // its overwrite makes the dead bytes exceed the live ones: compaction
+      op(Op::Remove, 5, 0),       op(Op::Save, 5, 7), op(Op::Remove, 100, 0),
   };
   int boundaries = 0;
   for (long k = 1;; ++k) {

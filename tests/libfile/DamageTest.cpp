@@ -31,7 +31,8 @@ void resealHeaders(std::string& b) {
   for (uint64_t at : {uint64_t(0), uint64_t(96)}) put32(b, at + 92, Crc32::compute(b.data() + at, 92));
 }
 void editBothCopies(std::string& b, uint64_t field, uint64_t value, int width) {
-  for (uint64_t at : {uint64_t(0), uint64_t(96)}) width == 4 ? put32(b, at + field, uint32_t(value)) : put64(b, at + field, value);
+  for (uint64_t at : {uint64_t(0), uint64_t(96)})
+    width == 4 ? put32(b, at + field, uint32_t(value)) : put64(b, at + field, value);
   resealHeaders(b);
 }
 
@@ -52,11 +53,11 @@ LiveSlot someLiveSlot(const std::string& b) {
 struct DamageCase {
   const char* name;
   std::function<void(std::string&)> damage;
-  bool opens;      // open() succeeds in read mode
-  bool lists;      // list() succeeds
-  bool checks;     // check() passes
-  bool allLoad;    // every object still loads with its content
-  bool repairs;    // a write open makes check() pass again
+  bool opens;    // open() succeeds in read mode
+  bool lists;    // list() succeeds
+  bool checks;   // check() passes
+  bool allLoad;  // every object still loads with its content
+  bool repairs;  // a write open makes check() pass again
 };
 
 const std::vector<DamageCase>& cases() {
@@ -65,40 +66,51 @@ const std::vector<DamageCase>& cases() {
       {"TruncatedHeader", [](std::string& b) { b.resize(100); }, false, false, false, false, false},
       {"TruncatedInTable", [](std::string& b) { b.resize(700); }, false, false, false, false, false},
       {"TruncatedLog", [](std::string& b) { b.resize(b.size() - 50); }, false, false, false, false, false},
-      {"WrongMagic", [](std::string& b) { b.replace(0, 8, "NOTALIB!"); b.replace(96, 8, "NOTALIB!"); },
+      {"WrongMagic",
+       [](std::string& b) {
+         b.replace(0, 8, "NOTALIB!");
+         b.replace(96, 8, "NOTALIB!");
+       },
        false, false, false, false, false},
       {"ForeignTextFile", [](std::string& b) { b = std::string(3000, 'x'); }, false, false, false, false, false},
       // Copy A damaged alone: copy B holds the same commit and takes over.
       {"FlippedByteInHeaderA", [](std::string& b) { b[41] ^= 0x10; }, true, true, false, true, true},
       {"CountEditedInHeaderA", [](std::string& b) { put32(b, 16, get32(b, 16) + 1); }, true, true, false, true, true},
       {"FlippedByteInHeaderB", [](std::string& b) { b[96 + 30] ^= 0x01; }, true, true, false, true, true},
-      {"BothHeadersDamaged", [](std::string& b) { b[41] ^= 0x10; b[96 + 41] ^= 0x10; },
+      {"BothHeadersDamaged",
+       [](std::string& b) {
+         b[41] ^= 0x10;
+         b[96 + 41] ^= 0x10;
+       },
        false, false, false, false, false},
-      {"CountThatDoesNotMatchTheTable", [](std::string& b) { editBothCopies(b, 16, get32(b, 16) + 3, 4); },
-       true, false, false, false, false},
-      {"HugeCapacity", [](std::string& b) { editBothCopies(b, 24, uint64_t(1) << 27, 8); },
-       false, false, false, false, false},
-      {"CapacityNotAPowerOfTwo", [](std::string& b) { editBothCopies(b, 24, 100, 8); },
-       false, false, false, false, false},
-      {"LogEndPastTheFile", [](std::string& b) { editBothCopies(b, 32, b.size() + 1, 8); },
-       false, false, false, false, false},
+      {"CountThatDoesNotMatchTheTable", [](std::string& b) { editBothCopies(b, 16, get32(b, 16) + 3, 4); }, true, false,
+       false, false, false},
+      {"HugeCapacity", [](std::string& b) { editBothCopies(b, 24, uint64_t(1) << 27, 8); }, false, false, false, false,
+       false},
+      {"CapacityNotAPowerOfTwo", [](std::string& b) { editBothCopies(b, 24, 100, 8); }, false, false, false, false,
+       false},
+      {"LogEndPastTheFile", [](std::string& b) { editBothCopies(b, 32, b.size() + 1, 8); }, false, false, false, false,
+       false},
       {"UnknownLibraryType", [](std::string& b) { editBothCopies(b, 8, 7, 4); }, false, false, false, false, false},
       {"SlotPointsPastTheEnd", [](std::string& b) { put64(b, 256 + someLiveSlot(b).slot * 16, uint64_t(1) << 40); },
        true, false, false, false, false},
-      {"SlotPointsIntoTheTable", [](std::string& b) { put64(b, 256 + someLiveSlot(b).slot * 16, 300); },
-       true, false, false, false, false},
-      {"RecordChecksumFails", [](std::string& b) { b[someLiveSlot(b).offset + 40] ^= 0x20; },
-       true, true, false, false, false},
-      {"RecordLengthLies", [](std::string& b) { put32(b, someLiveSlot(b).offset + 4, 1u << 30); },
-       true, false, false, false, false},
-      {"NameLengthLies", [](std::string& b) { b[someLiveSlot(b).offset + 13] ^= 0x04; },
-       true, false, false, false, false},
-      {"GarbageOverRecords", [](std::string& b) {
+      {"SlotPointsIntoTheTable", [](std::string& b) { put64(b, 256 + someLiveSlot(b).slot * 16, 300); }, true, false,
+       false, false, false},
+      {"RecordChecksumFails", [](std::string& b) { b[someLiveSlot(b).offset + 40] ^= 0x20; }, true, true, false, false,
+       false},
+      {"RecordLengthLies", [](std::string& b) { put32(b, someLiveSlot(b).offset + 4, 1u << 30); }, true, false, false,
+       false, false},
+      {"NameLengthLies", [](std::string& b) { b[someLiveSlot(b).offset + 13] ^= 0x04; }, true, false, false, false,
+       false},
+      {"GarbageOverRecords",
+       [](std::string& b) {
          std::mt19937 rng(7);
          uint64_t at = someLiveSlot(b).offset;
          for (uint64_t i = at; i < b.size() && i < at + 200; ++i) b[i] = char(rng());
-       }, true, false, false, false, false},
-      {"DuplicateName", [](std::string& b) {
+       },
+       true, false, false, false, false},
+      {"DuplicateName",
+       [](std::string& b) {
          // A second slot naming the same record, with the count raised to match.
          LiveSlot s = someLiveSlot(b);
          uint64_t cap = get64(b, 24);
@@ -108,7 +120,8 @@ const std::vector<DamageCase>& cases() {
              break;
            }
          editBothCopies(b, 16, get32(b, 16) + 1, 4);
-       }, true, true, false, true, false},
+       },
+       true, true, false, true, false},
   };
   return all;
 }
@@ -147,11 +160,15 @@ TEST_P(DamagedLibraryTest, IsRefusedOrRecoveredNeverCrashes) {
   std::string err;
   auto lib = LibraryFile::open(path, LibType::Element, Mode::Read, &err);
   EXPECT_EQ(bool(lib), c.opens) << err;
-  if (!c.opens) { EXPECT_FALSE(err.empty()); }
+  if (!c.opens) {
+    EXPECT_FALSE(err.empty());
+  }
   if (lib) {
     auto entries = lib->list();
     EXPECT_EQ(entries.has_value(), c.lists) << lib->lastError();
-    if (!entries) { EXPECT_FALSE(lib->lastError().empty()); }
+    if (!entries) {
+      EXPECT_FALSE(lib->lastError().empty());
+    }
     int loaded = 0;
     for (const auto& [name, obj] : expected_) {
       auto got = lib->load(name);
@@ -161,15 +178,21 @@ TEST_P(DamagedLibraryTest, IsRefusedOrRecoveredNeverCrashes) {
         ++loaded;
       }
     }
-    if (c.allLoad) { EXPECT_EQ(loaded, int(expected_.size())); }
-    if (entries && c.repairs) { EXPECT_EQ(entries->size(), expected_.size()); }
+    if (c.allLoad) {
+      EXPECT_EQ(loaded, int(expected_.size()));
+    }
+    if (entries && c.repairs) {
+      EXPECT_EQ(entries->size(), expected_.size());
+    }
   }
   std::string problems = LibraryFile::check(path);
   EXPECT_EQ(problems.empty(), c.checks) << problems;
 
   auto writer = LibraryFile::open(path, LibType::Element, Mode::Write, &err);
   EXPECT_EQ(bool(writer), c.opens) << err;
-  if (!writer) { EXPECT_EQ(readBytes(path), bytes) << "a refused open changed the file"; }
+  if (!writer) {
+    EXPECT_EQ(readBytes(path), bytes) << "a refused open changed the file";
+  }
   writer.reset();
   if (c.repairs) {
     EXPECT_EQ(LibraryFile::check(path), "");
@@ -190,8 +213,7 @@ TEST_F(ForeignFileTest, RandomFilesOfManySizesAreRefused) {
     for (char& c : bytes) c = char(rng());
     std::string path = file("R" + std::to_string(size));
     writeBytes(path, bytes);
-    for (Mode mode : {Mode::Read, Mode::Write})
-      EXPECT_FALSE(LibraryFile::open(path, LibType::Element, mode)) << size;
+    for (Mode mode : {Mode::Read, Mode::Write}) EXPECT_FALSE(LibraryFile::open(path, LibType::Element, mode)) << size;
     EXPECT_NE(LibraryFile::check(path), "") << size;
     EXPECT_EQ(readBytes(path), bytes);
   }
@@ -213,8 +235,9 @@ TEST_F(ForeignFileTest, RandomDamageNeverCrashesAndCheckAgreesWithReading) {
     ASSERT_TRUE(lib);
     for (int i = 0; i < 40; ++i) {
       std::string n = "S" + std::to_string(i);
-      ASSERT_TRUE(lib->save(n, i % 3 == 0 ? LibObject(symbolFor(n, 1))
-                                          : i % 3 == 1 ? LibObject(packageFor(n, 1)) : LibObject(padstackFor(n, 1))));
+      ASSERT_TRUE(lib->save(n, i % 3 == 0   ? LibObject(symbolFor(n, 1))
+                               : i % 3 == 1 ? LibObject(packageFor(n, 1))
+                                            : LibObject(padstackFor(n, 1))));
     }
     ASSERT_TRUE(lib->remove("S7"));
   }

@@ -120,8 +120,8 @@ inline Padstack padstackFor(const std::string& name, uint32_t version) {
   p.name = name;
   p.description = "padstack v" + std::to_string(version);
   for (int32_t layer = 1; layer <= 5; ++layer)
-    p.shapes.push_back({layer, PadShape::Shape(1 + (s + uint32_t(layer)) % 4), int32_t(s % 9000 + 100),
-                        int32_t(s % 7000 + 100)});
+    p.shapes.push_back(
+        {layer, PadShape::Shape(1 + (s + uint32_t(layer)) % 4), int32_t(s % 9000 + 100), int32_t(s % 7000 + 100)});
   p.drill = (s % 3) ? int32_t(s % 12000) : 0;
   p.plated = s % 2;
   return p;

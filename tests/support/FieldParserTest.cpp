@@ -41,32 +41,30 @@ TEST_P(ParseCommandFieldsTest, SplitsIntoNumberedFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ParseCommandFieldsTest,
-    testing::Values(
-        ParseCase{"ModuleAndVerb", "KOVEXPLR,MN", {"KOVEXPLR", "MN"}},
-        ParseCase{"Broadcast", "All,CLOSE_ACCESS", {"All", "CLOSE_ACCESS"}},
-        ParseCase{"ThreeFields", "KOVWINXP,DROP,KOVEXPLR", {"KOVWINXP", "DROP", "KOVEXPLR"}},
-        ParseCase{"TrailingCommaGivesFinalEmptyField", "A,B,", {"A", "B", ""}},
-        ParseCase{"EmptyStringGivesOneEmptyField", "", {""}},
-        ParseCase{"OnlyCommas", ",,", {"", "", ""}},
-        ParseCase{"EmptyMiddleField", "a,,b", {"a", "", "b"}},
-        ParseCase{"NoComma", "SHUTDOWN", {"SHUTDOWN"}},
-        ParseCase{"BlanksKept", " a , b ", {" a ", " b "}},
-        ParseCase{"QuotedFieldKeepsCommas", "\"a,b\",c", {"a,b", "c"}},
-        ParseCase{"QuotedFieldInTheMiddle", "x,\"a,b,c\",y", {"x", "a,b,c", "y"}},
-        ParseCase{"QuotedFieldEndingTheStringDropsClosingQuote", "x,\"a,b\"", {"x", "a,b"}},
-        ParseCase{"QuotedFieldEndingTheStringDropsItsLastCharacter", "\"ab\"cd", {"ab\"c"}},
-        ParseCase{"TextAfterClosingQuoteStaysUpToTheComma", "\"ab\"cd,x", {"ab\"c", "x"}},
-        ParseCase{"QuotedFieldThenTrailingCommaEndsWithoutEmptyField", "\"a\",", {"a"}},
-        ParseCase{"EmptyQuotedField", "\"\",x", {"", "x"}},
-        ParseCase{"TwoQuotedFields", "\"a,1\",\"b,2\"", {"a,1", "b,2"}},
-        ParseCase{"UnclosedQuoteTakesTheRest", "\"ab,cd", {"ab,cd"}},
-        ParseCase{"UnclosedQuoteAfterAField", "x,\"ab,cd", {"x", "ab,cd"}},
-        ParseCase{"LoneQuoteIsAnOrdinaryField", "\"", {"\""}},
-        ParseCase{"QuoteAsLastCharacterIsAnOrdinaryField", "a,\"", {"a", "\""}},
-        ParseCase{"QuoteInsideAFieldIsOrdinary", "a\"b,c", {"a\"b", "c"}},
-        ParseCase{"NumericFields", "KOVEXPLR,1,5,-1", {"KOVEXPLR", "1", "5", "-1"}},
-        ParseCase{"StateRecord", "Library Explorer : ( /lib ),0,0,-1,0",
-                  {"Library Explorer : ( /lib )", "0", "0", "-1", "0"}}),
+    testing::Values(ParseCase{"ModuleAndVerb", "KOVEXPLR,MN", {"KOVEXPLR", "MN"}},
+                    ParseCase{"Broadcast", "All,CLOSE_ACCESS", {"All", "CLOSE_ACCESS"}},
+                    ParseCase{"ThreeFields", "KOVWINXP,DROP,KOVEXPLR", {"KOVWINXP", "DROP", "KOVEXPLR"}},
+                    ParseCase{"TrailingCommaGivesFinalEmptyField", "A,B,", {"A", "B", ""}},
+                    ParseCase{"EmptyStringGivesOneEmptyField", "", {""}}, ParseCase{"OnlyCommas", ",,", {"", "", ""}},
+                    ParseCase{"EmptyMiddleField", "a,,b", {"a", "", "b"}},
+                    ParseCase{"NoComma", "SHUTDOWN", {"SHUTDOWN"}}, ParseCase{"BlanksKept", " a , b ", {" a ", " b "}},
+                    ParseCase{"QuotedFieldKeepsCommas", "\"a,b\",c", {"a,b", "c"}},
+                    ParseCase{"QuotedFieldInTheMiddle", "x,\"a,b,c\",y", {"x", "a,b,c", "y"}},
+                    ParseCase{"QuotedFieldEndingTheStringDropsClosingQuote", "x,\"a,b\"", {"x", "a,b"}},
+                    ParseCase{"QuotedFieldEndingTheStringDropsItsLastCharacter", "\"ab\"cd", {"ab\"c"}},
+                    ParseCase{"TextAfterClosingQuoteStaysUpToTheComma", "\"ab\"cd,x", {"ab\"c", "x"}},
+                    ParseCase{"QuotedFieldThenTrailingCommaEndsWithoutEmptyField", "\"a\",", {"a"}},
+                    ParseCase{"EmptyQuotedField", "\"\",x", {"", "x"}},
+                    ParseCase{"TwoQuotedFields", "\"a,1\",\"b,2\"", {"a,1", "b,2"}},
+                    ParseCase{"UnclosedQuoteTakesTheRest", "\"ab,cd", {"ab,cd"}},
+                    ParseCase{"UnclosedQuoteAfterAField", "x,\"ab,cd", {"x", "ab,cd"}},
+                    ParseCase{"LoneQuoteIsAnOrdinaryField", "\"", {"\""}},
+                    ParseCase{"QuoteAsLastCharacterIsAnOrdinaryField", "a,\"", {"a", "\""}},
+                    ParseCase{"QuoteInsideAFieldIsOrdinary", "a\"b,c", {"a\"b", "c"}},
+                    ParseCase{"NumericFields", "KOVEXPLR,1,5,-1", {"KOVEXPLR", "1", "5", "-1"}},
+                    ParseCase{"StateRecord",
+                              "Library Explorer : ( /lib ),0,0,-1,0",
+                              {"Library Explorer : ( /lib )", "0", "0", "-1", "0"}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(ParseCommandFieldsValues, ValuesFollowTheFields) {
@@ -90,17 +88,14 @@ TEST_P(CommandFieldValueTest, ReadsTheLeadingNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, CommandFieldValueTest,
-    testing::Values(ValueCase{"", 0}, ValueCase{"0", 0}, ValueCase{"42", 42}, ValueCase{"-1", -1},
-                    ValueCase{"+7", 7}, ValueCase{"1,5", 1.5}, ValueCase{"1.5", 1.5},
-                    ValueCase{"1,5,7", 1.5}, ValueCase{"1.5,7", 1.5}, ValueCase{"12abc", 12},
-                    ValueCase{"  42", 42}, ValueCase{"\t-2.5x", -2.5}, ValueCase{"abc", 0},
+    testing::Values(ValueCase{"", 0}, ValueCase{"0", 0}, ValueCase{"42", 42}, ValueCase{"-1", -1}, ValueCase{"+7", 7},
+                    ValueCase{"1,5", 1.5}, ValueCase{"1.5", 1.5}, ValueCase{"1,5,7", 1.5}, ValueCase{"1.5,7", 1.5},
+                    ValueCase{"12abc", 12}, ValueCase{"  42", 42}, ValueCase{"\t-2.5x", -2.5}, ValueCase{"abc", 0},
                     ValueCase{"-", 0}, ValueCase{".", 0}, ValueCase{",5", 0.5}, ValueCase{".25", 0.25},
-                    ValueCase{"3.", 3}, ValueCase{"1e3", 1000}, ValueCase{"1E+2x", 100},
-                    ValueCase{"25e-1", 2.5}, ValueCase{"1D2", 100}, ValueCase{"1e", 1},
-                    ValueCase{"1e+", 1}, ValueCase{"0x10", 0}, ValueCase{"inf", 0},
-                    ValueCase{"nan", 0}, ValueCase{"007", 7},
-                    ValueCase{"0.000", 0}, ValueCase{"1e-400", 0},
-                    ValueCase{"2147483648", 2147483648.0}));
+                    ValueCase{"3.", 3}, ValueCase{"1e3", 1000}, ValueCase{"1E+2x", 100}, ValueCase{"25e-1", 2.5},
+                    ValueCase{"1D2", 100}, ValueCase{"1e", 1}, ValueCase{"1e+", 1}, ValueCase{"0x10", 0},
+                    ValueCase{"inf", 0}, ValueCase{"nan", 0}, ValueCase{"007", 7}, ValueCase{"0.000", 0},
+                    ValueCase{"1e-400", 0}, ValueCase{"2147483648", 2147483648.0}));
 
 TEST(CommandFieldValueRange, HugeNumbersOverflowToInfinity) {
   EXPECT_TRUE(std::isinf(CommandFieldValue("1e400")));
@@ -112,8 +107,10 @@ TEST(CommandFieldValueRange, HugeNumbersOverflowToInfinity) {
 std::vector<std::string> SplitAtCommas(const std::string& s) {
   std::vector<std::string> parts{std::string()};
   for (char c : s) {
-    if (c == ',') parts.emplace_back();
-    else parts.back() += c;
+    if (c == ',')
+      parts.emplace_back();
+    else
+      parts.back() += c;
   }
   return parts;
 }

@@ -67,7 +67,8 @@ TEST_F(MessagesTest, TranslationFileLinesAndIdentifiers) {
       {"# Explorer messages, German", "default kept", "default kept"},
       {"99362", "Can't quit at this time", "Can't quit at this time"},
   };
-  for (const LookupCase& c : cases) EXPECT_EQ(messages_.lookup(c.defaultText, c.id), c.expected) << "id '" << c.id << "'";
+  for (const LookupCase& c : cases)
+    EXPECT_EQ(messages_.lookup(c.defaultText, c.id), c.expected) << "id '" << c.id << "'";
   EXPECT_EQ(messages_.size(), 7u);
 }
 
@@ -89,14 +90,10 @@ TEST_F(MessagesTest, LanguageFileChosenByLanguage) {
     bool loaded;
     std::string expected;
   };
-  const Case cases[] = {{"de", true, "&Ja"},
-                        {"ja", true, "\xE3\x81\xAF\xE3\x81\x84(&Y)"},
-                        {"de_DE.UTF-8", true, "&Ja"},
-                        {"pt_BR", true, "&Sim"},
-                        {"pt_PT", false, "&Yes"},
-                        {"fr", false, "&Yes"},  // no file: back to the English defaults
-                        {"", false, "&Yes"},
-                        {"../de", false, "&Yes"}};
+  const Case cases[] = {{"de", true, "&Ja"},          {"ja", true, "\xE3\x81\xAF\xE3\x81\x84(&Y)"},
+                        {"de_DE.UTF-8", true, "&Ja"}, {"pt_BR", true, "&Sim"},
+                        {"pt_PT", false, "&Yes"},     {"fr", false, "&Yes"},  // no file: back to the English defaults
+                        {"", false, "&Yes"},          {"../de", false, "&Yes"}};
   for (const Case& c : cases) {
     messages_.add("39171", "stale");  // what a previous language left
     EXPECT_EQ(messages_.loadForLanguage(folder_.path(), c.language), c.loaded) << c.language;

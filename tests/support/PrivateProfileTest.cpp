@@ -59,33 +59,33 @@ TEST_P(PrivateProfileReadTest, FindsValueOrGivesDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrivateProfileReadTest,
-    testing::Values(
-        ReadCase{"SectionAndKeyWithoutCase", "[DevLibs]\nLibDir=abc\n", "DEVLIBS", "libdir", "abc"},
-        ReadCase{"MissingKey", "[S]\nk=v\n", "S", "other", std::nullopt},
-        ReadCase{"MissingSection", "[S]\nk=v\n", "T", "k", std::nullopt},
-        ReadCase{"KeyOfAnotherSection", "[S]\nk=v\n[T]\nj=w\n", "S", "j", std::nullopt},
-        ReadCase{"BlanksAroundKeyAndValue", "[S]\n  key \t=   inner  blanks kept \t\n", "S", "key",
-                 "inner  blanks kept"},
-        ReadCase{"BlanksAroundSectionName", "  [  S  ]  \nk=v\n", "s", "k", "v"},
-        ReadCase{"EmptyValueIsPresent", "[S]\nk=\n", "S", "k", ""},
-        ReadCase{"DoubleQuotesDropped", "[S]\nk=\"  quoted  \"\n", "S", "k", "  quoted  "},
-        ReadCase{"SingleQuotesDropped", "[S]\nk= 'x y' \n", "S", "k", "x y"},
-        ReadCase{"OnlyOnePairDropped", "[S]\nk=\"\"x\"\"\n", "S", "k", "\"x\""},
-        ReadCase{"MismatchedQuotesKept", "[S]\nk=\"x'\n", "S", "k", "\"x'"},
-        ReadCase{"LoneQuoteKept", "[S]\nk=\"\n", "S", "k", "\""},
-        ReadCase{"InnerQuotesKept", "[S]\nk=a\"b\"\n", "S", "k", "a\"b\""},
-        ReadCase{"ValueWithEqualsSign", "[S]\nk=a=b\n", "S", "k", "a=b"},
-        ReadCase{"KeyWithInnerBlank", "[S]\nmy key = v\n", "S", "MY KEY", "v"},
-        ReadCase{"FirstDuplicateWins", "[S]\nk=1\nK=2\n", "S", "k", "1"},
-        ReadCase{"FirstOfRepeatedSectionsWins", "[S]\na=1\n[T]\n[s]\na=2\n", "S", "a", "1"},
-        ReadCase{"RepeatedSectionNotMerged", "[S]\na=1\n[T]\n[s]\nb=2\n", "S", "b", std::nullopt},
-        ReadCase{"KeyBeforeAnySectionIgnored", "k=v\n[S]\n", "S", "k", std::nullopt},
-        ReadCase{"CommentIsNoKey", "[S]\n;k=v\n# k=w\n", "S", "k", std::nullopt},
-        ReadCase{"CrLfLineEnds", "[S]\r\nk=v\r\n", "S", "k", "v"},
-        ReadCase{"Utf8BomBeforeFirstSection", std::string(kBom) + "[S]\nk=v\n", "S", "k", "v"},
-        ReadCase{"LastLineWithoutLineEnd", "[S]\nk=v", "S", "k", "v"},
-        ReadCase{"Utf8Value", "[S]\nk=Bibliothek \xC3\x84 \xE6\x97\xA5\n", "S", "k", "Bibliothek \xC3\x84 \xE6\x97\xA5"},
-        ReadCase{"LineWithoutEqualsIsNoKey", "[S]\nk\n", "S", "k", std::nullopt}),
+    testing::Values(ReadCase{"SectionAndKeyWithoutCase", "[DevLibs]\nLibDir=abc\n", "DEVLIBS", "libdir", "abc"},
+                    ReadCase{"MissingKey", "[S]\nk=v\n", "S", "other", std::nullopt},
+                    ReadCase{"MissingSection", "[S]\nk=v\n", "T", "k", std::nullopt},
+                    ReadCase{"KeyOfAnotherSection", "[S]\nk=v\n[T]\nj=w\n", "S", "j", std::nullopt},
+                    ReadCase{"BlanksAroundKeyAndValue", "[S]\n  key \t=   inner  blanks kept \t\n", "S", "key",
+                             "inner  blanks kept"},
+                    ReadCase{"BlanksAroundSectionName", "  [  S  ]  \nk=v\n", "s", "k", "v"},
+                    ReadCase{"EmptyValueIsPresent", "[S]\nk=\n", "S", "k", ""},
+                    ReadCase{"DoubleQuotesDropped", "[S]\nk=\"  quoted  \"\n", "S", "k", "  quoted  "},
+                    ReadCase{"SingleQuotesDropped", "[S]\nk= 'x y' \n", "S", "k", "x y"},
+                    ReadCase{"OnlyOnePairDropped", "[S]\nk=\"\"x\"\"\n", "S", "k", "\"x\""},
+                    ReadCase{"MismatchedQuotesKept", "[S]\nk=\"x'\n", "S", "k", "\"x'"},
+                    ReadCase{"LoneQuoteKept", "[S]\nk=\"\n", "S", "k", "\""},
+                    ReadCase{"InnerQuotesKept", "[S]\nk=a\"b\"\n", "S", "k", "a\"b\""},
+                    ReadCase{"ValueWithEqualsSign", "[S]\nk=a=b\n", "S", "k", "a=b"},
+                    ReadCase{"KeyWithInnerBlank", "[S]\nmy key = v\n", "S", "MY KEY", "v"},
+                    ReadCase{"FirstDuplicateWins", "[S]\nk=1\nK=2\n", "S", "k", "1"},
+                    ReadCase{"FirstOfRepeatedSectionsWins", "[S]\na=1\n[T]\n[s]\na=2\n", "S", "a", "1"},
+                    ReadCase{"RepeatedSectionNotMerged", "[S]\na=1\n[T]\n[s]\nb=2\n", "S", "b", std::nullopt},
+                    ReadCase{"KeyBeforeAnySectionIgnored", "k=v\n[S]\n", "S", "k", std::nullopt},
+                    ReadCase{"CommentIsNoKey", "[S]\n;k=v\n# k=w\n", "S", "k", std::nullopt},
+                    ReadCase{"CrLfLineEnds", "[S]\r\nk=v\r\n", "S", "k", "v"},
+                    ReadCase{"Utf8BomBeforeFirstSection", std::string(kBom) + "[S]\nk=v\n", "S", "k", "v"},
+                    ReadCase{"LastLineWithoutLineEnd", "[S]\nk=v", "S", "k", "v"},
+                    ReadCase{"Utf8Value", "[S]\nk=Bibliothek \xC3\x84 \xE6\x97\xA5\n", "S", "k",
+                             "Bibliothek \xC3\x84 \xE6\x97\xA5"},
+                    ReadCase{"LineWithoutEqualsIsNoKey", "[S]\nk\n", "S", "k", std::nullopt}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrivateProfileTest, MissingFileOrDirectoryGivesDefaults) {
@@ -109,8 +109,8 @@ TEST_F(PrivateProfileTest, EveryReadSeesTheFileAsItIsNow) {
 }
 
 TEST_F(PrivateProfileTest, KeysAndSectionsInFileOrder) {
-  PrivateProfile profile = profileWith(
-      "[Explorer Part Options]\nb=1\na=2\n;c=3\nB=4\n\nc=5\n[T]\nz=1\n[explorer part options]\nd=6\n");
+  PrivateProfile profile =
+      profileWith("[Explorer Part Options]\nb=1\na=2\n;c=3\nB=4\n\nc=5\n[T]\nz=1\n[explorer part options]\nd=6\n");
   std::vector<std::string> expectedKeys{"b", "a", "c"};
   EXPECT_EQ(profile.keys("EXPLORER PART OPTIONS"), expectedKeys);
   EXPECT_EQ(profile.snapshot().keys("Explorer Part Options"), expectedKeys);
@@ -178,22 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "; suite profile\r\n\r\n[Tavro2K]\r\n  LibDir =  /old/lib\r\n"
                   "SysDir=/sys\r\n\r\n[INHOUSE]\r\nEnabled=0\r\n"},
         WriteCase{"ReplaceFirstDuplicate", "[S]\nk=1\nK=2\n", "S", "k", "9", "[S]\nk=9\nK=2\n"},
-        WriteCase{"RemoveEveryDuplicateOfTheSection", "[S]\nk=1\nK=2\nj=3\n", "S", "k", std::nullopt,
-                  "[S]\nj=3\n"},
-        WriteCase{"RemoveOnlyFromThatSection", "[A]\nx=1\n[B]\nx=2\n", "A", "x", std::nullopt,
-                  "[A]\n[B]\nx=2\n"},
+        WriteCase{"RemoveEveryDuplicateOfTheSection", "[S]\nk=1\nK=2\nj=3\n", "S", "k", std::nullopt, "[S]\nj=3\n"},
+        WriteCase{"RemoveOnlyFromThatSection", "[A]\nx=1\n[B]\nx=2\n", "A", "x", std::nullopt, "[A]\n[B]\nx=2\n"},
         WriteCase{"RemoveMissingKeyChangesNothing", "[A]\nx=1\n", "A", "y", std::nullopt, "[A]\nx=1\n"},
-        WriteCase{"RemoveFromMissingSectionChangesNothing", "[A]\nx=1\n", "B", "x", std::nullopt,
-                  "[A]\nx=1\n"},
+        WriteCase{"RemoveFromMissingSectionChangesNothing", "[A]\nx=1\n", "B", "x", std::nullopt, "[A]\nx=1\n"},
         WriteCase{"NewKeyBeforeBlankAndComment", "[A]\nx=1\n\n; about B\n[B]\ny=2\n", "A", "z", "3",
                   "[A]\nx=1\nz=3\n\n; about B\n[B]\ny=2\n"},
         WriteCase{"NewKeyInEmptySectionWithoutLineEnd", "[A]", "a", "z", "3", "[A]\nz=3\n"},
         WriteCase{"NewKeyInFirstOfRepeatedSections", "[A]\nx=1\n[B]\n[A]\ny=2\n", "A", "y", "3",
                   "[A]\nx=1\ny=3\n[B]\n[A]\ny=2\n"},
-        WriteCase{"NewSectionAfterLastLineWithoutLineEnd", "[A]\nx=1", "New", "k", "v",
-                  "[A]\nx=1\n\n[New]\nk=v\n"},
-        WriteCase{"NewSectionAfterTrailingBlankLine", "[A]\nx=1\n\n", "New", "k", "v",
-                  "[A]\nx=1\n\n[New]\nk=v\n"},
+        WriteCase{"NewSectionAfterLastLineWithoutLineEnd", "[A]\nx=1", "New", "k", "v", "[A]\nx=1\n\n[New]\nk=v\n"},
+        WriteCase{"NewSectionAfterTrailingBlankLine", "[A]\nx=1\n\n", "New", "k", "v", "[A]\nx=1\n\n[New]\nk=v\n"},
         WriteCase{"NewFile", std::nullopt, "KOVEXPLR", "LOCK_TB", "1", "[KOVEXPLR]\nLOCK_TB=1\n"},
         WriteCase{"BomKept", std::string(kBom) + "[A]\nx=1\n", "A", "x", "2", std::string(kBom) + "[A]\nx=2\n"},
         WriteCase{"SpellingOfFileKept", "[Tavro2K]\nLibDir=a\n", "TAVRO2K", "LIBDIR", "b", "[Tavro2K]\nLibDir=b\n"},
@@ -204,10 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrivateProfileTest, WrittenValuesReadBackUnchanged) {
-  const std::vector<std::string> values{"",          "plain",       " lead",       "trail ",
-                                        "\"quoted\"", "'single'",    "\"",          "'a\"",
-                                        "a=b",       "; not a note", "[not a section]", "C:\\KOV\\LIB\\",
-                                        "\xC3\x84\xE6\x97\xA5"};
+  const std::vector<std::string> values{
+      "",    "plain",        " lead",           "trail ",         "\"quoted\"",          "'single'", "\"", "'a\"",
+      "a=b", "; not a note", "[not a section]", "C:\\KOV\\LIB\\", "\xC3\x84\xE6\x97\xA5"};
   PrivateProfile profile(iniPath());
   for (std::size_t i = 0; i < values.size(); ++i) {
     ASSERT_TRUE(profile.write("Values", std::to_string(i), values[i])) << i;
@@ -227,8 +221,7 @@ struct RejectedWrite {
   friend void PrintTo(const RejectedWrite& c, std::ostream* os) { *os << c.name; }
 };
 
-class PrivateProfileRejectTest : public PrivateProfileTest,
-                                 public testing::WithParamInterface<RejectedWrite> {};
+class PrivateProfileRejectTest : public PrivateProfileTest, public testing::WithParamInterface<RejectedWrite> {};
 
 TEST_P(PrivateProfileRejectTest, NamesAndValuesThatCannotBeStoredFailWithoutChange) {
   const RejectedWrite& c = GetParam();
@@ -238,15 +231,17 @@ TEST_P(PrivateProfileRejectTest, NamesAndValuesThatCannotBeStoredFailWithoutChan
   EXPECT_EQ(TempFolder::readFile(iniPath()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrivateProfileRejectTest,
-    testing::Values(RejectedWrite{"EmptySection", "", "x", "v"}, RejectedWrite{"EmptyKey", "A", "", "v"},
-                    RejectedWrite{"KeyWithEquals", "A", "x=y", "v"},
-                    RejectedWrite{"KeyWithBlankAround", "A", " x", "v"},
-                    RejectedWrite{"KeyLooksLikeComment", "A", ";x", "v"},
-                    RejectedWrite{"SectionWithLineBreak", "A\nB", "x", "v"},
-                    RejectedWrite{"ValueWithLineBreak", "A", "x", "one\r\ntwo"}),
-    [](const testing::TestParamInfo<RejectedWrite>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PrivateProfileRejectTest,
+                         testing::Values(RejectedWrite{"EmptySection", "", "x", "v"},
+                                         RejectedWrite{"EmptyKey", "A", "", "v"},
+                                         RejectedWrite{"KeyWithEquals", "A", "x=y", "v"},
+                                         RejectedWrite{"KeyWithBlankAround", "A", " x", "v"},
+                                         RejectedWrite{"KeyLooksLikeComment", "A", ";x", "v"},
+                                         RejectedWrite{"SectionWithLineBreak", "A\nB", "x", "v"},
+                                         RejectedWrite{"ValueWithLineBreak", "A", "x", "one\r\ntwo"}),
+                         [](const testing::TestParamInfo<RejectedWrite>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(PrivateProfileTest, WriteFailsWhereNoFileCanBeWritten) {
   fs::create_directory(folder_ / "folder.ini");

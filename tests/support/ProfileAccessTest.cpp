@@ -53,9 +53,12 @@ TEST(ProfileAccessText, StringFromPointer) {
 }
 
 TEST(ProfileAccessText, DirWithSeparator) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/kov/lib", "/kov/lib/"}, {"/kov/lib/", "/kov/lib/"}, {"C:\\KOV\\LIB\\", "C:\\KOV\\LIB\\"},
-      {"lib", "lib/"},           {"", "/"},                  {"/", "/"}};
+  const std::pair<const char*, const char*> cases[] = {{"/kov/lib", "/kov/lib/"},
+                                                       {"/kov/lib/", "/kov/lib/"},
+                                                       {"C:\\KOV\\LIB\\", "C:\\KOV\\LIB\\"},
+                                                       {"lib", "lib/"},
+                                                       {"", "/"},
+                                                       {"/", "/"}};
   for (const auto& [dir, expected] : cases) EXPECT_EQ(ProfileAccess::dirWithSeparator(dir), expected) << dir;
 }
 
@@ -65,8 +68,7 @@ TEST_F(ProfileAccessTest, ReadWriteAndDeleteGoToTheProfileFile) {
   ASSERT_TRUE(access_.write("Tavro2K", "LibDir", "/data/lib"));
   ASSERT_TRUE(access_.write("INHOUSE", "Enabled", "1"));
   EXPECT_EQ(access_.read("TAVRO2K", "libdir", ""), "/data/lib");
-  EXPECT_EQ(TempFolder::readFile(folder_ / "Tavro2K.ini"),
-            "[Tavro2K]\nLibDir=/data/lib\n\n[INHOUSE]\nEnabled=1\n");
+  EXPECT_EQ(TempFolder::readFile(folder_ / "Tavro2K.ini"), "[Tavro2K]\nLibDir=/data/lib\n\n[INHOUSE]\nEnabled=1\n");
   EXPECT_EQ(access_.snapshot().read("inhouse", "enabled", "0"), "1");
 
   ASSERT_TRUE(access_.deleteKey("Tavro2K", "LibDir"));

@@ -104,12 +104,11 @@ TEST_P(UserSettingsFolderTest, FolderFromEnvironment) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserSettingsFolderTest,
-    testing::Values(
-        FolderCase{"OwnVariableFirst", "@/own", "@/xdg", "@/home", "@/own"},
-        FolderCase{"XdgConfigHome", std::nullopt, "@/xdg", "@/home", "@/xdg/kovexplr"},
-        FolderCase{"EmptyOwnVariableCountsAsUnset", "", "@/xdg", "@/home", "@/xdg/kovexplr"},
-        FolderCase{"RelativeXdgIgnored", std::nullopt, "relative/xdg", "@/home", "@/home/.config/kovexplr"},
-        FolderCase{"HomeConfig", std::nullopt, std::nullopt, "@/home", "@/home/.config/kovexplr"}),
+    testing::Values(FolderCase{"OwnVariableFirst", "@/own", "@/xdg", "@/home", "@/own"},
+                    FolderCase{"XdgConfigHome", std::nullopt, "@/xdg", "@/home", "@/xdg/kovexplr"},
+                    FolderCase{"EmptyOwnVariableCountsAsUnset", "", "@/xdg", "@/home", "@/xdg/kovexplr"},
+                    FolderCase{"RelativeXdgIgnored", std::nullopt, "relative/xdg", "@/home", "@/home/.config/kovexplr"},
+                    FolderCase{"HomeConfig", std::nullopt, std::nullopt, "@/home", "@/home/.config/kovexplr"}),
     [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

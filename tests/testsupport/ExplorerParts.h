@@ -10,7 +10,8 @@
 namespace kov::test {
 
 struct ExplorerParts {
-  ExplorerParts(kernel::Kernel& kernel, host::Desktop& desktop, support::UserSettings userSettings = support::UserSettings())
+  ExplorerParts(kernel::Kernel& kernel, host::Desktop& desktop,
+                support::UserSettings userSettings = support::UserSettings())
       : services(kernel, desktop, std::move(userSettings)) {}
 
   host::Services services;

@@ -33,9 +33,9 @@ class ScriptedDesktop : public host::Desktop {
   using ModalAction = std::function<void(controls::Form&)>;
 
   // --- scripted answers
-  std::deque<int> messageBoxAnswers;  // when empty: the box's safest button
-  std::deque<bool> questionAnswers;   // when empty: no
-  std::deque<ModalAction> modalActions;  // when empty: nothing is pressed
+  std::deque<int> messageBoxAnswers;      // when empty: the box's safest button
+  std::deque<bool> questionAnswers;       // when empty: no
+  std::deque<ModalAction> modalActions;   // when empty: nothing is pressed
   std::deque<std::string> folderAnswers;  // when empty: cancelled
 
   // --- settable platform facts
@@ -51,7 +51,7 @@ class ScriptedDesktop : public host::Desktop {
   // --- what was shown
   std::vector<MessageBoxCall> messageBoxes;
   std::vector<QuestionCall> questions;
-  std::vector<std::string> modalForms;      // form names, in order
+  std::vector<std::string> modalForms;  // form names, in order
   std::vector<std::string> folderPrompts;
   std::vector<controls::MousePointer> pointerChanges;
   std::vector<std::string> activatedWindows;

@@ -1,5 +1,6 @@
 // The tree and list binders mirror their models into Qt widgets and forward
 // what the user does in the widgets back to the models.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -7,7 +8,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -34,7 +34,8 @@ std::vector<std::string> topTexts(const QTreeWidget& widget) {
 
 std::vector<std::string> childTexts(const QTreeWidgetItem* item) {
   std::vector<std::string> texts;
-  for (int i = 0; item != nullptr && i < item->childCount(); ++i) texts.push_back(item->child(i)->text(0).toStdString());
+  for (int i = 0; item != nullptr && i < item->childCount(); ++i)
+    texts.push_back(item->child(i)->text(0).toStdString());
   return texts;
 }
 
@@ -124,9 +125,7 @@ class ListBinderTest : public testing::Test {
   void SetUp() override { binder_ = std::make_unique<ListBinder>(list_, widget_, TwipsScale{15, 15}); }
 
   ListItemModel& table() { return binder_->itemModel(); }
-  std::string cell(int row, int column) {
-    return table().data(table().index(row, column)).toString().toStdString();
-  }
+  std::string cell(int row, int column) { return table().data(table().index(row, column)).toString().toStdString(); }
   std::vector<int> selectedRows() {
     std::vector<int> rows;
     for (const QModelIndex& index : widget_.listView().selectionModel()->selectedRows()) rows.push_back(index.row());

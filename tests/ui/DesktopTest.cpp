@@ -1,5 +1,6 @@
 // The Qt desktop: twips and locale numbers, the explorer's images and help
 // file, the four-button box window and the standard message box.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -7,7 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +37,7 @@ TEST(TwipsTest, ScreenFactorAndConversions) {
   EXPECT_DOUBLE_EQ(twipsPerPixelForDpi(120), 12.0);
   EXPECT_DOUBLE_EQ(twipsPerPixelForDpi(144), 10.0);
   EXPECT_DOUBLE_EQ(twipsPerPixelForDpi(0), 15.0);  // unknown DPI reads as 96
-  EXPECT_EQ(twipsToPixels(7300, 15), 487);           // rounded, not cut
+  EXPECT_EQ(twipsToPixels(7300, 15), 487);         // rounded, not cut
   EXPECT_EQ(twipsToPixels(4100, 15), 273);
   EXPECT_EQ(twipsToPixels(-150, 15), -10);
   EXPECT_DOUBLE_EQ(pixelsToTwips(487, 15), 7305);
@@ -125,10 +125,9 @@ TEST(HelpTest, ShippedHelpHoldsATopicForEveryMenuPosition) {
     int menu, subMenu, tool;
   };
   // File, New and its four kinds, library path, delete; Edit 1-5; View 1-7.
-  const Position positions[] = {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 1, 2}, {1, 1, 3}, {1, 1, 4}, {1, 2, 0},
-                                {1, 3, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {2, 5, 0},
-                                {3, 0, 0}, {3, 1, 0}, {3, 2, 0}, {3, 3, 0}, {3, 4, 0}, {3, 5, 0}, {3, 6, 0},
-                                {3, 7, 0}};
+  const Position positions[] = {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 1, 2}, {1, 1, 3}, {1, 1, 4}, {1, 2, 0}, {1, 3, 0},
+                                {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {2, 5, 0}, {3, 0, 0}, {3, 1, 0},
+                                {3, 2, 0}, {3, 3, 0}, {3, 4, 0}, {3, 5, 0}, {3, 6, 0}, {3, 7, 0}};
   for (const Position& p : positions) {
     const int32_t topic = host::helpTopicNumber(p.menu, p.subMenu, p.tool, 0);
     SCOPED_TRACE(topic);
@@ -196,9 +195,7 @@ TEST_F(QtComponentTest, FourButtonBoxLetterAndEnterChooseButtons) {
   // "Yes &To All" underlines T.
   EXPECT_EQ(showBoxAndThen(40, [](MessageBoxWindow& view) { QTest::keyClick(&view.window(), Qt::Key_T); }), 8);
   // Default button 2 (flags 0x100): Enter presses No.
-  EXPECT_EQ(showBoxAndThen(40 | 0x100, [](MessageBoxWindow& view) {
-              QTest::keyClick(&view.window(), Qt::Key_Return);
-            }),
+  EXPECT_EQ(showBoxAndThen(40 | 0x100, [](MessageBoxWindow& view) { QTest::keyClick(&view.window(), Qt::Key_Return); }),
             7);
 }
 
@@ -209,17 +206,19 @@ TEST(QtDesktopTest, StandardMessageBoxReturnsThePlatformNumbers) {
     QMessageBox::StandardButton press;  // NoButton: close the box
     int result;
   };
-  const Case cases[] = {{35, QMessageBox::Yes, 6},   {35, QMessageBox::No, 7},     {35, QMessageBox::NoButton, 2},
-                        {4, QMessageBox::NoButton, 7}, {0, QMessageBox::Ok, 1},     {1, QMessageBox::Cancel, 2},
-                        {2, QMessageBox::Retry, 4},  {5, QMessageBox::Retry, 4}};
+  const Case cases[] = {{35, QMessageBox::Yes, 6},     {35, QMessageBox::No, 7},  {35, QMessageBox::NoButton, 2},
+                        {4, QMessageBox::NoButton, 7}, {0, QMessageBox::Ok, 1},   {1, QMessageBox::Cancel, 2},
+                        {2, QMessageBox::Retry, 4},    {5, QMessageBox::Retry, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     QTimer::singleShot(0, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (box == nullptr || !box->isVisible()) continue;
-        if (c.press == QMessageBox::NoButton) QTest::keyClick(box, Qt::Key_Escape);
-        else box->button(c.press)->click();
+        if (c.press == QMessageBox::NoButton)
+          QTest::keyClick(box, Qt::Key_Escape);
+        else
+          box->button(c.press)->click();
       }
     });
     EXPECT_EQ(desktop.messageBox("Delete?", c.flags, "Tavro2K"), c.result);

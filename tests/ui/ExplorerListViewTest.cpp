@@ -2,6 +2,7 @@
 // list view holds exactly the rows of the page shown, the paging bar's
 // buttons and page box work as the user uses them, the tree shows the open
 // folder on the selected library, and the report view shows the columns.
+#include <gtest/gtest.h>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -46,13 +46,14 @@ class ExplorerListViewTest : public testing::Test {
     for (int i = 1; i <= kHugeCount; ++i) {
       kernel::Element e;
       e.name = "E" + std::to_string(1000000 + i);
-      e.description = kernel::elementDescription("0603", {"Element " + std::to_string(i), "", "", "Acme", "R", "SMD", "0603",
-                                                  "", "", "RESISTOR"});
+      e.description = kernel::elementDescription(
+          "0603", {"Element " + std::to_string(i), "", "", "Acme", "R", "SMD", "0603", "", "", "RESISTOR"});
       e.symbols = {"RESISTOR"};
       e.package = "0603";
       objects.push_back(std::move(e));
     }
-    auto lib = kernel::LibraryFile::open((workspace_ / "LIB" / kHuge).string(), kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
+    auto lib = kernel::LibraryFile::open((workspace_ / "LIB" / kHuge).string(), kernel::LibType::Element,
+                                         kernel::LibraryFile::Mode::Write);
     ASSERT_TRUE(lib && lib->saveMany(objects));
   }
   static void TearDownTestSuite() { root_.reset(); }

@@ -124,10 +124,17 @@ TEST_F(KovhostCatalogueTest, PagingButtonsAndThePageBoxChangeThePage) {
     const char* buttons;
   };
   const Step steps[] = {
-      {"page 2", 2, 50, "1 1 1 1 1"},   {"page 3", 3, last, "1 1 0 0 1"}, {"page 2", 3, last, "1 1 0 0 1"},
-      {"page 0", 1, 50, "0 0 1 1 1"},   {"goto 3", 3, last, "1 1 0 0 1"}, {"goto 0", 3, last, "1 1 0 0 1"},
-      {"goto 4", 3, last, "1 1 0 0 1"}, {"goto abc", 3, last, "1 1 0 0 1"}, {"goto 2", 2, 50, "1 1 1 1 1"},
-      {"page 1", 1, 50, "0 0 1 1 1"},   {"page 4", 0, static_cast<int>(total), "0 0 0 0 1"},
+      {"page 2", 2, 50, "1 1 1 1 1"},
+      {"page 3", 3, last, "1 1 0 0 1"},
+      {"page 2", 3, last, "1 1 0 0 1"},
+      {"page 0", 1, 50, "0 0 1 1 1"},
+      {"goto 3", 3, last, "1 1 0 0 1"},
+      {"goto 0", 3, last, "1 1 0 0 1"},
+      {"goto 4", 3, last, "1 1 0 0 1"},
+      {"goto abc", 3, last, "1 1 0 0 1"},
+      {"goto 2", 2, 50, "1 1 1 1 1"},
+      {"page 1", 1, 50, "0 0 1 1 1"},
+      {"page 4", 0, static_cast<int>(total), "0 0 0 0 1"},
       {"page 4", 1, 50, "0 0 1 1 1"},
   };
   std::string script = "click PART|2|BULK.PART\n";
@@ -191,13 +198,15 @@ TEST_F(KovhostCatalogueTest, OptionsChangeThePageSizeAndTheColumns) {
   const std::string fullName = before[1].second;
   const std::string third = before[2].second;
   const ProgramRun run = runScript("options",
-                            "click PART|2|BULK.PART\n"
-                            "options uncheck PART " + fullName + "; uncheck PART 3; pagesize 20; accept\n"
-                            "dump\n"
-                            "options check PART 2; mode all; pagesize 7; cancel\n"
-                            "dump\n"
-                            "options check PART 99; cancel\n",
-                            {}, workspace);
+                                   "click PART|2|BULK.PART\n"
+                                   "options uncheck PART " +
+                                       fullName +
+                                       "; uncheck PART 3; pagesize 20; accept\n"
+                                       "dump\n"
+                                       "options check PART 2; mode all; pagesize 7; cancel\n"
+                                       "dump\n"
+                                       "options check PART 99; cancel\n",
+                                   {}, workspace);
   EXPECT_EQ(run.exitCode, 1) << run.out;  // the entry 99 does not exist
   EXPECT_EQ(countLines(run.lines, "Options accept"), 1) << run.out;
   EXPECT_EQ(countLines(run.lines, "Options check PART 99 failed"), 1) << run.out;

@@ -1,8 +1,8 @@
 // kovhost replays scripts against the real forms without a display: the exit
 // command, a failed start-up, repeatability and screenshots, run as the
 // program itself.
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include <string>
 #include <vector>

@@ -120,8 +120,8 @@ void KovhostTest::SetUpTestSuite() {
 
 void KovhostTest::TearDownTestSuite() { root_.reset(); }
 
-ProgramRun KovhostTest::runScript(const std::string& name, const std::string& script, const std::vector<std::string>& extra,
-                           const fs::path& workspace) {
+ProgramRun KovhostTest::runScript(const std::string& name, const std::string& script,
+                                  const std::vector<std::string>& extra, const fs::path& workspace) {
   const fs::path file = *root_ / (name + ".kov");
   std::ofstream(file) << script;
   const fs::path folder = workspace.empty() ? workspace_ : workspace;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "testsupport/TempFolder.h"
@@ -51,7 +51,7 @@ class KovhostTest : public testing::Test {
   static void TearDownTestSuite();
 
   ProgramRun runScript(const std::string& name, const std::string& script, const std::vector<std::string>& extra = {},
-                const fs::path& workspace = {});
+                       const fs::path& workspace = {});
   ProgramRun runKovlib(const std::vector<std::string>& args);
   // A copy of the sample workspace for a script that changes its profile.
   fs::path copyWorkspace(const std::string& name);

@@ -1,6 +1,7 @@
 // The options dialog's window: tabs, check lists and the settings table
 // follow the form, and the user's checks, edits, keys and popup choices go
 // back to it.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
@@ -10,16 +11,15 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "dialogs/frmOptions.h"
+#include "kernel/RealKernel.h"
 #include "testsupport/ExplorerParts.h"
 #include "testsupport/TempFolder.h"
-#include "kernel/RealKernel.h"
 #include "ui/OptionsWindow.h"
 #include "ui/QtDesktop.h"
 

@@ -1,7 +1,7 @@
 // One QApplication for the Qt tests, on the offscreen platform unless the run
 // asks for another. Listing the tests creates none.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 namespace {
 

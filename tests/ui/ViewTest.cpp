@@ -2,6 +2,7 @@
 // menus, toolbars and actions that follow their tools; the window places its
 // panes, converts sizes to twips, hands the splitter's drop to the control
 // under it, and lets the form see keys before its controls.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -11,7 +12,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -204,7 +204,7 @@ TEST_F(ExplorerWindowTest, FormSeesKeysBeforeItsControls) {
   window_->tree().setFocus();
   QApplication::processEvents();
   ASSERT_EQ(QApplication::focusWidget(), &window_->tree());
-  QTest::keyClick(&window_->tree(), Qt::Key_F5);   // taken by the form
+  QTest::keyClick(&window_->tree(), Qt::Key_F5);    // taken by the form
   QTest::keyClick(&window_->tree(), Qt::Key_Home);  // passed on
   EXPECT_EQ(formKeys_, (std::vector<int>{116, 36}));
   EXPECT_EQ(treeKeys, (std::vector<int>{36}));

@@ -42,8 +42,6 @@ std::optional<LibRecord::Head> LibRecord::parse(const unsigned char* p, uint64_t
   return h;
 }
 
-bool LibRecord::crcOk(const unsigned char* p, const Head& h) {
-  return Crc32::compute(p + 12, h.length - 12) == h.crc;
-}
+bool LibRecord::crcOk(const unsigned char* p, const Head& h) { return Crc32::compute(p + 12, h.length - 12) == h.crc; }
 
 }  // namespace kov::kernel

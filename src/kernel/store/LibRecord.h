@@ -26,8 +26,7 @@ class LibRecord {
   };
 
   // The record bytes; empty when name or record size is out of range.
-  static std::string build(std::string_view name, std::string_view description, ObjectKind kind,
-                           std::string_view body);
+  static std::string build(std::string_view name, std::string_view description, ObjectKind kind, std::string_view body);
   // Parses the head of a record that may use at most `avail` bytes at p; every
   // length is checked against avail. Does not verify the CRC.
   static std::optional<Head> parse(const unsigned char* p, uint64_t avail);

@@ -31,9 +31,7 @@ constexpr uint64_t kCompactSlack = uint64_t(1) << 20;  // dead bytes tolerated b
 constexpr int kReadRetries = 8;
 std::atomic<bool> gSyncWrites{true};
 
-bool kindFits(LibType type, ObjectKind kind) {
-  return (type == LibType::Element) == (kind == ObjectKind::Element);
-}
+bool kindFits(LibType type, ObjectKind kind) { return (type == LibType::Element) == (kind == ObjectKind::Element); }
 
 const char* typeName(uint32_t type) {
   return type == uint32_t(LibType::Element) ? "an element library" : "a symbol library";
@@ -76,9 +74,9 @@ struct LibraryFile::Impl {
   LibType type = LibType::Element;
   Mode mode = Mode::Read;
   MappedFile file;
-  LibHeader hdr;             // the header in effect
-  bool broken = false;       // a write failed halfway: no further writes through this object
-  dev_t dev = 0;             // identity of the open file, to notice a replaced one
+  LibHeader hdr;        // the header in effect
+  bool broken = false;  // a write failed halfway: no further writes through this object
+  dev_t dev = 0;        // identity of the open file, to notice a replaced one
   ino_t ino = 0;
   std::string error;
 
@@ -87,9 +85,9 @@ struct LibraryFile::Impl {
     uint32_t hash;
   };
   struct Probe {
-    bool ok = false;     // false: the table or a record head is damaged
+    bool ok = false;  // false: the table or a record head is damaged
     bool found = false;
-    uint64_t slot = 0;   // the name's slot, or where to insert it
+    uint64_t slot = 0;  // the name's slot, or where to insert it
     uint64_t offset = 0;
     uint32_t length = 0;
     bool reusesTombstone = false;
@@ -639,8 +637,7 @@ std::optional<std::vector<LibEntryInfo>> LibraryFile::list() const {
         for (int line = 0; line < 4; ++line) __builtin_prefetch(m.file.data() + live[i + kAhead].offset + 64 * line);
       auto h = m.head(live[i].offset);
       if (!h || !kindFits(m.type, h->kind) || LibName::hash(h->name) != live[i].hash)
-        return m.fail("library is damaged (record at " + std::to_string(live[i].offset) + "): " + m.path),
-               std::nullopt;
+        return m.fail("library is damaged (record at " + std::to_string(live[i].offset) + "): " + m.path), std::nullopt;
       order.push_back({LibName::sortPrefix(h->name), LibName::sortPrefix(h->name, 8), uint32_t(i)});
       entries.push_back({std::string(h->name), std::string(h->description), h->kind});
     }
