@@ -18,9 +18,9 @@ ExplorerCatalogue::ExplorerCatalogue(host::Services& services, const host::Explo
       link_(link),
       controls_(controls),
       pagingBar_(services, controls, view),
-      tree_(services, settings, presentation, controls.treLibTree, view, filLibs),
+      tree_(services, settings, presentation, controls.treLibTree, view, filLibs, options),
       listers_(services, settings, presentation, link, controls,
-               LibraryListers::State{view, lists, systemLibraries, options, filLibs, pagingBar_}) {}
+               LibraryListers::State{view, lists, systemLibraries, options, filLibs, pagingBar_, columnWidths}) {}
 
 bool ExplorerCatalogue::Busy() const { return host::IsModuleBusy(services_, host::kModuleExplorer); }
 
@@ -246,12 +246,16 @@ void ExplorerCatalogue::lvwLibList_ItemClick() {
   if (hooks.ShowPrevw) hooks.ShowPrevw();
 }
 
+bool ExplorerCatalogue::opensLibrary(const controls::ListItem* item) {
+  if (item == nullptr || item->key().empty()) return false;
+  const int level = NodeKey::Parse(item->key()).level;
+  return level == kLibraryLevel || level == kProjectLevel;
+}
+
 void ExplorerCatalogue::lvwLibList_DblClick() {
   const controls::ListItem* item = controls_.lvwLibList.selectedItem();
-  if (item == nullptr || item->key().empty()) return;
+  if (!opensLibrary(item)) return;
   const std::string key = item->key();
-  const int level = NodeKey::Parse(key).level;
-  if (level != kLibraryLevel && level != kProjectLevel) return;
   NodeClick(key);
   controls::TreeModel& tree = controls_.treLibTree;
   if (controls::TreeNode* node = tree.find(key)) {
@@ -259,6 +263,13 @@ void ExplorerCatalogue::lvwLibList_DblClick() {
     tree.ensureVisible(*node);
   }
   controls_.form.setFocus(&tree);
+}
+
+void ExplorerCatalogue::lvwLibList_KeyDown(controls::KeyEvent& event) {
+  if (event.keyCode != controls::kKeyReturn || Busy()) return;
+  if (!opensLibrary(controls_.lvwLibList.selectedItem())) return;
+  event.keyCode = 0;
+  lvwLibList_DblClick();
 }
 
 void ExplorerCatalogue::lvwLibList_KeyUp(int keyCode, int shift) {
@@ -343,7 +354,11 @@ void ExplorerCatalogue::WireEvents() {
   list.onColumnClick = [this](int column) { lvwLibList_ColumnClick(column); };
   list.onItemClick = [this](controls::ListItem&) { lvwLibList_ItemClick(); };
   list.onDoubleClick = [this] { lvwLibList_DblClick(); };
+  list.onKeyDown = [this](controls::KeyEvent& event) { lvwLibList_KeyDown(event); };
   list.onKeyUp = [this](controls::KeyEvent& event) { lvwLibList_KeyUp(event.keyCode, event.shift); };
+  list.onColumnResize = [this](int column, double width, bool byUser) {
+    listers_.ColumnResized(column, width, byUser);
+  };
   list.onMouseMove = [this](const controls::MouseEvent& event) { lvwLibList_MouseMove(event); };
   list.onBeforeLabelEdit = [this](bool& cancel) { lvwLibList_BeforeLabelEdit(cancel); };
   list.onAfterLabelEdit = [this](controls::ListItem& item, const std::string& text, bool& cancel) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalogue/CatalogueControls.h"
+#include "catalogue/ColumnWidths.h"
 #include "catalogue/ExplorerTree.h"
 #include "catalogue/ExplorerView.h"
 #include "catalogue/FileListBox.h"
@@ -57,6 +58,8 @@ class ExplorerCatalogue {
   SystemLibraries systemLibraries;
   host::ExplorerOptions options;
   std::array<FileListBox, kKindCount> filLibs;
+  // The list's column widths per listing, as the user left them.
+  ColumnWidths columnWidths;
   CatalogueHooks hooks;
 
   ExplorerTree& tree() { return tree_; }
@@ -109,6 +112,9 @@ class ExplorerCatalogue {
   void lvwLibList_ColumnClick(int column);
   void lvwLibList_ItemClick();
   void lvwLibList_DblClick();
+  // Enter on a library file or project library item opens it as a double
+  // click does (and is swallowed); other keys go on.
+  void lvwLibList_KeyDown(controls::KeyEvent& event);
   void lvwLibList_KeyUp(int keyCode, int shift);
   void lvwLibList_MouseMove(const controls::MouseEvent& event);
   void lvwLibList_BeforeLabelEdit(bool& cancel);
@@ -122,6 +128,9 @@ class ExplorerCatalogue {
   bool Busy() const;
 
  private:
+  // Whether the item stands for a library file or the project library: what
+  // a double click or Enter opens.
+  static bool opensLibrary(const controls::ListItem* item);
   // The clipboard format of a kind's transfers.
   int32_t transferFormat(int kind) const;
   void restorePointer();

@@ -2,6 +2,7 @@
 
 #include "catalogue/ExplorerView.h"
 #include "host/Conversions.h"
+#include "host/ExplorerOptions.h"
 #include "host/ExplorerSettings.h"
 #include "host/MessageBox.h"
 
@@ -9,20 +10,23 @@ namespace kov::catalogue {
 
 namespace {
 
-// Branches the tree builder creates; packages and padstacks have none.
+// Branches the tree builder creates; packages and padstacks have theirs only
+// with the footprint branches option.
 constexpr std::array<int, 2> kTreeKinds = {kElementKind, kSymbolKind};
+constexpr std::array<int, 2> kFootprintKinds = {kPackageKind, kPadstackKind};
 
 }  // namespace
 
 ExplorerTree::ExplorerTree(host::Services& services, const host::ExplorerSettings& settings,
                            const host::Presentation& presentation, controls::TreeModel& tree, ExplorerView& view,
-                           std::array<FileListBox, kKindCount>& filLibs)
+                           std::array<FileListBox, kKindCount>& filLibs, const host::ExplorerOptions& options)
     : services_(services),
       settings_(settings),
       presentation_(presentation),
       tree_(tree),
       view_(view),
-      filLibs_(filLibs) {}
+      filLibs_(filLibs),
+      options_(options) {}
 
 bool ExplorerTree::refreshBoxes(std::string& error) {
   for (int kind = 0; kind < kKindCount; ++kind) {
@@ -90,6 +94,10 @@ void ExplorerTree::addBranch(int kind) {
   }
 }
 
+void ExplorerTree::removeBranch(int kind) {
+  if (controls::TreeNode* folder = tree_.find(kindFolderKey(kind))) tree_.remove(*folder);
+}
+
 void ExplorerTree::InitExplorer(bool& force) {
   std::string error;
   if (LibrariesChanged()) force = true;
@@ -107,6 +115,13 @@ void ExplorerTree::InitExplorer(bool& force) {
         static_cast<int16_t>(filLibs_[static_cast<std::size_t>(kind)].ListCount());
   }
   for (const int kind : kTreeKinds) addBranch(kind);
+  // The option may have been switched either way since the last build.
+  for (const int kind : kFootprintKinds) {
+    if (options_.footprintBranches())
+      addBranch(kind);
+    else
+      removeBranch(kind);
+  }
   if (tree_.selectedNode() == nullptr) tree_.select(tree_.find(kindFolderKey(kElementKind)));
 }
 

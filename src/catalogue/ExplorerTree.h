@@ -1,7 +1,8 @@
 #pragma once
 // The explorer tree: the element and symbol branches with the kinds' library
 // files and project libraries, built so that a refresh keeps expansion and
-// selection while no library file was added or removed.
+// selection while no library file was added or removed. The general option
+// "Show Footprint Branches" adds package and padstack branches built alike.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@ namespace kov::host {
 class Services;
 struct ExplorerSettings;
 struct Presentation;
+struct ExplorerOptions;
 }  // namespace kov::host
 
 namespace kov::catalogue {
@@ -23,7 +25,8 @@ struct ExplorerView;
 class ExplorerTree {
  public:
   ExplorerTree(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
-               controls::TreeModel& tree, ExplorerView& view, std::array<FileListBox, kKindCount>& filLibs);
+               controls::TreeModel& tree, ExplorerView& view, std::array<FileListBox, kKindCount>& filLibs,
+               const host::ExplorerOptions& options);
 
   // Builds or refreshes the tree; sets force when the library files changed
   // since the last build. A failure shows its description and ends the build.
@@ -46,6 +49,8 @@ class ExplorerTree {
   // Points the boxes at the library directory; false with the reason.
   bool refreshBoxes(std::string& error);
   void addBranch(int kind);
+  // Removes a kind's branch (its folder and everything under it).
+  void removeBranch(int kind);
   // A node that is missing, with its images and tag.
   controls::TreeNode* addMissing(const std::string& key, const std::string& text, std::string_view image,
                                  std::string_view selectedImage, std::string_view tag, const std::string& relative);
@@ -56,6 +61,7 @@ class ExplorerTree {
   controls::TreeModel& tree_;
   ExplorerView& view_;
   std::array<FileListBox, kKindCount>& filLibs_;
+  const host::ExplorerOptions& options_;
   std::array<int16_t, kKindCount> fileCounts_{};
 };
 

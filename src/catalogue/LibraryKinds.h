@@ -23,7 +23,7 @@ struct LibraryKind {
   std::string_view pattern;         // "*.PART"
   std::string_view folderIcon;      // "FOLDERPART"
   std::string_view openFolderIcon;  // "FOLDERPARTOPEN"
-  std::string_view folderCaption;   // "Elements", "Symbols"; none for packages and padstacks
+  std::string_view folderCaption;   // "Elements", "Symbols"; "Packages", "Padstacks" for the footprint branches
   std::string_view objectIcon;      // "PART"
   int32_t kindBit;                  // element 1, package 2, symbol 4, padstack 8
 };
@@ -31,8 +31,8 @@ struct LibraryKind {
 inline constexpr std::array<LibraryKind, kKindCount> kLibraryKinds = {{
     {kElementKind, "PART", ".PART", "PART", "*.PART", "FOLDERPART", "FOLDERPARTOPEN", "Elements", "PART", 1},
     {kSymbolKind, "SYM", ".SYMBOL", "SYMBOL", "*.SYMBOL", "FOLDERSYM", "FOLDERSYMOPEN", "Symbols", "SYM", 4},
-    {kPackageKind, "PKG", ".PACKAGE", "PACKAGE", "*.PACKAGE", "FOLDERPKG", "FOLDERPKGOPEN", "", "PKG", 2},
-    {kPadstackKind, "PAD", ".PADSTACK", "PADSTACK", "*.PADSTACK", "FOLDERPAD", "FOLDERPADOPEN", "", "PAD", 8},
+    {kPackageKind, "PKG", ".PACKAGE", "PACKAGE", "*.PACKAGE", "FOLDERPKG", "FOLDERPKGOPEN", "Packages", "PKG", 2},
+    {kPadstackKind, "PAD", ".PADSTACK", "PADSTACK", "*.PADSTACK", "FOLDERPAD", "FOLDERPADOPEN", "Padstacks", "PAD", 8},
 }};
 
 // The kind of a valid index (0..3).

@@ -94,6 +94,29 @@ bool LibraryListers::RefreshFileLists() {
 
 void LibraryListers::status(const std::string& text) { controls_.staMessage.setPanelText(kStatusPanel, text); }
 
+void LibraryListers::showColumns(const std::vector<std::string>& captions, std::vector<ColumnWidths::Column> columns) {
+  std::vector<controls::ListColumn> shown;
+  shown.reserve(captions.size());
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    shown.push_back(controls::ListColumn{captions[i], state_.columnWidths.width(columns[i])});
+  }
+  shownColumns_ = std::move(columns);
+  controls_.lvwLibList.setColumns(std::move(shown));
+}
+
+void LibraryListers::ColumnResized(int column, double width, bool byUser) {
+  if (column < 0 || static_cast<std::size_t>(column) >= shownColumns_.size()) return;
+  state_.columnWidths.set(shownColumns_[static_cast<std::size_t>(column)], width, byUser);
+}
+
+// The user sees that work starts, and the window redraws once, before a
+// long read through the kernel begins.
+void LibraryListers::showScanning(const std::string& library) {
+  status(services_.message("Scanning: ", "991148") + library);
+  services_.desktop.setScreenPointer(controls::MousePointer::Hourglass);
+  services_.desktop.processEvents();
+}
+
 void LibraryListers::ForgetListingSources() {
   for (auto& source : sources_) source.reset();
 }
@@ -106,8 +129,7 @@ void LibraryListers::ListLibraryFiles(int kind) {
 
   controls::ListModel& list = controls_.lvwLibList;
   services_.desktop.setScreenPointer(controls::MousePointer::Hourglass);
-  list.clearColumns();
-  list.addColumn("Library Name");
+  showColumns({"Library Name"}, {ColumnWidths::Column{kind, ColumnWidths::Listing::Files, 0}});
   list.clear();
   const LibraryKind& k = Kind(kind);
   const FileListBox& box = state_.filLibs[static_cast<std::size_t>(kind)];
@@ -130,15 +152,18 @@ void LibraryListers::startObjectListing(int kind, bool resetArray) {
   if (resetArray) state_.lists.Reset(kind);
   controls::ListModel& list = controls_.lvwLibList;
   list.clear();
-  list.clearColumns();
-  list.addColumn("Name");
   visibleColumns_.clear();
+  std::vector<std::string> captions = {"Name"};
+  std::vector<ColumnWidths::Column> columns = {ColumnWidths::Column{kind, ColumnWidths::Listing::Objects, 0}};
   const host::OptionTable& table = state_.options.columns[static_cast<std::size_t>(kind)];
   for (std::size_t e = 0; e < table.size(); ++e) {
     if (table[e].value == 0) continue;
-    list.addColumn(table[e].caption);
-    visibleColumns_.push_back(static_cast<int>(e + 1));
+    const int entry = static_cast<int>(e + 1);
+    captions.push_back(table[e].caption);
+    columns.push_back(ColumnWidths::Column{kind, ColumnWidths::Listing::Objects, entry});
+    visibleColumns_.push_back(entry);
   }
+  showColumns(captions, std::move(columns));
 }
 
 void LibraryListers::setPageCount(int32_t total) {
@@ -252,7 +277,7 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
       host::ShowLibraryError(services_, presentation_, kErrorLibraryNotFound, path);
     } else {
       system = state_.systemLibraries.IsSystemLibrary(path, settings_.inHouse);
-      status(services_.message("Scanning: ", "991148") + path);
+      showScanning(path);
       const std::optional<LibraryHeader> header = readLibraryHeader(path);
       const std::optional<LibraryStamp> stamp = header ? stampOf(path, *header) : std::nullopt;
       // A header whose count cannot fit in the file (every object takes at least
@@ -291,7 +316,7 @@ void LibraryListers::ListProject(int kind) {
   try {
     ForgetListingSources();
     startObjectListing(kind, true);
-    status(services_.message("Scanning: ", "991148") + state_.view.currentLibrary);
+    showScanning(state_.view.currentLibrary);
     int32_t count = 0;
     switch (kind) {
       case kElementKind: count = readProjectElements(services_, state_.lists); break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/CatalogueControls.h"
+#include "catalogue/ColumnWidths.h"
 #include "catalogue/ExplorerView.h"
 #include "catalogue/FileListBox.h"
 #include "catalogue/LibraryHeader.h"
@@ -43,6 +44,7 @@ class LibraryListers {
     const host::ExplorerOptions& options;
     std::array<FileListBox, kKindCount>& filLibs;
     PagingBar& pagingBar;
+    ColumnWidths& columnWidths;
   };
 
   LibraryListers(host::Services& services, const host::ExplorerSettings& settings,
@@ -89,6 +91,10 @@ class LibraryListers {
   // Column table entries (1-based) shown as columns after "Name", in order.
   const std::vector<int>& visibleColumns() const { return visibleColumns_; }
 
+  // A column of the list got a width (by the user, or by the view sizing it
+  // to its content): the listing's columns keep it.
+  void ColumnResized(int column, double width, bool byUser);
+
  private:
   struct ListingSource {
     std::string path;
@@ -105,6 +111,11 @@ class LibraryListers {
   void fillPage(int kind, int32_t objectTag);
   void showFound(int kind, int32_t total);
   void status(const std::string& text);
+  // The list's columns from their captions, each with the width its listing
+  // keeps; the view hears of them once.
+  void showColumns(const std::vector<std::string>& captions, std::vector<ColumnWidths::Column> columns);
+  // The status "Scanning: " and the hourglass shown before the kernel is asked.
+  void showScanning(const std::string& library);
 
   host::Services& services_;
   const host::ExplorerSettings& settings_;
@@ -113,6 +124,8 @@ class LibraryListers {
   CatalogueControls controls_;
   State state_;
   std::vector<int> visibleColumns_;
+  // What each column of the list shows, by position.
+  std::vector<ColumnWidths::Column> shownColumns_;
   std::array<std::optional<ListingSource>, kKindCount> sources_;
   // The records the kernel fills, kept between listings so that listing a
   // large library again reuses their memory.

@@ -10,6 +10,12 @@ int CheckList::add(std::string text, bool checked) {
   return count() - 1;
 }
 
+void CheckList::setEntries(std::vector<CheckListEntry> entries) {
+  entries_ = std::move(entries);
+  listIndex_ = -1;
+  notify(ControlChange::Content);
+}
+
 void CheckList::remove(int index) {
   if (!valid(index)) return;
   entries_.erase(entries_.begin() + index);

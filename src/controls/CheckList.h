@@ -20,6 +20,8 @@ class CheckList : public Control {
 
   // Appends an entry; returns its index.
   int add(std::string text, bool checked = false);
+  // Replaces every entry at once: the view is told once, however many.
+  void setEntries(std::vector<CheckListEntry> entries);
   void remove(int index);
   void clear();
   int count() const { return static_cast<int>(entries_.size()); }

@@ -133,11 +133,12 @@ class Control {
   // A control (such as a splitter bar) dragged and dropped onto this one.
   std::function<void(Control& source, double x, double y)> onDragDrop;
 
-  void userMouseDown(const MouseEvent& event);
-  void userMouseUp(const MouseEvent& event);
+  // Virtual: a control that follows gestures (a press starts a new one) sees them.
+  virtual void userMouseDown(const MouseEvent& event);
+  virtual void userMouseUp(const MouseEvent& event);
   void userMouseMove(const MouseEvent& event);
   // The key code after the handlers ran (0 when swallowed).
-  int userKeyDown(int keyCode, int shift);
+  virtual int userKeyDown(int keyCode, int shift);
   int userKeyUp(int keyCode, int shift);
   void userDragDrop(Control& source, double x, double y);
 

@@ -8,9 +8,25 @@ namespace {
 const std::vector<std::string> kNoChoices;
 }  // namespace
 
+void Grid::contentChanged() {
+  if (updateDepth_ > 0)
+    changedDuringUpdate_ = true;
+  else
+    notify(ControlChange::Content);
+}
+
+void Grid::endUpdate() {
+  if (updateDepth_ == 0 || --updateDepth_ > 0) return;
+  if (changedDuringUpdate_) {
+    changedDuringUpdate_ = false;
+    notify(ControlChange::Content);
+  }
+}
+
 void Grid::resize(int rows, int columns) {
   rows = std::max(rows, 0);
   columns = std::max(columns, 0);
+  if (rows == rows_ && columns == columns_) return;
   std::vector<Cell> cells(static_cast<std::size_t>(rows * columns));
   for (int r = 0; r < std::min(rows, rows_); ++r) {
     for (int c = 0; c < std::min(columns, columns_); ++c) {
@@ -25,7 +41,7 @@ void Grid::resize(int rows, int columns) {
     currentRow_ = -1;
     currentColumn_ = -1;
   }
-  notify(ControlChange::Content);
+  contentChanged();
 }
 
 std::string Grid::columnCaption(int column) const {
@@ -35,7 +51,7 @@ std::string Grid::columnCaption(int column) const {
 void Grid::setColumnCaption(int column, std::string caption) {
   if (column < 0 || column >= columns_) return;
   captions_[static_cast<std::size_t>(column)] = std::move(caption);
-  notify(ControlChange::Content);
+  contentChanged();
 }
 
 std::string Grid::cell(int row, int column) const { return valid(row, column) ? at(row, column).text : std::string(); }
@@ -43,7 +59,7 @@ std::string Grid::cell(int row, int column) const { return valid(row, column) ? 
 void Grid::setCell(int row, int column, std::string text) {
   if (!valid(row, column) || at(row, column).text == text) return;
   at(row, column).text = std::move(text);
-  notify(ControlChange::Content);
+  contentChanged();
 }
 
 const std::vector<std::string>& Grid::choices(int row, int column) const {
@@ -53,7 +69,7 @@ const std::vector<std::string>& Grid::choices(int row, int column) const {
 void Grid::setChoices(int row, int column, std::vector<std::string> choices) {
   if (!valid(row, column)) return;
   at(row, column).choices = std::move(choices);
-  notify(ControlChange::Content);
+  contentChanged();
 }
 
 int Grid::choiceIndex(int row, int column) const {

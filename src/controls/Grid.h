@@ -16,6 +16,10 @@ class Grid : public Control {
 
   // Keeps the cells that stay inside the new size.
   void resize(int rows, int columns);
+  // Filling many cells: between these the view hears nothing, then one
+  // change of the content (nested pairs allowed).
+  void beginUpdate() { ++updateDepth_; }
+  void endUpdate();
   int rows() const { return rows_; }
   int columns() const { return columns_; }
 
@@ -50,6 +54,7 @@ class Grid : public Control {
     std::string text;
     std::vector<std::string> choices;
   };
+  void contentChanged();
   bool valid(int row, int column) const { return row >= 0 && row < rows_ && column >= 0 && column < columns_; }
   Cell& at(int row, int column) { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
   const Cell& at(int row, int column) const { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
@@ -60,6 +65,8 @@ class Grid : public Control {
   std::vector<std::string> captions_;
   int currentRow_ = -1;
   int currentColumn_ = -1;
+  int updateDepth_ = 0;
+  bool changedDuringUpdate_ = false;
 };
 
 }  // namespace kov::controls

@@ -137,6 +137,25 @@ void ListModel::setColumnWidth(int column, double width) {
     listObserver_->columnsChanged();
 }
 
+void ListModel::setColumns(std::vector<ListColumn> columns) {
+  if (columns == columns_) return;
+  columns_ = std::move(columns);
+  if (updating())
+    changedDuringUpdate_ = true;
+  else if (listObserver_ != nullptr)
+    listObserver_->columnsChanged();
+}
+
+void ListModel::columnWidthFromView(int column, double width, bool byUser) {
+  if (column < 0 || column >= columnCount() || width < 0) return;
+  columns_[static_cast<std::size_t>(column)].width = width;
+  if (onColumnResize) onColumnResize(column, width, byUser);
+}
+
+void ListModel::userResizeColumn(int column, double width) { columnWidthFromView(column, width, true); }
+
+void ListModel::columnSizedToContent(int column, double width) { columnWidthFromView(column, width, false); }
+
 ListItem* ListModel::add(std::string key, std::string text, std::string smallIcon, std::string icon) {
   if (!key.empty() && byKey_.count(key) != 0) return nullptr;
   auto owned = std::unique_ptr<ListItem>(new ListItem(*this, nextSerial_++));
@@ -185,6 +204,9 @@ void ListModel::remove(ListItem& item) {
 }
 
 void ListModel::clear() {
+  ++listings_;
+  // A new listing ends what a double click left open.
+  gesture_ = Gesture::None;
   if (editing_ != nullptr) cancelLabelEdit();
   focused_ = nullptr;
   byKey_.clear();
@@ -383,13 +405,45 @@ bool ListModel::startOLEDrag() {
 }
 
 void ListModel::userClickItem(ListItem& item) {
+  // The click that ends a double click whose listing was replaced lands on
+  // whatever item of the new listing lies under the pointer.
+  const bool endsRelistingDoubleClick = gesture_ == Gesture::Released;
+  gesture_ = Gesture::None;
+  if (endsRelistingDoubleClick) return;
   if (!item.selected_) setSelectedItem(&item);
   focused_ = &item;
   if (onItemClick) onItemClick(item);
 }
 
+void ListModel::userSetSelection(const std::vector<ListItem*>& selected, ListItem* focused) {
+  if (gesture_ != Gesture::None) {
+    // The view must not keep showing a selection the model refused.
+    if (listObserver_ != nullptr && !updating()) listObserver_->selectionChanged();
+    return;
+  }
+  setSelection(selected, focused);
+}
+
 void ListModel::userDoubleClick() {
+  gesture_ = Gesture::None;
+  const std::uint64_t listing = listings_;
   if (onDoubleClick) onDoubleClick();
+  if (listings_ != listing) gesture_ = Gesture::Open;
+}
+
+void ListModel::userMouseDown(const MouseEvent& event) {
+  gesture_ = Gesture::None;
+  Control::userMouseDown(event);
+}
+
+void ListModel::userMouseUp(const MouseEvent& event) {
+  if (gesture_ == Gesture::Open) gesture_ = Gesture::Released;
+  Control::userMouseUp(event);
+}
+
+int ListModel::userKeyDown(int keyCode, int shift) {
+  gesture_ = Gesture::None;
+  return Control::userKeyDown(keyCode, shift);
 }
 
 void ListModel::userColumnClick(int column) {

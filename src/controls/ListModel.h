@@ -23,10 +23,15 @@ enum class ListViewStyle { Icon = 0, SmallIcon = 1, List = 2, Report = 3 };
 enum class ColumnAlignment { Left, Right, Center };
 enum class SortOrder { Ascending, Descending };
 
+// Column widths in twips; two values are not widths.
+inline constexpr double kDefaultColumnWidth = -1;  // the view's default width
+inline constexpr double kAutoColumnWidth = 0;      // the view sizes the column to its content
+
 struct ListColumn {
   std::string caption;
-  double width = -1;  // twips; -1 leaves the view's default width
+  double width = kDefaultColumnWidth;
   ColumnAlignment alignment = ColumnAlignment::Left;
+  bool operator==(const ListColumn&) const = default;
 };
 
 class ListModel;
@@ -123,6 +128,9 @@ class ListModel : public Control {
   const std::vector<ListColumn>& columns() const { return columns_; }
   int columnCount() const { return static_cast<int>(columns_.size()); }
   void setColumnWidth(int column, double width);
+  // Replaces every column at once: the view hears one columnsChanged, however
+  // many columns there are.
+  void setColumns(std::vector<ListColumn> columns);
 
   // Appends an item (or places it by the sort order while sorting is on).
   // Fails with nullptr when another item holds the key; an empty key is
@@ -163,7 +171,8 @@ class ListModel : public Control {
   // Makes the item the focused and the only selected one; nullptr clears the
   // focus and the selection.
   void setSelectedItem(ListItem* item);
-  // Replaces the whole selection and the focused item, as a view reports it.
+  // Replaces the whole selection and the focused item; a view reports the
+  // user's selection with userSetSelection.
   void setSelection(const std::vector<ListItem*>& selected, ListItem* focused);
   void selectAll();
   void clearSelection();
@@ -186,6 +195,9 @@ class ListModel : public Control {
   std::function<void(int column)> onColumnClick;
   std::function<void(bool& cancel)> onBeforeLabelEdit;
   std::function<void(ListItem& item, const std::string& newText, bool& cancel)> onAfterLabelEdit;
+  // A column got a width: by the user (byUser) or by the view sizing a
+  // column of kAutoColumnWidth to its content.
+  std::function<void(int column, double width, bool byUser)> onColumnResize;
   std::function<void(DragData& data, int& allowedEffects)> onOLEStartDrag;
   std::function<void(DragEvent&)> onOLEDragOver;
   std::function<void(DragEvent&)> onOLEDragDrop;
@@ -193,9 +205,28 @@ class ListModel : public Control {
 
   // What the view calls when the user acts.
   // An unselected item becomes the only selected one; the item gets the focus.
+  // Ignored when it ends a double click that replaced the listing (below).
   void userClickItem(ListItem& item);
+  // The selection the user made in the view (keys, mouse). Refused while a
+  // double click that replaced the listing is still under way: the view is
+  // then told the model's selection again (selectionChanged).
+  void userSetSelection(const std::vector<ListItem*>& selected, ListItem* focused);
+  // A double click. When its handler replaced the listing, what the same
+  // gesture still brings (the view's selection under the pointer, the item
+  // click after the release) belongs to the old listing and cannot select
+  // in the new one; the next press or key starts afresh.
   void userDoubleClick();
+  bool doubleClickGestureOpen() const { return gesture_ != Gesture::None; }
+  void userMouseDown(const MouseEvent& event) override;
+  void userMouseUp(const MouseEvent& event) override;
+  int userKeyDown(int keyCode, int shift) override;
   void userColumnClick(int column);
+  // The user dragged a column's edge: the column keeps the width (twips) and
+  // onColumnResize is raised; the view already shows it, so it is not told.
+  void userResizeColumn(int column, double width);
+  // The view sized a column of kAutoColumnWidth to its content: the column
+  // keeps that width, so that the view does not size it again.
+  void columnSizedToContent(int column, double width);
   bool userFinishLabelEdit(std::string newText);
   int userOLEDragOver(DragEvent& event);
   int userOLEDragDrop(DragEvent& event);
@@ -219,6 +250,12 @@ class ListModel : public Control {
   void selectionChanged();
   bool alive(const ListItem* item, std::uint64_t serial) const;
 
+  // After a double click that replaced the listing: Open until the mouse
+  // is released, then Released until the item click that follows.
+  enum class Gesture { None, Open, Released };
+
+  void columnWidthFromView(int column, double width, bool byUser);
+
   ListObserver* listObserver_ = nullptr;
   std::vector<ListColumn> columns_;
   std::vector<std::unique_ptr<ListItem>> items_;
@@ -234,6 +271,9 @@ class ListModel : public Control {
   int updateDepth_ = 0;
   bool changedDuringUpdate_ = false;
   bool sortDuringUpdate_ = false;
+  // Counts clear(): whether a handler replaced the listing.
+  std::uint64_t listings_ = 0;
+  Gesture gesture_ = Gesture::None;
 };
 
 }  // namespace kov::controls

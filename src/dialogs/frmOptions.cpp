@@ -185,14 +185,18 @@ void frmOptions::buildTabs() {
 
 void frmOptions::fillLists() {
   for (std::size_t kind = 0; kind < lstOptions.size(); ++kind) {
-    controls::CheckList& list = lstOptions[kind];
-    list.clear();
-    for (const host::OptionEntry& entry : working_.columns[kind]) list.add(entry.caption, entry.value != 0);
+    // One change for the whole list: a view redraws once, not once per entry.
+    std::vector<controls::CheckListEntry> entries;
+    entries.reserve(working_.columns[kind].size());
+    for (const host::OptionEntry& entry : working_.columns[kind]) entries.push_back({entry.caption, entry.value != 0});
+    lstOptions[kind].setEntries(std::move(entries));
   }
 }
 
 void frmOptions::fillGrid() {
   const host::OptionTable& general = working_.general;
+  // The view redraws the grid once, not once per cell.
+  TvrOptions.beginUpdate();
   TvrOptions.resize(0, 2);
   TvrOptions.resize(static_cast<int>(general.size()), 2);
   for (std::size_t i = 0; i < general.size(); ++i) {
@@ -207,6 +211,7 @@ void frmOptions::fillGrid() {
       TvrOptions.setCell(row, kValueColumn, std::to_string(general[i].value));
     }
   }
+  TvrOptions.endUpdate();
 }
 
 void frmOptions::buildPopup() {

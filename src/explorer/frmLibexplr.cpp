@@ -1,5 +1,7 @@
 #include "explorer/frmLibexplr.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -224,17 +226,23 @@ void frmLibexplr::startupFailed(int number) {
   ShutDown();
 }
 
-// At the top of the work area, right of the host's main window unless that
-// is wider than half the work area.
+// Where the user left the window; the first time, two thirds of the work
+// area in its middle, so that the lists have room.
 void frmLibexplr::placeDefault() {
   ExplorerComponent& ctx = *component_;
+  int32_t top = 0, left = 0, width = 0, height = 0;
+  if (host::GetWindowPlacement(ctx.services, *this, top, left, width, height)) {
+    move(left, top, width, height);
+    return;
+  }
   const host::PixelRect work = ctx.services.desktop.workArea();
-  const double workWidth = (work.right - work.left) * ctx.services.desktop.twipsPerPixelX();
-  const double leftEdge = work.left * ctx.services.desktop.twipsPerPixelX();
-  const double topEdge = work.top * ctx.services.desktop.twipsPerPixelY();
-  int32_t mainWidth = host::stringToInt32(ctx.services.kernelString("MAINWIDTH"));
-  if (workWidth / 2 < mainWidth) mainWidth = 0;
-  move(leftEdge + mainWidth, topEdge, kDesignWidth, kDesignHeight);
+  const double tppX = ctx.services.desktop.twipsPerPixelX();
+  const double tppY = ctx.services.desktop.twipsPerPixelY();
+  const double workWidth = (work.right - work.left) * tppX;
+  const double workHeight = (work.bottom - work.top) * tppY;
+  const double w = std::round(std::min(workWidth, std::max(kDesignWidth, workWidth * kDefaultWorkAreaShare)));
+  const double h = std::round(std::min(workHeight, std::max(kDesignHeight, workHeight * kDefaultWorkAreaShare)));
+  move(std::round(work.left * tppX + (workWidth - w) / 2), std::round(work.top * tppY + (workHeight - h) / 2), w, h);
 }
 
 bool frmLibexplr::Unload() {
@@ -266,19 +274,30 @@ void frmLibexplr::Form_QueryUnload(bool& cancel) {
 
 void frmLibexplr::Form_Unload() {
   ExplorerComponent& ctx = *component_;
-  host::saveUserSetting(ctx.services, kViewPrefix + "_ViewMode",
-                        std::to_string(static_cast<int>(lvwLibList.viewStyle())));
-  for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
-    saveUserSetting(ctx.services, toggleKey(t), toggles_[t] ? "1" : "0");
-  }
+  // A load that never read the view state (a failed start-up, a second
+  // instance) holds only defaults: writing them would lose the user's.
+  const bool save = viewStateRead_;
+  if (save) saveViewState();
   UnloadPreview();
-  saveUserSetting(ctx.services, "LOCK_TB", toggleCommand(ViewToggle::LockToolbar) ? "1" : "0");
+  if (save) saveUserSetting(ctx.services, "LOCK_TB", toggleCommand(ViewToggle::LockToolbar) ? "1" : "0");
   ReleaseSymbolViewer();
   DeletePreviewObjects();
   AP_SendCmd(host::kModuleExplorer, "SHUTDOWN");
 }
 
+void frmLibexplr::saveViewState() {
+  ExplorerComponent& ctx = *component_;
+  host::saveUserSetting(ctx.services, kViewPrefix + "_ViewMode",
+                        std::to_string(static_cast<int>(lvwLibList.viewStyle())));
+  for (std::size_t t = 0; t < kToggleSuffixes.size(); ++t) {
+    saveUserSetting(ctx.services, toggleKey(t), toggles_[t] ? "1" : "0");
+  }
+  host::SaveWindowPlacement(ctx.services, *this);
+  if (catalogue_ != nullptr) catalogue_->columnWidths.Save(ctx.services.userSettings);
+}
+
 void frmLibexplr::finishUnload() {
+  viewStateRead_ = false;
   loaded_ = false;
   setVisible(false);
   instanceLock_.release();
@@ -287,6 +306,7 @@ void frmLibexplr::finishUnload() {
 
 void frmLibexplr::DropWindow() {
   if (!loaded_ || component_ == nullptr) return;
+  viewStateRead_ = false;
   loaded_ = false;
   setVisible(false);
   instanceLock_.release();
@@ -351,6 +371,16 @@ void frmLibexplr::formUpdateSteps() {
   InitExplorer();
   BuildMenusAndToolbar();
 
+  readViewState();
+  if (toggleCommand(ViewToggle::PreviewOn)) ShowPrevw();
+
+  setCaption(ctx.services.message("Library Explorer :", "5092") + " ( " + ctx.settings.dirs.LibDir + " )");
+  splash.Unload();
+  setMousePointer(controls::MousePointer::Default);
+}
+
+void frmLibexplr::readViewState() {
+  ExplorerComponent& ctx = *component_;
   if (host::getUserSetting(ctx.services, "LOCK_TB", "") == "1") {
     LockToolbarBands(true);
     setToggleCommand(ViewToggle::LockToolbar, true);
@@ -360,11 +390,9 @@ void frmLibexplr::formUpdateSteps() {
     setToggleCommand(static_cast<ViewToggle>(t),
                      support::CommandFieldValue(getUserSetting(ctx.services, toggleKey(t), "0")) != 0.0);
   }
-  if (toggleCommand(ViewToggle::PreviewOn)) ShowPrevw();
-
-  setCaption(ctx.services.message("Library Explorer :", "5092") + " ( " + ctx.settings.dirs.LibDir + " )");
-  splash.Unload();
-  setMousePointer(controls::MousePointer::Default);
+  // A rebuild keeps the widths the user gave in this run.
+  if (!viewStateRead_ && catalogue_ != nullptr) catalogue_->columnWidths.Read(ctx.services.userSettings);
+  viewStateRead_ = true;
 }
 
 bool frmLibexplr::UpdateDesignContext() {

@@ -44,6 +44,9 @@ class frmLibexplr : public controls::Form {
   // Design placement, in twips.
   static constexpr double kDesignHeight = 4100;
   static constexpr double kDesignWidth = 7300;
+  // Without a saved placement the window takes this share of the work area
+  // (never less than its design size), centred in it.
+  static constexpr double kDefaultWorkAreaShare = 2.0 / 3.0;
   static constexpr const char* kDesignCaption = "Library Explorer";
 
   explicit frmLibexplr(ExplorerComponent& component);
@@ -69,6 +72,9 @@ class frmLibexplr : public controls::Form {
   bool Unload();
   // Rebuilds the window from the stored settings.
   void FormUpdate();
+  // Whether this load read the view state from the per-user store (FormUpdate);
+  // only then does the unload write it back.
+  bool viewStateRead() const { return viewStateRead_; }
   // CanQuit and unload: the end after a failed start-up.
   void ShutDown();
   // Drops the window without the unload sequence (the component goes away).
@@ -139,7 +145,10 @@ class frmLibexplr : public controls::Form {
   void closeRequest(bool& cancel);
   void Form_Unload();
   void finishUnload();
+  // The saved placement, or two thirds of the work area, centred.
   void placeDefault();
+  void readViewState();
+  void saveViewState();
   void formUpdateSteps();
   // The design context refresh; ShutDown when no design is open.
   bool UpdateDesignContext();
@@ -179,6 +188,7 @@ class frmLibexplr : public controls::Form {
   bool loaded_ = false;
   bool unloading_ = false;
   bool listFilled_ = false;  // the list holds the current node's items
+  bool viewStateRead_ = false;
   std::unique_ptr<catalogue::ExplorerCatalogue> catalogue_;
   std::array<bool, 5> toggles_{};
   host::InstanceLock instanceLock_;

@@ -44,6 +44,9 @@ inline constexpr std::string_view kItemsInPageCaption = "Items in Page";
 inline constexpr int32_t kDefaultItemsPerPage = 50;
 inline constexpr int32_t kDisplayModePages = 0;  // "Show Pages"
 inline constexpr int32_t kDisplayModeAll = 1;    // "Show All"
+// Our own general entry after the two above (off when a profile lacks it):
+// the tree shows package and padstack branches too.
+inline constexpr std::string_view kFootprintBranchesCaption = "Show Footprint Branches";
 
 struct ExplorerOptions {
   // Column tables by kind index.
@@ -64,6 +67,9 @@ struct ExplorerOptions {
   int32_t displayMode() const;
   // Display mode equals 1.
   bool showAll() const;
+  // A general entry after the first two captioned "Show Footprint Branches"
+  // (without case) with a non-zero value.
+  bool footprintBranches() const;
 
   // Whether column entry `entry` (1-based) of kind `kind` (0..3) is shown:
   // its value is non-zero. An entry the table does not have (a table

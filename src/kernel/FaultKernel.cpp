@@ -27,6 +27,7 @@ void FaultKernel::clearLog() {
 
 bool FaultKernel::pass(const char* call) {
   log_.emplace_back(call);
+  if (onCall) onCall(log_.back());
   ++calls_[call];
   bool fail = false;
   for (Rule& r : rules_) {

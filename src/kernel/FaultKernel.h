@@ -2,6 +2,7 @@
 // A kernel that forwards every call to another kernel and makes chosen calls
 // fail: how the explorer's failure paths are driven in tests.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ class FaultKernel final : public Kernel {
   void clearLog();
 
   Kernel& inner() { return inner_; }
+
+  // Runs at every call, before it is passed on or failed: lets a test look at
+  // the explorer at the moment it asks the kernel.
+  std::function<void(const std::string& call)> onCall;
 
  private:
   template <class T>

@@ -334,5 +334,110 @@ TEST(PaneLayoutTest, PanesFillTheFormWithMinimumSizes) {
   EXPECT_DOUBLE_EQ(c.form.width(), 500);
 }
 
+// ---- opening a list item: double click or Enter
+
+enum class OpenBy { DoubleClick, Enter };
+
+struct OpenCase {
+  const char* name;
+  const char* folder;  // the node listed first
+  const char* item;    // the item the user opens
+  const char* opened;  // the current node key after it ("" when nothing opens)
+  std::size_t items;   // what the list then shows
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenItemTest : public NodeClickTest, public ::testing::WithParamInterface<std::tuple<OpenCase, OpenBy>> {
+ protected:
+  const controls::MouseEvent press{controls::kLeftButton, 0, 100, 100};
+
+  // A double click in the order a view reports it: press, selection, release,
+  // item click, double click; then what the same gesture still brings lands on
+  // the item now under the pointer (the same row in the new listing).
+  void doubleClick(controls::ListItem& item) {
+    const std::size_t row = item.index();
+    list().userMouseDown(press);
+    list().userSetSelection({&item}, &item);
+    list().userMouseUp(press);
+    list().userClickItem(item);
+    list().userDoubleClick();
+    if (row >= list().count()) return;
+    controls::ListItem& under = list().item(row);
+    list().userSetSelection({&under}, &under);
+    list().userMouseUp(press);
+    list().userClickItem(under);
+  }
+};
+
+TEST_P(OpenItemTest, OpensLibraryItemsAndSelectsNothingInTheNewListing) {
+  const auto& [c, by] = GetParam();
+  writeLibrary("P.PACKAGE", kernel::LibType::Symbol, {kernel::Package{"SO8", "", {}, {}}});
+  clickKey(c.folder);  // the package folder has no tree node
+  const std::string before = view().currentNodeKey;
+  controls::ListItem* item = list().find(c.item);
+  ASSERT_NE(item, nullptr);
+  controls.form.setFocus(&list());
+
+  if (by == OpenBy::DoubleClick) {
+    doubleClick(*item);
+  } else {
+    list().setSelectedItem(item);
+    const int left = list().userKeyDown(controls::kKeyReturn, 0);
+    // Swallowed only when it opened something.
+    EXPECT_EQ(left, *c.opened != '\0' ? 0 : controls::kKeyReturn);
+  }
+
+  if (*c.opened == '\0') {
+    EXPECT_EQ(view().currentNodeKey, before);
+    EXPECT_TRUE(controls.form.hasFocus(list()));
+    EXPECT_EQ(list().count(), c.items);
+    return;
+  }
+  EXPECT_EQ(view().currentNodeKey, c.opened);
+  EXPECT_EQ(list().count(), c.items);
+  EXPECT_EQ(list().selectedCount(), 0u) << "nothing the user did not choose";
+  EXPECT_EQ(list().focusedItem(), nullptr);
+  EXPECT_TRUE(controls.form.hasFocus(tree()));
+  if (controls::TreeNode* node = tree().find(c.opened)) {
+    EXPECT_EQ(tree().selectedNode(), node);
+  }
+
+  // The next real click selects again.
+  if (list().count() > 0) {
+    list().userMouseDown(press);
+    list().userMouseUp(press);
+    list().userClickItem(list().item(0));
+    EXPECT_EQ(list().selectedCount(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, OpenItemTest,
+    ::testing::Combine(::testing::Values(OpenCase{"Library", "PART|1", "PART|2|B.PART", "PART|2|B.PART", 50},
+                                         OpenCase{"ProjectLibrary", "PART|1", "PART|4|(PROJECT LIBRARY)",
+                                                  "PART|4|(PROJECT LIBRARY)", 0},
+                                         OpenCase{"PackageLibrary", "PKG|1", "PKG|2|P.PACKAGE", "PKG|2|P.PACKAGE", 1},
+                                         OpenCase{"Object", "PART|2|B.PART", "PART|3|2", "", 50}),
+                       ::testing::Values(OpenBy::DoubleClick, OpenBy::Enter)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == OpenBy::DoubleClick ? "DoubleClick" : "Enter");
+    });
+
+TEST_F(NodeClickTest, EnterDoesNothingWhileBusyOrWithoutALibraryItem) {
+  click("PART|1");
+  controls::ListItem* item = list().find("PART|2|B.PART");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(list().userKeyDown(controls::kKeyReturn, 0), controls::kKeyReturn) << "nothing selected";
+  list().setSelectedItem(item);
+  host::PublishExplorerState(ctx->services, ctx->link, true, true);
+  EXPECT_EQ(list().userKeyDown(controls::kKeyReturn, 0), controls::kKeyReturn);
+  EXPECT_EQ(view().currentNodeKey, "PART|1");
+  host::PublishExplorerState(ctx->services, ctx->link, true, false);
+  EXPECT_EQ(list().userKeyDown(controls::kKeyF1, 0), controls::kKeyF1);
+  EXPECT_EQ(view().currentNodeKey, "PART|1");
+}
+
 }  // namespace
 }  // namespace kov::test

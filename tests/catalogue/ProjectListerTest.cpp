@@ -194,7 +194,9 @@ TEST_F(ProjectListerTest, BusyIsPublishedWhileTheDesignIsRead) {
     keysDuringRead.push_back(view().currentNodeKey);
   };
   clickKey("PKG|4|(PROJECT LIBRARY)");
-  EXPECT_EQ(keysDuringRead, (std::vector<std::string>{"PKG|4|(PROJECT LIBRARY)", "PKG|4|(PROJECT LIBRARY)"}));
+  // Once before the design is read, then once per package.
+  EXPECT_EQ(keysDuringRead, (std::vector<std::string>{"PKG|4|(PROJECT LIBRARY)", "PKG|4|(PROJECT LIBRARY)",
+                                                      "PKG|4|(PROJECT LIBRARY)"}));
   EXPECT_EQ(itemTexts(), (std::vector<std::string>{"P0603", "PSO8"}));
 }
 

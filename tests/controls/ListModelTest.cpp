@@ -352,5 +352,147 @@ TEST_F(ListModelTest, ColumnClickGivesTheColumnPosition) {
   EXPECT_EQ(Keys(list_), "k2 k3 k5 k1 k4");
 }
 
+// ---- a double click that replaces the listing
+
+// One user event: "down", "up", "dbl", "key", "click <key>", "select <key>"
+// (the selection the view reports).
+struct GestureCase {
+  const char* name;
+  bool doubleClickRelists;  // the double click's handler lists something else
+  std::vector<std::string> events;
+  const char* selected;  // keys selected at the end
+  int itemClicks;        // item clicks the form received
+};
+
+void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
+
+class ListGestureTest : public ListModelTest, public testing::WithParamInterface<GestureCase> {};
+
+TEST_P(ListGestureTest, WhatFollowsARelistingDoubleClickCannotSelectInTheNewListing) {
+  const GestureCase& c = GetParam();
+  list_.setMultiSelect(true);
+  AddItems({"PART|2|A.PART", "PART|2|B.PART"});
+  int clicks = 0;
+  list_.onItemClick = [&](ListItem&) { ++clicks; };
+  list_.onDoubleClick = [&] {
+    if (!c.doubleClickRelists) return;
+    list_.clear();
+    for (const char* key : {"PART|3|1", "PART|3|2", "PART|3|3"}) list_.add(key, key, "PART");
+  };
+  recorder_.counts.clear();
+  for (const std::string& event : c.events) {
+    SCOPED_TRACE(event);
+    if (event == "down") {
+      list_.userMouseDown({kLeftButton, 0, 10, 10});
+    } else if (event == "up") {
+      list_.userMouseUp({kLeftButton, 0, 10, 10});
+    } else if (event == "dbl") {
+      list_.userDoubleClick();
+    } else if (event == "key") {
+      list_.userKeyDown(40, 0);
+    } else if (event.rfind("click ", 0) == 0) {
+      ListItem* item = list_.find(event.substr(6));
+      ASSERT_NE(item, nullptr);
+      list_.userClickItem(*item);
+    } else if (event.rfind("select ", 0) == 0) {
+      ListItem* item = list_.find(event.substr(7));
+      ASSERT_NE(item, nullptr);
+      const int told = recorder_["selection"];
+      list_.userSetSelection({item}, item);
+      // A refused selection is told back, so that the view drops what it drew.
+      EXPECT_GT(recorder_["selection"], told);
+    }
+  }
+  EXPECT_EQ(Keys(list_.selectedItems()), c.selected);
+  EXPECT_EQ(clicks, c.itemClicks);
+  EXPECT_EQ(list_.doubleClickGestureOpen(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ListGestureTest,
+    testing::Values(
+        // The Qt order: press, click, release, double click (relists), the
+        // view's selection under the pointer, release, the item click.
+        GestureCase{"QtOrder",
+                    true,
+                    {"down", "select PART|2|B.PART", "up", "click PART|2|B.PART", "dbl", "select PART|3|2", "up",
+                     "click PART|3|2"},
+                    "",
+                    1},
+        // Without relisting the gesture ends as usual.
+        GestureCase{"NoRelisting",
+                    false,
+                    {"down", "up", "click PART|2|B.PART", "dbl", "select PART|2|A.PART", "up", "click PART|2|A.PART"},
+                    "PART|2|A.PART",
+                    2},
+        // A new press after the double click starts afresh.
+        GestureCase{"NextPress",
+                    true,
+                    {"click PART|2|B.PART", "dbl", "up", "down", "select PART|3|3", "up", "click PART|3|3"},
+                    "PART|3|3",
+                    2},
+        // So does a key.
+        GestureCase{"NextKey", true, {"click PART|2|A.PART", "dbl", "key", "select PART|3|1"}, "PART|3|1", 1},
+        // A click with no release before it is not the end of the gesture (a
+        // script clicks without pressing).
+        GestureCase{"ClickWithoutRelease", true, {"click PART|2|A.PART", "dbl", "click PART|3|1"}, "PART|3|1", 2}),
+    [](const testing::TestParamInfo<GestureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListModelTest, ANewListingEndsWhatTheDoubleClickLeftOpen) {
+  AddItems({"a"});
+  list_.onDoubleClick = [&] {
+    list_.clear();
+    list_.add("b", "b");
+  };
+  list_.userDoubleClick();
+  list_.userMouseUp({kLeftButton, 0, 0, 0});
+  EXPECT_TRUE(list_.doubleClickGestureOpen());
+  list_.clear();
+  list_.add("c", "c");
+  list_.userSetSelection({list_.find("c")}, list_.find("c"));
+  EXPECT_EQ(Keys(list_.selectedItems()), "c");
+  EXPECT_FALSE(list_.doubleClickGestureOpen());
+}
+
+// ---- columns and their widths
+
+TEST_F(ListModelTest, ColumnsSetAtOnceTellTheViewOnce) {
+  std::vector<ListColumn> columns;
+  for (int i = 0; i < 500; ++i) columns.push_back(ListColumn{"C" + std::to_string(i), i == 0 ? 900 : kAutoColumnWidth});
+  list_.setColumns(columns);
+  EXPECT_EQ(recorder_["columns"], 1);
+  EXPECT_EQ(recorder_.total(), 1);
+  ASSERT_EQ(list_.columnCount(), 500);
+  EXPECT_EQ(list_.columns()[0].width, 900);
+  EXPECT_EQ(list_.columns()[499].caption, "C499");
+  // The same columns again (the next page) tell nothing.
+  list_.setColumns(columns);
+  EXPECT_EQ(recorder_.total(), 1);
+  // Inside an update they are part of the one reset.
+  list_.beginUpdate();
+  list_.setColumns({ListColumn{"Name"}});
+  list_.endUpdate();
+  EXPECT_EQ(recorder_["reset"], 1);
+  EXPECT_EQ(recorder_.total(), 2);
+}
+
+TEST_F(ListModelTest, ViewReportedWidthsStayAndReachTheForm) {
+  list_.setColumns({ListColumn{"Name", kAutoColumnWidth}, ListColumn{"Package", kAutoColumnWidth}});
+  recorder_.counts.clear();
+  std::vector<std::string> events;
+  list_.onColumnResize = [&](int column, double width, bool byUser) {
+    events.push_back(std::to_string(column) + "=" + std::to_string(static_cast<int>(width)) + (byUser ? " user" : ""));
+  };
+  list_.columnSizedToContent(0, 1200);
+  list_.userResizeColumn(1, 2400);
+  list_.userResizeColumn(2, 999);   // no such column
+  list_.userResizeColumn(-1, 999);  // nor this
+  list_.userResizeColumn(1, -5);    // not a width
+  EXPECT_EQ(events, (std::vector<std::string>{"0=1200", "1=2400 user"}));
+  EXPECT_EQ(list_.columns()[0].width, 1200);
+  EXPECT_EQ(list_.columns()[1].width, 2400);
+  EXPECT_EQ(recorder_.total(), 0) << "the view already shows the width it reported";
+}
+
 }  // namespace
 }  // namespace kov::controls

@@ -117,6 +117,46 @@ TEST(GridTest, ResizeKeepsTheCellsThatStay) {
   EXPECT_EQ(grid.currentColumn(), 1);
 }
 
+// Filling many entries or cells tells a view once, so that redrawing stays
+// linear in the entries.
+TEST(BulkFillTest, CheckListAndGridTellTheViewOncePerFill) {
+  constexpr int kEntries = 1000;
+  CheckList list("lstOptions", 0);
+  ChangeRecorder listChanges;
+  list.setObserver(&listChanges);
+  list.add("old", true);
+  list.setListIndex(0);
+  listChanges.changes.clear();
+  std::vector<CheckListEntry> entries;
+  for (int i = 0; i < kEntries; ++i) entries.push_back({"E" + std::to_string(i), i % 2 == 0});
+  list.setEntries(entries);
+  EXPECT_EQ(listChanges.changes, std::vector<ControlChange>{ControlChange::Content});
+  ASSERT_EQ(list.count(), kEntries);
+  EXPECT_EQ(list.text(999), "E999");
+  EXPECT_TRUE(list.checked(998));
+  EXPECT_FALSE(list.checked(999));
+  EXPECT_EQ(list.listIndex(), -1) << "the old current entry went with its list";
+
+  Grid grid("TvrOptions");
+  ChangeRecorder gridChanges;
+  grid.setObserver(&gridChanges);
+  grid.beginUpdate();
+  grid.resize(kEntries, 2);
+  grid.beginUpdate();  // nested
+  for (int r = 0; r < kEntries; ++r) grid.setCell(r, 1, std::to_string(r));
+  grid.endUpdate();
+  EXPECT_TRUE(gridChanges.changes.empty()) << "the inner end tells nothing";
+  grid.setChoices(0, 1, {"Show Pages", "Show All"});
+  grid.endUpdate();
+  EXPECT_EQ(gridChanges.changes, std::vector<ControlChange>{ControlChange::Content});
+  EXPECT_EQ(grid.cell(999, 1), "999");
+  // An update without changes tells nothing; outside one every change is told.
+  grid.beginUpdate();
+  grid.endUpdate();
+  grid.setCell(0, 0, "Display Mode");
+  EXPECT_EQ(gridChanges.changes.size(), 2u);
+}
+
 TEST(TabStripTest, FirstTabIsSelectedAndUserChoiceRaisesClick) {
   TabStrip tabs("tabSearchSeq");
   EXPECT_EQ(tabs.selectedIndex(), -1);

@@ -101,6 +101,49 @@ TEST_F(OptionsDialog, ModeTwoShowsEveryTabWithTheTablesOfTheExplorer) {
   EXPECT_FALSE(dlg.SelectTab(5));
 }
 
+// Counts the content changes a view would redraw.
+class ContentCounter : public controls::ControlObserver {
+ public:
+  int contents = 0;
+  void controlChanged(const controls::Control&, controls::ControlChange change) override {
+    if (change == controls::ControlChange::Content) ++contents;
+  }
+};
+
+// A damaged "Number" neither blows the dialog up nor makes it redraw once per
+// entry: one content change per list and for the grid, however many entries.
+TEST_F(OptionsDialog, DamagedNumbersGiveTheEntriesThereAreFilledAtOnce) {
+  std::string part = "[Explorer Part Options]\nNumber=2147483647\n";
+  for (int i = 1; i <= 300; ++i) part += std::to_string(i) + "=Field " + std::to_string(i) + ",1\n";
+  writeProfile(part +
+               "[Explorer General Options]\nNumber=2147483647\n1=Display Mode,1\n2=Items in Page,30\n"
+               "3=Show Footprint Branches,1\n");
+  host::LoadExplorerOptions(ctx->services.profile, options);
+  ASSERT_EQ(options.columns[0].size(), 300u);
+  ASSERT_EQ(options.general.size(), 3u);
+
+  form = std::make_unique<frmOptions>(ctx->services, ctx->presentation, options);
+  ContentCounter list, grid;
+  form->lstOptions[0].setObserver(&list);
+  form->TvrOptions.setObserver(&grid);
+  form->setMode(2);
+
+  EXPECT_EQ(form->lstOptions[0].count(), 300);
+  EXPECT_EQ(form->lstOptions[0].text(299), "Field 300");
+  ASSERT_EQ(form->TvrOptions.rows(), 3);
+  EXPECT_EQ(form->TvrOptions.cell(0, 1), "Show All");
+  EXPECT_EQ(form->TvrOptions.cell(2, 0), "Show Footprint Branches");
+  EXPECT_EQ(form->TvrOptions.cell(2, 1), "1");
+  EXPECT_EQ(list.contents, 1);
+  EXPECT_EQ(grid.contents, 1);
+
+  // Accept keeps the table as loaded: nothing changed.
+  EXPECT_TRUE(form->Accept());
+  EXPECT_FALSE(form->OptionsChanged);
+  EXPECT_EQ(key("Explorer General Options", "Number"), " 3");
+  EXPECT_EQ(key("Explorer Part Options", "Number"), " 300");
+}
+
 TEST_F(OptionsDialog, OtherModesHideTheGeneralTabAndTakeNoCopies) {
   for (int32_t mode : {1, 0, 3, -1}) {
     frmOptions& dlg = openDialog(mode);

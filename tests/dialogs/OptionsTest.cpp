@@ -2,6 +2,8 @@
 // load and save, and the accessors the listing uses.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,28 @@ TEST_F(OptionsSave, RoundTripThroughTheProfileFile) {
   EXPECT_EQ(key("Tavro2K", "LibDir"), "/lib");
 }
 
+// Each write rewrites the file: keys that already read as their text are
+// left as they are, so that saving costs what changed.
+TEST_F(OptionsSave, KeysThatAlreadyReadAsTheirTextAreLeftAlone) {
+  writeProfile("[Explorer Part Options]\nNumber=\" 2\"\n1 = Library,1\n2 = Full Name,0\n");
+  host::ExplorerOptions options;
+  host::LoadExplorerOptions(ctx->services.profile, options);
+  options.columns[0][1].value = -1;
+  host::SaveExplorerOptions(ctx->services.profile, options);
+
+  std::ifstream in(iniPath);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Number=\" 2\"\n1 = Library,1\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("2 = Full Name,0"), std::string::npos) << text;
+  EXPECT_EQ(key("Explorer Part Options", "2"), "Full Name,-1");
+  // The tables the profile lacked are written.
+  EXPECT_EQ(key("Explorer Symbol Options", "Number"), " 1");
+  EXPECT_EQ(key("Explorer General Options", "2"), "Items in Page,50");
+  host::ExplorerOptions loaded;
+  host::LoadExplorerOptions(ctx->services.profile, loaded);
+  EXPECT_EQ(loaded, options);
+}
+
 TEST_F(OptionsSave, AShorterTableLeavesTheOldKeysWhichTheNextLoadIgnores) {
   host::SaveExplorerOptions(ctx->services.profile, SampleOptions({12, 1, 1, 1}, 0, 50));
   const host::ExplorerOptions shorter = SampleOptions({10, 1, 1, 1}, 0, 50);
@@ -232,6 +256,92 @@ TEST(OptionsAccessors, PagingSettingsByPosition) {
     EXPECT_EQ(options.displayMode(), cases[i].displayMode) << "case " << i;
     EXPECT_EQ(options.showAll(), cases[i].showAll) << "case " << i;
   }
+}
+
+// ---- a damaged "Number"
+
+struct SizeCase {
+  const char* name;
+  host::OptionTableId table;
+  std::string section;  // the section's lines
+  std::size_t size;     // entries loaded
+  host::OptionEntry last;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
+class OptionsTableSize : public OptionsFixture, public ::testing::WithParamInterface<SizeCase> {};
+
+// Entries 1..n as "E<i>,<i>".
+std::string entries(int n) {
+  std::string lines;
+  for (int i = 1; i <= n; ++i) lines += std::to_string(i) + "=E" + std::to_string(i) + "," + std::to_string(i) + "\n";
+  return lines;
+}
+
+TEST_P(OptionsTableSize, ATableHoldsNoMoreThanItsSectionCanFill) {
+  const SizeCase& c = GetParam();
+  writeProfile("[" + std::string(host::kOptionSections[static_cast<std::size_t>(c.table)]) + "]\n" + c.section);
+  host::ExplorerOptions options;
+  host::LoadExplorerOptions(ctx->services.profile, options);
+  const host::OptionTable& table = options.table(c.table);
+  ASSERT_EQ(table.size(), c.size);
+  if (c.size > 0) {
+    EXPECT_EQ(table.back(), c.last);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, OptionsTableSize,
+    ::testing::Values(
+        SizeCase{
+            "HugeColumnNumber", host::OptionTableId::Element, "Number=2147483647\n" + entries(12), 12, {"E12", 12}},
+        SizeCase{"HugeGeneralNumber",
+                 host::OptionTableId::General,
+                 "Number=2147483647\n1=Display Mode,0\n2=Items in Page,25\n",
+                 2,
+                 {"Items in Page", 25}},
+        SizeCase{"HugeNumberEmptySection", host::OptionTableId::Symbol, "Number=99999999\n", 1, {"Undefined", 1}},
+        // Up to 16 missing entries after the last key are filled with defaults.
+        SizeCase{"SixteenMissing", host::OptionTableId::Package, "Number=19\n1=A,0\n3=B,1\n", 19, {"Undefined", 1}},
+        SizeCase{"SeventeenMissing", host::OptionTableId::Package, "Number=20\n1=A,0\n3=B,1\n", 3, {"B", 1}},
+        SizeCase{"GeneralFilledByPosition",
+                 host::OptionTableId::General,
+                 "Number=18\n1=Display Mode,1\n",
+                 18,
+                 {"Items in Page", 50}},
+        // No table reads keys above 1000.
+        SizeCase{"KeyBeyondTheCap", host::OptionTableId::Padstack, "Number=5000\n1=A,0\n5000=Z,1\n", 1, {"A", 0}},
+        SizeCase{"LongTableStopsAtTheCap",
+                 host::OptionTableId::Element,
+                 "Number=1200\n" + entries(1200),
+                 1000,
+                 {"E1000", 1000}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- our own general entry
+
+TEST(OptionsAccessors, FootprintBranchesByCaptionAfterThePagingEntries) {
+  const host::OptionEntry pages{"Display Mode", 0};
+  const host::OptionEntry size{"Items in Page", 50};
+  const std::vector<std::pair<host::OptionTable, bool>> cases = {
+      {{pages, size}, false},
+      {{pages, size, {"Show Footprint Branches", 1}}, true},
+      {{pages, size, {"Show Footprint Branches", -1}}, true},
+      {{pages, size, {"SHOW FOOTPRINT BRANCHES", 1}}, true},
+      {{pages, size, {"Show Footprint Branches", 0}}, false},
+      {{pages, size, {"Items in Page", 50}}, false},
+      {{pages, size, {"Items in Page", 50}, {"Show Footprint Branches", 1}}, true},
+      // The places of the paging entries are not ours.
+      {{{"Show Footprint Branches", 1}, size}, false},
+      {{pages, {"Show Footprint Branches", 1}}, false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    host::ExplorerOptions options;
+    options.general = cases[i].first;
+    EXPECT_EQ(options.footprintBranches(), cases[i].second) << "case " << i;
+  }
+  EXPECT_FALSE(host::ExplorerOptions::Defaults().footprintBranches());
 }
 
 }  // namespace

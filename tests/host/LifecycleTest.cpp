@@ -151,14 +151,39 @@ INSTANTIATE_TEST_SUITE_P(
                                          0}),
     [](const ::testing::TestParamInfo<StartupFailureCase>& info) { return std::string(info.param.name); });
 
+// A start-up that ends before the view state was read leaves the user's
+// saved view state as it was.
+TEST_P(StartupFailureTest, TheSavedViewStateIsLeftAsItWas) {
+  support::UserSettings store(userDir);
+  const std::vector<std::pair<std::string, std::string>> saved = {
+      {"Preview_ViewMode", "3"},  {"Preview_TrueSize", "1"}, {"Preview_Padframes", "1"},  {"Preview_AlwaysTop", "1"},
+      {"Preview_PreviewOn", "1"}, {"LOCK_TB", "1"},          {"frmLibexplr_LEFT", "700"}, {"ColWidth_PART_0", "1800"}};
+  for (const auto& [key, value] : saved) store.save(key, value);
+  GetParam().arrange(*this);
+  clsKOVexplr& host = makeExplorer();
+  EXPECT_FALSE(host.Load(0));
+  EXPECT_EQ(shutdowns(), 1);
+  for (const auto& [key, value] : saved) EXPECT_EQ(store.get(key, "<missing>"), value) << key;
+}
+
 TEST_F(LifecycleTest, SecondComponentOfTheSameUserIsRefusedUntilTheFirstUnloads) {
+  support::UserSettings store(userDir);
+  store.save("Preview_ViewMode", "3");
+  store.save("LOCK_TB", "1");
   clsKOVexplr& first = makeExplorer();
   ASSERT_TRUE(first.Load(0));
   clsKOVexplr second(kernel, desktop);
   EXPECT_FALSE(second.Load(0));
   EXPECT_TRUE(desktop.messageBoxes.empty());
+  // The refused one wrote nothing over the first one's view state.
+  EXPECT_EQ(store.get("Preview_ViewMode", ""), "3");
+  EXPECT_EQ(store.get("LOCK_TB", ""), "1");
 
+  // The first one saves what it shows.
+  form().lvwLibList.setViewStyle(controls::ListViewStyle::List);
   first.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
+  EXPECT_EQ(store.get("Preview_ViewMode", ""), "2");
+  EXPECT_EQ(store.get("LOCK_TB", ""), "1");
   EXPECT_TRUE(second.Load(0));
 }
 
@@ -268,30 +293,66 @@ INSTANTIATE_TEST_SUITE_P(Values, ChkPathTest,
 struct PlacementCase {
   PixelRect work;
   const char* mainWidth;
-  double left;
+  double left, top, width, height;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+  *os << "work " << c.work.left << "," << c.work.top << "," << c.work.right << "," << c.work.bottom;
+}
 
 class PlacementTest : public LifecycleTest, public ::testing::WithParamInterface<PlacementCase> {};
 
-TEST_P(PlacementTest, ExplorerOpensRightOfTheMainWindowUnlessItIsWide) {
+// Without a saved placement: two thirds of the work area (never below the
+// design size, never beyond the work area), centred in it, wherever the
+// host's main window is.
+TEST_P(PlacementTest, WithoutASavedPlacementTheExplorerOpensCentredInTheWorkArea) {
   desktop.work = GetParam().work;
   real.E_SetString("MAINWIDTH", GetParam().mainWidth);
   clsKOVexplr& host = makeExplorer();
   ASSERT_TRUE(host.Load(0));
   EXPECT_DOUBLE_EQ(form().left(), GetParam().left);
-  EXPECT_DOUBLE_EQ(form().top(), GetParam().work.top * 15.0);
-  EXPECT_DOUBLE_EQ(form().width(), 7300);
-  EXPECT_DOUBLE_EQ(form().height(), 4100);
+  EXPECT_DOUBLE_EQ(form().top(), GetParam().top);
+  EXPECT_DOUBLE_EQ(form().width(), GetParam().width);
+  EXPECT_DOUBLE_EQ(form().height(), GetParam().height);
 }
 
-// 933 pixels are 13995 twips: the work area of about 14000 twips.
-INSTANTIATE_TEST_SUITE_P(MainWidths, PlacementTest,
-                         ::testing::Values(PlacementCase{{100, 20, 1033, 700}, "8000", 1500},
-                                           PlacementCase{{100, 20, 1033, 700}, "6000", 7500},
-                                           PlacementCase{{0, 0, 1000, 700}, "7500", 7500},
-                                           PlacementCase{{0, 0, 1000, 700}, "7501", 0},
-                                           PlacementCase{{0, 0, 1000, 700}, "6000,4", 6000},
-                                           PlacementCase{{0, 0, 1000, 700}, "", 0}));
+// 933 by 680 pixels are 13995 by 10200 twips.
+INSTANTIATE_TEST_SUITE_P(WorkAreas, PlacementTest,
+                         ::testing::Values(PlacementCase{{100, 20, 1033, 700}, "8000", 3833, 2000, 9330, 6800},
+                                           PlacementCase{{100, 20, 1033, 700}, "6000", 3833, 2000, 9330, 6800},
+                                           PlacementCase{{0, 0, 1000, 700}, "", 2500, 1750, 10000, 7000},
+                                           // Two thirds would be below the design size.
+                                           PlacementCase{{0, 0, 600, 400}, "0", 850, 950, 7300, 4100},
+                                           // The design size would not fit.
+                                           PlacementCase{{10, 10, 410, 210}, "0", 150, 150, 6000, 3000}));
+
+TEST_F(LifecycleTest, ThePlacementLeftAtUnloadIsRestoredAtTheNextStart) {
+  support::UserSettings store(userDir);
+  clsKOVexplr& host = makeExplorer();
+  ASSERT_TRUE(host.Load(0));
+  form().move(1200, 900, 8000, 5000);
+  host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
+  EXPECT_EQ(store.get("frmLibexplr_TOP", ""), "900");
+  EXPECT_EQ(store.get("frmLibexplr_LEFT", ""), "1200");
+  EXPECT_EQ(store.get("frmLibexplr_WIDTH", ""), "8000");
+  EXPECT_EQ(store.get("frmLibexplr_HEIGHT", ""), "5000");
+
+  ASSERT_TRUE(host.Load(0));
+  EXPECT_DOUBLE_EQ(form().left(), 1200);
+  EXPECT_DOUBLE_EQ(form().top(), 900);
+  EXPECT_DOUBLE_EQ(form().width(), 8000);
+  EXPECT_DOUBLE_EQ(form().height(), 5000);
+  host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
+
+  // A saved position outside the work area counts as none.
+  store.save("frmLibexplr_LEFT", "99999");
+  desktop.work = {0, 0, 1000, 700};
+  ASSERT_TRUE(host.Load(0));
+  EXPECT_DOUBLE_EQ(form().left(), 2500);
+  EXPECT_DOUBLE_EQ(form().top(), 1750);
+  EXPECT_DOUBLE_EQ(form().width(), 10000);
+  EXPECT_DOUBLE_EQ(form().height(), 7000);
+}
 
 TEST_F(LifecycleTest, DropRecordsPassInAndOutAsCopies) {
   const std::vector<std::vector<EXP_SEARCHRESULT>> inputs = {
@@ -421,6 +482,27 @@ TEST_F(LifecycleTest, ViewStateIsReadAtStartUpAndSavedAtUnload) {
   EXPECT_EQ(store.get("Preview_AlwaysTop", ""), "0");
   EXPECT_EQ(store.get("Preview_PreviewOn", ""), "1");
   EXPECT_EQ(store.get("LOCK_TB", ""), "0");
+}
+
+TEST_F(LifecycleTest, ColumnWidthsTheUserGaveAreSavedAtUnloadAndAppliedAtTheNextStart) {
+  support::UserSettings store(userDir);
+  clsKOVexplr& host = makeExplorer();
+  ASSERT_TRUE(host.Load(0));
+  // Start-up lists the element libraries: one column, sized to its content.
+  ASSERT_EQ(form().lvwLibList.columnCount(), 1);
+  EXPECT_EQ(form().lvwLibList.columns()[0].width, controls::kAutoColumnWidth);
+  form().lvwLibList.userResizeColumn(0, 2600);
+  host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
+  EXPECT_EQ(store.get("ColWidth_PART_FILES", ""), "2600");
+
+  ASSERT_TRUE(host.Load(0));
+  ASSERT_EQ(form().lvwLibList.columnCount(), 1);
+  EXPECT_EQ(form().lvwLibList.columns()[0].width, 2600);
+  // A rebuild keeps the widths of the run.
+  form().lvwLibList.userResizeColumn(0, 3100);
+  host.NotifyMe("KOVWINXP", "KOVEXPLR,RF");
+  form().treLibTree.userClickNode(*form().treLibTree.find("PART|1"));
+  EXPECT_EQ(form().lvwLibList.columns()[0].width, 3100);
 }
 
 TEST_F(LifecycleTest, PendingSearchSequenceRequestIsClearedAtStartUp) {
