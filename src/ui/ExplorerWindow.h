@@ -9,10 +9,12 @@
 #include <QRubberBand>
 #include <array>
 #include <memory>
+#include <string>
 
 #include "ui/BoundControls.h"
 #include "ui/FormView.h"
 
+class QFont;
 class QLineEdit;
 class QMainWindow;
 class QPushButton;
@@ -60,7 +62,18 @@ class ExplorerWindow : public FormView {
 
  private:
   void layoutPanes();
+  // The paging controls in the bar's order, wrapped into as many rows as the
+  // bar's width needs so that none is cut; the bar gets the height of them.
   void layoutPagingBar();
+  int pagingRowHeight() const;
+  // The widths the paging controls need, in the bar's order.
+  std::array<int, 7> pagingWidths() const;
+  void updateMinimumSize();
+  // The bar gets a new height: the panes are laid out again around it.
+  void setPagingBarHeight(int pixels);
+  // The widest name of the objects of the listing shown (-1 for a listing
+  // of library files, which the list holds whole).
+  int listingTextWidth(const QFont& font);
   // Places a control's model where the window's own layout puts it (pixels of
   // its container).
   void placeModel(controls::Control& control, const QRect& rect);
@@ -83,6 +96,11 @@ class ExplorerWindow : public FormView {
   bool formLaysOut_ = false;
   QRect lastTreeModel_;
   int splitterX_ = -1;  // pixels, own layout
+  int pagingRows_ = 1;
+  bool arrangingPaging_ = false;
+  // The listing whose widest name was measured last, and that width.
+  std::string measuredListing_;
+  int measuredWidth_ = -1;
 };
 
 }  // namespace kov::ui

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMoveEvent>
 #include <QWindowStateChangeEvent>
+#include <cmath>
 
 #include "ui/ControlSync.h"
 #include "ui/KeyMapping.h"
@@ -96,6 +97,25 @@ void FormView::applyGeometry() {
     if (chrome.width() < 0 || chrome.height() < 0) chrome = QSize(0, 0);
   }
   window_->resize(client + chrome);
+  // The window may not take that size (its minimum size, the screen): the
+  // form hears the size it got, also when the window kept its old one. The
+  // guard keeps the form from asking again.
+  if (window_->isVisible() && !window_->isMinimized() && !detached_) {
+    const QSize real = clientArea_->size();
+    if (real != QSize(scale_.toPixelsX(form_.width()), scale_.toPixelsY(form_.height()))) clientSizeChanged();
+  }
+}
+
+void FormView::setClientMinimumSize(double widthTwips, double heightTwips) {
+  // Rounded up: the pixels must hold at least that many twips.
+  const auto pixels = [](double twips, double perPixel) {
+    return static_cast<int>(std::ceil(twips / (perPixel > 0 ? perPixel : 15.0) - 1e-9));
+  };
+  const QSize minimum(pixels(widthTwips, scale_.x), pixels(heightTwips, scale_.y));
+  if (clientArea_->minimumSize() == minimum) return;
+  clientArea_->setMinimumSize(minimum);
+  // The window takes the new minimum at once, not at the next layout pass.
+  if (window_->layout() != nullptr) window_->layout()->activate();
 }
 
 void FormView::applyVisible() {
@@ -188,6 +208,14 @@ void FormView::runModal() {
   window_->setWindowModality(Qt::NonModal);
 }
 
+void FormView::clientSizeChanged() {
+  clientResized();
+  if (detached_) return;
+  const QSize size = clientArea_->size();
+  form_.userResize(scale_.toTwipsX(size.width()), scale_.toTwipsY(size.height()));
+  if (!detached_) clientArranged();
+}
+
 bool FormView::firstReceiver(QObject* watched) const {
   // A key goes to the focus widget first and then up to its parents; the form
   // sees it once, at its first receiver.
@@ -220,11 +248,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease) return handleKey(watched, event);
   if (watched == clientArea_ && type == QEvent::Resize) {
-    clientResized();
-    if (detached_) return false;
-    const QSize size = clientArea_->size();
-    form_.userResize(scale_.toTwipsX(size.width()), scale_.toTwipsY(size.height()));
-    if (!detached_) clientArranged();
+    clientSizeChanged();
     return false;
   }
   if (watched != window_.get()) return false;

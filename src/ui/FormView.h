@@ -61,6 +61,9 @@ class FormView : public QObject, public controls::ControlObserver {
   virtual bool keyNotTaken(QKeyEvent& /*event*/) { return false; }
   // Starts mirroring: installs the event filters and applies the form's state.
   void attach();
+  // The smallest client area the form allows (twips): the window itself keeps
+  // to it, so that neither the user nor the window manager makes it smaller.
+  void setClientMinimumSize(double widthTwips, double heightTwips);
 
  private:
   void applyGeometry();
@@ -70,6 +73,8 @@ class FormView : public QObject, public controls::ControlObserver {
   void applyFocus();
   void applyPointer();
   bool handleKey(QObject* watched, QEvent* event);
+  // The client area has a new size: the form hears it in twips.
+  void clientSizeChanged();
   bool firstReceiver(QObject* watched) const;
 
   controls::Form& form_;

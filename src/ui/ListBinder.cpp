@@ -1,6 +1,7 @@
 #include "ui/ListBinder.h"
 
 #include <QAbstractItemDelegate>
+#include <QDir>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
 
 #include "ui/ControlSync.h"
@@ -35,7 +37,15 @@ void prepareView(QAbstractItemView& view) {
   view.viewport()->setAcceptDrops(true);
 }
 
+// Rows measured when a column is sized to its content.
+constexpr int kMeasuredRows = 2000;
+
 }  // namespace
+
+void ReportItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (QDir::isAbsolutePath(option->text)) option->textElideMode = Qt::ElideMiddle;
+}
 
 ListViewWidget::ListViewWidget(QWidget* parent)
     : QStackedWidget(parent), list_(new QListView(this)), report_(new QTreeView(this)) {
@@ -56,6 +66,7 @@ ListViewWidget::ListViewWidget(QWidget* parent)
   report_->header()->setSectionsClickable(true);
   report_->header()->setSortIndicatorShown(false);
   report_->header()->setStretchLastSection(false);
+  report_->setItemDelegate(new ReportItemDelegate(report_));
   addWidget(list_);
   addWidget(report_);
 }
@@ -91,15 +102,24 @@ ListBinder::ListBinder(controls::ListModel& model, ListViewWidget& widget, Twips
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
   }
-  connect(widget.reportView().header(), &QHeaderView::sectionClicked, this, [this](int section) {
-    if (!detached_) model_.userColumnClick(section + 1);
+  QHeaderView* header = widget.reportView().header();
+  connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+    if (detached_) return;
+    model_.userColumnClick(section + 1);
+    // The header turns its arrow by itself; the model's sort decides it.
+    if (!detached_) applySortIndicator();
   });
+  connect(header, &QHeaderView::sectionResized, this,
+          [this](int section, int, int newSize) { onSectionResized(section, newSize); });
+  header->viewport()->installEventFilter(this);
+  widget.installEventFilter(this);
 
   model_.setObserver(this);
   applyControlState(widget, model_, placeByModel_ ? &scale_ : nullptr);
   applyStyle();
   applyColumns();
   applySelection();
+  applySortIndicator();
 }
 
 ListBinder::~ListBinder() { detach(); }
@@ -125,6 +145,7 @@ void ListBinder::listReset() {
   fitGrid();
   applyColumns();
   applySelection();
+  applySortIndicator();
 }
 
 void ListBinder::columnsChanged() {
@@ -133,6 +154,7 @@ void ListBinder::columnsChanged() {
   fitGrid();
   applyColumns();
   applySelection();
+  applySortIndicator();
 }
 
 void ListBinder::itemAdded(const controls::ListItem& item) {
@@ -140,6 +162,21 @@ void ListBinder::itemAdded(const controls::ListItem& item) {
   itemModel_->itemAdded(item);
   growGrid(item);
   if (item.selected()) applySelection();
+  // Items added one by one: size the columns once the filling is over.
+  const auto& columns = model_.columns();
+  const bool autoColumn = std::any_of(columns.begin(), columns.end(), [](const controls::ListColumn& column) {
+    return column.width == controls::kAutoColumnWidth;
+  });
+  if (autoColumn && !autoSizeQueued_) {
+    autoSizeQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          autoSizeQueued_ = false;
+          if (!detached_) sizeColumnsToContent();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void ListBinder::itemAboutToBeRemoved(const controls::ListItem& item) {
@@ -156,6 +193,7 @@ void ListBinder::itemsReordered() {
   SyncGuard guard(syncing_);
   itemModel_->resetFromList();
   applySelection();
+  applySortIndicator();
 }
 
 void ListBinder::selectionChanged() { applySelection(); }
@@ -215,11 +253,18 @@ void ListBinder::fitGrid() {
   }
   widestText_ = 0;
   const QFontMetrics metrics(widget_->listView().font());
+  // The whole listing when known: every page of it gets the same cells.
+  if (listingTextWidth_) widestText_ = std::max(0, listingTextWidth_(widget_->listView().font()));
   for (int row = 0; row < itemModel_->rowCount(); ++row) {
     const controls::ListItem* item = itemModel_->itemAt(row);
     widestText_ = std::max(widestText_, metrics.horizontalAdvance(QString::fromStdString(item->text())));
   }
   applyGrid();
+}
+
+void ListBinder::setListingTextWidth(std::function<int(const QFont&)> provider) {
+  listingTextWidth_ = std::move(provider);
+  fitGrid();
 }
 
 void ListBinder::growGrid(const controls::ListItem& item) {
@@ -246,15 +291,77 @@ void ListBinder::applyGrid() {
 
 void ListBinder::applyColumns() {
   if (!widget_) return;
+  SyncGuard guard(syncing_);
   QHeaderView* header = widget_->reportView().header();
   const auto& columns = model_.columns();
+  bool autoColumn = false;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const int section = static_cast<int>(i);
-    if (columns[i].width >= 0)
-      header->resizeSection(section, std::max(0, scale_.toPixelsX(columns[i].width)));
+    const double width = columns[i].width;
+    if (width == controls::kAutoColumnWidth)
+      autoColumn = true;
+    else if (width > 0)
+      header->resizeSection(section, scale_.toPixelsX(width));
     else
       header->resizeSection(section, header->defaultSectionSize());
   }
+  // An empty listing has no content to size to: the next one with rows does it.
+  if (autoColumn && itemModel_->rowCount() > 0) sizeColumnsToContent();
+}
+
+int ListBinder::contentWidth(int column) const {
+  QTreeView& view = widget_->reportView();
+  const QFontMetrics metrics(view.font());
+  int widest = 0;
+  const int rows = std::min(itemModel_->rowCount(), kMeasuredRows);
+  for (int row = 0; row < rows; ++row) {
+    const controls::ListItem* item = itemModel_->itemAt(row);
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(item->columnText(column))));
+  }
+  // The item's text margins as the style draws them, and the icon of the first column.
+  const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  int width = widest + 2 * margin + 2;
+  if (column == 0) width += (view.iconSize().isValid() ? view.iconSize().width() : 16) + 2 * margin;
+  return std::max(width, view.header()->sectionSizeHint(column));
+}
+
+void ListBinder::sizeColumnsToContent() {
+  if (!widget_ || detached_) return;
+  // Half of a list not shown yet is no measure: it is sized once shown.
+  if (!widget_->isVisible()) return;
+  SyncGuard guard(syncing_);
+  QHeaderView* header = widget_->reportView().header();
+  // No column takes more than half the list: the others stay in view.
+  const int bound = std::max(header->minimumSectionSize(), widget_->width() / 2);
+  const int count = std::min(model_.columnCount(), header->count());
+  for (int column = 0; column < count; ++column) {
+    if (model_.columns()[static_cast<std::size_t>(column)].width != controls::kAutoColumnWidth) continue;
+    const int width = std::min(contentWidth(column), bound);
+    header->resizeSection(column, width);
+    // The model keeps the width, so that later pages are not sized again.
+    model_.columnSizedToContent(column, scale_.toTwipsX(width));
+    if (detached_) return;
+  }
+}
+
+void ListBinder::onSectionResized(int section, int newSize) {
+  if (syncing_ > 0 || detached_ || !headerPressed_) return;
+  if (section < 0 || section >= model_.columnCount()) return;
+  model_.userResizeColumn(section, scale_.toTwipsX(newSize));
+}
+
+void ListBinder::applySortIndicator() {
+  if (!widget_) return;
+  QHeaderView* header = widget_->reportView().header();
+  const int key = model_.sortKey();
+  const bool shown = model_.sorted() && key >= 0 && key < model_.columnCount();
+  if (shown) {
+    const Qt::SortOrder order =
+        model_.sortOrder() == controls::SortOrder::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    if (header->sortIndicatorSection() != key || header->sortIndicatorOrder() != order)
+      header->setSortIndicator(key, order);
+  }
+  header->setSortIndicatorShown(shown);
 }
 
 void ListBinder::applySelection() {
@@ -322,7 +429,7 @@ void ListBinder::onQtSelectionChanged() {
             [](const controls::ListItem* a, const controls::ListItem* b) { return a->index() < b->index(); });
   const controls::ListItem* current = itemModel_->itemAt(selection->currentIndex().row());
   SyncGuard guard(syncing_);
-  model_.setSelection(selected, current != nullptr ? &model_.item(current->index()) : nullptr);
+  model_.userSetSelection(selected, current != nullptr ? &model_.item(current->index()) : nullptr);
 }
 
 void ListBinder::onClicked(const QModelIndex& index) {
@@ -365,6 +472,19 @@ bool ListBinder::handleDrag(QDragMoveEvent& event, bool drop) {
 
 bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
   if (!widget_ || detached_) return false;
+  if (watched == widget_.data()) {
+    if (event->type() == QEvent::Show && itemModel_->rowCount() > 0) sizeColumnsToContent();
+    return false;
+  }
+  if (watched == widget_->reportView().header()->viewport()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: headerPressed_ = true; break;
+      case QEvent::MouseButtonRelease: headerPressed_ = false; break;
+      default: break;
+    }
+    return false;
+  }
   QAbstractItemView* views[] = {&widget_->listView(), &widget_->reportView()};
   for (QAbstractItemView* view : views) {
     if (watched == view) {
@@ -384,15 +504,27 @@ bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
     if (watched != view->viewport()) continue;
     switch (event->type()) {
       case QEvent::MouseButtonPress:
+        swallowGesture_ = false;
         model_.userMouseDown(mouseEventFor(*static_cast<QMouseEvent*>(event), scale_));
         return false;
-      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonRelease: {
         model_.userMouseUp(mouseEventFor(*static_cast<QMouseEvent*>(event), scale_));
-        return false;
+        // The release of a double click that replaced the listing would click
+        // (and select) the new item under the pointer.
+        const bool swallow = swallowGesture_;
+        swallowGesture_ = false;
+        return swallow;
+      }
       case QEvent::MouseMove:
         model_.userMouseMove(mouseEventFor(*static_cast<QMouseEvent*>(event), scale_));
-        return false;
-      case QEvent::MouseButtonDblClick: model_.userDoubleClick(); return false;
+        return swallowGesture_;
+      case QEvent::MouseButtonDblClick:
+        model_.userDoubleClick();
+        if (detached_) return true;
+        // The view would take the double click on the new listing for a
+        // fresh press and select the item under the pointer.
+        swallowGesture_ = model_.doubleClickGestureOpen();
+        return swallowGesture_;
       case QEvent::DragEnter:
       case QEvent::DragMove: return handleDrag(*static_cast<QDragMoveEvent*>(event), false);
 

@@ -8,16 +8,28 @@
 #include <QObject>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTreeView>
+#include <functional>
 
 #include "controls/ListModel.h"
 #include "ui/ListItemModel.h"
 #include "ui/Twips.h"
 
 class QDragMoveEvent;
+class QFont;
 class QItemSelection;
 
 namespace kov::ui {
+
+// Report cells: a full path loses its middle, so that the file name stays
+// in view; other texts are cut at their end.
+class ReportItemDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
 
 // The list control's widget: a list view for styles 0 to 2 and a tree view with
 // a header for the report style, over one item model and one selection.
@@ -62,6 +74,11 @@ class ListBinder : public QObject, public controls::ListObserver {
   void labelEditEnded(const controls::ListItem& item) override;
   void dragRequested(const controls::DragData& data, int allowedEffects) override;
 
+  // The widest name of the whole listing in pixels (-1: unknown), so that the
+  // small-icon and list cells keep one size from page to page; the names the
+  // list holds count too.
+  void setListingTextWidth(std::function<int(const QFont&)> provider);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -73,6 +90,12 @@ class ListBinder : public QObject, public controls::ListObserver {
   void applyGrid();
   int textWidth(const controls::ListItem& item) const;
   void applyColumns();
+  // Columns of kAutoColumnWidth take the width of their content, once the
+  // list has rows and is shown.
+  void sizeColumnsToContent();
+  int contentWidth(int column) const;
+  void applySortIndicator();
+  void onSectionResized(int section, int newSize);
   void applySelection();
   void onQtSelectionChanged();
   void onClicked(const QModelIndex& index);
@@ -88,6 +111,13 @@ class ListBinder : public QObject, public controls::ListObserver {
   int syncing_ = 0;
   bool detached_ = false;
   int widestText_ = 0;  // pixels, of the names the list shows
+  std::function<int(const QFont&)> listingTextWidth_;
+  bool autoSizeQueued_ = false;
+  // The user holds a mouse button on the header: its resizes are the user's.
+  bool headerPressed_ = false;
+  // A double click replaced the listing: the rest of that gesture (release,
+  // moves) must not select in the new one.
+  bool swallowGesture_ = false;
 };
 
 }  // namespace kov::ui

@@ -97,8 +97,11 @@ class CheckListBinder : public ControlBinder {
         QListWidgetItem* item = list_.item(i);
         const QString text = qt(model_.text(i));
         if (item->text() != text) item->setText(text);
+        // An item without a check state reads as unchecked but shows no box
+        // and ignores clicks: an unchecked entry must set its state too.
         const Qt::CheckState state = model_.checked(i) ? Qt::Checked : Qt::Unchecked;
-        if (item->checkState() != state) item->setCheckState(state);
+        const QVariant shown = item->data(Qt::CheckStateRole);
+        if (!shown.isValid() || item->checkState() != state) item->setCheckState(state);
       }
     }
     if (change == controls::ControlChange::Content || change == controls::ControlChange::Selection) {
@@ -286,6 +289,9 @@ OptionsWindow::OptionsWindow(dialogs::frmOptions& form, TwipsScale scale)
   auto* layout = new QVBoxLayout(&area);
   tabs_ = new QTabWidget(&area);
   tabs_->setObjectName("tabOptions");
+  // Whole captions in a narrow dialog: the strip scrolls instead of cutting them.
+  tabs_->setElideMode(Qt::ElideNone);
+  tabs_->setUsesScrollButtons(true);
   layout->addWidget(tabs_, 1);
 
   std::vector<QWidget*> pages;

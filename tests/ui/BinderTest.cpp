@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -254,6 +255,211 @@ TEST_F(ListBinderTest, ColumnHeaderClickGivesTheColumnPosition) {
   list_.onColumnClick = [&](int column) { clicked = column; };
   emit widget_.reportView().header()->sectionClicked(1);
   EXPECT_EQ(clicked, 2);
+}
+
+// A double click whose handler lists something else: the release and the
+// moves that Qt delivers around it must not select (or click) the item of the
+// new listing that now lies under the pointer.
+TEST_F(ListBinderTest, DoubleClickThatReplacesTheListingSelectsNothingInTheNewOne) {
+  widget_.resize(300, 200);
+  widget_.show();
+  for (ListViewStyle style : {ListViewStyle::List, ListViewStyle::Report}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    list_.setViewStyle(style);
+    list_.clear();
+    for (const char* name : {"a", "b", "c"}) list_.add(std::string("old|") + name, name);
+    std::vector<std::string> clicked;
+    list_.onItemClick = [&](controls::ListItem& item) { clicked.push_back(item.key()); };
+    list_.onDoubleClick = [&] {
+      list_.beginUpdate();
+      list_.clear();
+      for (const char* name : {"x", "y", "z"}) list_.add(std::string("new|") + name, name);
+      list_.endUpdate();
+    };
+    QApplication::processEvents();
+    QAbstractItemView& view = widget_.currentView();
+    const QPoint at = view.visualRect(table().index(1, 0)).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(view.viewport(), at + QPoint(0, 3));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at + QPoint(0, 3));
+    QApplication::processEvents();
+    ASSERT_EQ(list_.item(1).key(), "new|y");
+    EXPECT_EQ(clicked, (std::vector<std::string>{"old|b"}));
+    EXPECT_EQ(list_.selectedCount(), 0u);
+    EXPECT_TRUE(selectedRows().empty());
+
+    // The next click is the user's own again.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"old|b", "new|y"}));
+    EXPECT_EQ(selectedRows(), (std::vector<int>{1}));
+  }
+}
+
+// The header shows the arrow of the model's sort: on the sorted column, up
+// or down as the order is, and none while the list is not sorted.
+TEST_F(ListBinderTest, SortArrowFollowsTheModelsSortKeyAndOrder) {
+  list_.addColumn("Name");
+  list_.addColumn("Package");
+  list_.addColumn("Pins");
+  for (int i = 0; i < 3; ++i) {
+    controls::ListItem* item = list_.add("k" + std::to_string(i), "R" + std::to_string(i));
+    item->setSubItem(1, std::string(1, static_cast<char>('c' - i)));
+    item->setSubItem(2, std::to_string(i));
+  }
+  // As the explorer form does it: the key is the column's position minus 1.
+  list_.onColumnClick = [&](int column) {
+    list_.setSortKey(column - 1);
+    list_.setSortOrder(list_.sortOrder() == controls::SortOrder::Ascending ? controls::SortOrder::Descending
+                                                                           : controls::SortOrder::Ascending);
+    list_.setSorted(true);
+  };
+  list_.setViewStyle(ListViewStyle::Report);
+  widget_.resize(400, 200);
+  widget_.show();
+  QApplication::processEvents();
+  QHeaderView& header = *widget_.reportView().header();
+  EXPECT_FALSE(header.isSortIndicatorShown());
+
+  struct Click {
+    int section;
+    Qt::SortOrder order;
+    const char* firstRow;
+  };
+  const Click clicks[] = {
+      {1, Qt::DescendingOrder, "R0"}, {1, Qt::AscendingOrder, "R2"}, {2, Qt::DescendingOrder, "R2"}};
+  for (const Click& click : clicks) {
+    const QPoint at(header.sectionViewportPosition(click.section) + header.sectionSize(click.section) / 2,
+                    header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(header.isSortIndicatorShown());
+    EXPECT_EQ(header.sortIndicatorSection(), click.section);
+    EXPECT_EQ(header.sortIndicatorOrder(), click.order);
+    EXPECT_EQ(cell(0, 0), click.firstRow);
+  }
+  list_.setSorted(false);
+  list_.clear();
+  EXPECT_FALSE(header.isSortIndicatorShown());
+}
+
+// Columns the model leaves to content are sized to it (at most half the list
+// wide) once there are rows, and keep that width on later pages; a width the
+// model holds is shown as it is.
+TEST_F(ListBinderTest, AutoColumnsFitTheirContentUpToHalfTheList) {
+  const std::string longName = "C0402_100N_25V_X7R";
+  const std::string path = "/home/user/workspace/libraries/LIB/A_VERY_LONG_FOLDER_NAME/RESISTORS.PART";
+  std::vector<std::pair<int, double>> sized;
+  list_.onColumnResize = [&](int column, double width, bool byUser) {
+    EXPECT_FALSE(byUser);
+    sized.emplace_back(column, width);
+  };
+  list_.addColumn("Name", controls::kAutoColumnWidth);
+  list_.addColumn("Library", controls::kAutoColumnWidth);
+  list_.addColumn("Pins", 1500);
+  list_.setViewStyle(ListViewStyle::Report);
+  widget_.resize(600, 300);
+  widget_.show();
+  auto fill = [&](const std::string& name) {
+    list_.beginUpdate();
+    list_.clear();
+    for (const std::string& text : {std::string("R1"), name}) {
+      controls::ListItem* item = list_.add(text, text, "PART");
+      item->setSubItem(1, path);
+      item->setSubItem(2, "2");
+    }
+    list_.endUpdate();
+  };
+  fill(longName);
+  QApplication::processEvents();
+  QTreeView& view = widget_.reportView();
+  QHeaderView& header = *view.header();
+  for (int row = 0; row < 2; ++row)
+    EXPECT_LE(view.sizeHintForIndex(table().index(row, 0)).width(), header.sectionSize(0));
+  EXPECT_LT(header.sectionSize(0), 300);
+  EXPECT_EQ(header.sectionSize(1), 300);  // the path is longer than half the list
+  EXPECT_EQ(header.sectionSize(2), 100);
+  ASSERT_EQ(sized.size(), 2u);
+  EXPECT_EQ(sized[0], std::make_pair(0, header.sectionSize(0) * 15.0));
+  EXPECT_EQ(sized[1], std::make_pair(1, 300 * 15.0));
+  EXPECT_DOUBLE_EQ(list_.columns()[0].width, header.sectionSize(0) * 15.0);
+
+  // The next page, with a longer name, keeps the widths.
+  const int nameWidth = header.sectionSize(0);
+  fill(longName + "_AND_LONGER_STILL");
+  QApplication::processEvents();
+  EXPECT_EQ(header.sectionSize(0), nameWidth);
+  EXPECT_EQ(sized.size(), 2u);
+}
+
+// A column edge the user drags gives the model the new width (twips), as the
+// user's; widths the binder sets itself are not reported as such.
+TEST_F(ListBinderTest, ColumnWidthTheUserDragsGoesToTheModel) {
+  list_.addColumn("Name", 1500);
+  list_.addColumn("Package", 1500);
+  list_.add("k", "R1")->setSubItem(1, "0603");
+  list_.setViewStyle(ListViewStyle::Report);
+  widget_.resize(400, 200);
+  widget_.show();
+  QApplication::processEvents();
+  std::vector<std::pair<int, double>> byUser;
+  list_.onColumnResize = [&](int column, double width, bool user) {
+    if (user) byUser.emplace_back(column, width);
+  };
+  QHeaderView& header = *widget_.reportView().header();
+  const QPoint edge(header.sectionViewportPosition(0) + header.sectionSize(0) - 1, header.height() / 2);
+  QTest::mousePress(header.viewport(), Qt::LeftButton, {}, edge);
+  QTest::mouseMove(header.viewport(), edge + QPoint(20, 0));
+  QTest::mouseMove(header.viewport(), edge + QPoint(40, 0));
+  QTest::mouseRelease(header.viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+  EXPECT_EQ(header.sectionSize(0), 140);
+  ASSERT_FALSE(byUser.empty());
+  EXPECT_EQ(byUser.back(), std::make_pair(0, 140 * 15.0));
+  EXPECT_DOUBLE_EQ(list_.columns()[0].width, 140 * 15.0);
+
+  byUser.clear();
+  list_.setColumnWidth(1, 3000);
+  EXPECT_EQ(header.sectionSize(1), 200);
+  EXPECT_TRUE(byUser.empty());
+}
+
+// Report cells holding a full path lose its middle, so the file name stays in
+// view; other cells are cut at their end as the view says.
+TEST_F(ListBinderTest, PathCellsAreCutInTheMiddle) {
+  list_.addColumn("Name");
+  list_.addColumn("Library");
+  list_.add("k", "R100")->setSubItem(1, "/ws/LIB/RESISTORS.PART");
+  list_.setViewStyle(ListViewStyle::Report);
+  auto* delegate = qobject_cast<ReportItemDelegate*>(widget_.reportView().itemDelegate());
+  ASSERT_NE(delegate, nullptr);
+  const std::pair<int, Qt::TextElideMode> cells[] = {{0, Qt::ElideRight}, {1, Qt::ElideMiddle}};
+  for (const auto& [column, mode] : cells) {
+    QStyleOptionViewItem option;
+    option.textElideMode = widget_.reportView().textElideMode();
+    delegate->initStyleOption(&option, table().index(0, column));
+    EXPECT_EQ(option.textElideMode, mode) << column;
+  }
+}
+
+// With the listing's widest name known, the small-icon and list cells keep
+// one size from page to page.
+TEST_F(ListBinderTest, SmallIconCellsKeepOneSizeForTheWholeListing) {
+  const QString widest = "C0402_100N_25V_X7R_WIDEST_OF_ALL";
+  binder_->setListingTextWidth([&](const QFont& font) { return QFontMetrics(font).horizontalAdvance(widest); });
+  list_.setViewStyle(ListViewStyle::SmallIcon);
+  widget_.resize(600, 300);
+  widget_.show();
+  std::vector<int> cellWidths;
+  for (const std::vector<std::string>& page :
+       {std::vector<std::string>{"R1", "R2"}, std::vector<std::string>{"R3", widest.toStdString()}}) {
+    list_.beginUpdate();
+    list_.clear();
+    for (const std::string& name : page) list_.add(name, name);
+    list_.endUpdate();
+    QApplication::processEvents();
+    cellWidths.push_back(widget_.listView().gridSize().width());
+  }
+  EXPECT_EQ(cellWidths[0], cellWidths[1]);
+  EXPECT_GE(cellWidths[0], QFontMetrics(widget_.listView().font()).horizontalAdvance(widest) + 16);
 }
 
 }  // namespace

@@ -2,12 +2,19 @@
 // list view holds exactly the rows of the page shown, the paging bar's
 // buttons and page box work as the user uses them, the tree shows the open
 // folder on the selected library, and the report view shows the columns.
+// Also: the columns fit their content and keep the user's widths, the
+// small-icon cells keep one size over a listing, library files open by
+// double click and by Enter, and at its smallest the window still shows
+// every pane and the whole page caption.
 #include <gtest/gtest.h>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -16,6 +23,8 @@
 #include <string>
 
 #include "catalogue/ExplorerCatalogue.h"
+#include "catalogue/LibraryKinds.h"
+#include "catalogue/PaneLayout.h"
 #include "explorer/ExplorerComponent.h"
 #include "kernel/LibraryFile.h"
 #include "kernel/RealKernel.h"
@@ -25,6 +34,7 @@
 #include "ui/Icons.h"
 #include "ui/ListBinder.h"
 #include "ui/QtDesktop.h"
+#include "ui/SimpleBinders.h"
 
 namespace kov::ui {
 namespace {
@@ -33,6 +43,25 @@ namespace fs = std::filesystem;
 
 constexpr int kHugeCount = 100010;  // 2001 pages of 50, the last one of 10
 constexpr const char* kHuge = "HUGE.PART";
+// Two pages: short names on the first, one long name on the second.
+constexpr int kMixedCount = 60;
+constexpr const char* kMixed = "MIXED.PART";
+constexpr const char* kMixedLongName = "M55_WITH_A_NAME_MUCH_LONGER_THAN_THE_OTHERS";
+
+kernel::Element sampleElement(std::string name, int i) {
+  kernel::Element e;
+  e.name = std::move(name);
+  e.description = kernel::elementDescription(
+      "0603", {"Element " + std::to_string(i), "", "", "Acme", "R", "SMD", "0603", "", "", "RESISTOR"});
+  e.symbols = {"RESISTOR"};
+  e.package = "0603";
+  return e;
+}
+
+bool writeLibrary(const fs::path& path, const std::vector<kernel::LibObject>& objects) {
+  auto lib = kernel::LibraryFile::open(path.string(), kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
+  return lib && lib->saveMany(objects);
+}
 
 class ExplorerListViewTest : public testing::Test {
  protected:
@@ -43,18 +72,14 @@ class ExplorerListViewTest : public testing::Test {
     ASSERT_TRUE(test::WriteSampleWorkspace(workspace_, {}, &output)) << output;
     std::vector<kernel::LibObject> objects;
     objects.reserve(kHugeCount);
-    for (int i = 1; i <= kHugeCount; ++i) {
-      kernel::Element e;
-      e.name = "E" + std::to_string(1000000 + i);
-      e.description = kernel::elementDescription(
-          "0603", {"Element " + std::to_string(i), "", "", "Acme", "R", "SMD", "0603", "", "", "RESISTOR"});
-      e.symbols = {"RESISTOR"};
-      e.package = "0603";
-      objects.push_back(std::move(e));
+    for (int i = 1; i <= kHugeCount; ++i) objects.push_back(sampleElement("E" + std::to_string(1000000 + i), i));
+    ASSERT_TRUE(writeLibrary(workspace_ / "LIB" / kHuge, objects));
+    objects.clear();
+    for (int i = 1; i <= kMixedCount; ++i) {
+      const std::string name = i == 55 ? kMixedLongName : "M" + std::to_string(10 + i);
+      objects.push_back(sampleElement(name, i));
     }
-    auto lib = kernel::LibraryFile::open((workspace_ / "LIB" / kHuge).string(), kernel::LibType::Element,
-                                         kernel::LibraryFile::Mode::Write);
-    ASSERT_TRUE(lib && lib->saveMany(objects));
+    ASSERT_TRUE(writeLibrary(workspace_ / "LIB" / kMixed, objects));
   }
   static void TearDownTestSuite() { root_.reset(); }
 
@@ -93,6 +118,55 @@ class ExplorerListViewTest : public testing::Test {
   QTreeWidgetItem* treeItem(const QString& text) {
     const QList<QTreeWidgetItem*> found = window_->tree().findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.size() == 1 ? found.front() : nullptr;
+  }
+
+  // The row of the list item with that key, -1 when none.
+  int rowOfKey(const std::string& key) {
+    for (int row = 0; row < rows().rowCount(); ++row) {
+      if (rowKey(row) == key) return row;
+    }
+    return -1;
+  }
+  std::vector<int> viewSelection() {
+    std::vector<int> selected;
+    for (const QModelIndex& index : window_->list().listView().selectionModel()->selectedRows()) {
+      selected.push_back(index.row());
+    }
+    return selected;
+  }
+
+  // Every pane inside the window as it is: the form knows its real size, the
+  // paging bar's controls sit side by side in the bar, the caption whole.
+  void expectWholeWindow() {
+    const QWidget& area = window_->paneArea();
+    const TwipsScale& scale = window_->scale();
+    EXPECT_GE(area.width() * scale.x, catalogue::kMinFormWidth);
+    EXPECT_GE(area.height() * scale.y, catalogue::kMinFormHeight);
+    EXPECT_DOUBLE_EQ(form().width(), area.width() * scale.x);
+    EXPECT_DOUBLE_EQ(form().height(), area.height() * scale.y);
+
+    const QRect list = window_->list().geometry();
+    const QRect paging = window_->pagingBar().geometry();
+    const QRect status = window_->statusBar().geometry();
+    EXPECT_TRUE(window_->statusBar().isVisible());
+    EXPECT_EQ(status.bottom(), area.height() - 1);
+    EXPECT_GT(list.height(), 0);
+    EXPECT_GT(paging.top(), list.bottom());
+    EXPECT_LE(paging.bottom(), status.top());
+    EXPECT_LE(paging.right(), area.width() - 1);
+
+    QLineEdit& caption = window_->pageCaption();
+    EXPECT_EQ(caption.text(), "Page : 1 of 2001");
+    EXPECT_GE(caption.width(), caption.fontMetrics().horizontalAdvance(caption.text()) + 4);
+    std::vector<QRect> placed;
+    for (QWidget* control : std::initializer_list<QWidget*>{&window_->pagingButton(0), &window_->pagingButton(1),
+                                                            &window_->pageNumber(), &caption, &window_->pagingButton(2),
+                                                            &window_->pagingButton(3), &window_->pagingButton(4)}) {
+      SCOPED_TRACE(control->objectName().toStdString());
+      EXPECT_TRUE(QRect(QPoint(0, 0), paging.size()).contains(control->geometry()));
+      for (const QRect& other : placed) EXPECT_FALSE(other.intersects(control->geometry()));
+      placed.push_back(control->geometry());
+    }
   }
 
   // The user clicks the tree item's text.
@@ -193,6 +267,123 @@ TEST_F(ExplorerListViewTest, TreeShowsTheOpenFolderOnTheSelectedLibraryAndReport
     }
   }
   EXPECT_EQ(rowText(0, 1).toStdString(), (workspace_ / "LIB" / kHuge).string());
+}
+
+// A library file in the kind's listing opens by double click and by Enter;
+// the object listing that replaces the files has nothing selected, though
+// the pointer stays where the library's row was.
+TEST_F(ExplorerListViewTest, LibraryFileOpensByDoubleClickAndByEnterWithNothingSelectedThere) {
+  const controls::TreeNode* folder = form().treLibTree.find(catalogue::kindFolderKey(catalogue::kElementKind));
+  ASSERT_NE(folder, nullptr);
+  for (const bool byEnter : {false, true}) {
+    SCOPED_TRACE(byEnter ? "Enter" : "double click");
+    QTreeWidgetItem* folderItem = treeItem(QString::fromStdString(folder->text()));
+    ASSERT_NE(folderItem, nullptr);
+    clickTreeItem(*folderItem);
+    const std::string bulkKey = catalogue::libraryKey(catalogue::kElementKind, "BULK.PART");
+    const int row = rowOfKey(bulkKey);
+    ASSERT_GE(row, 0);
+    QAbstractItemView& view = window_->list().currentView();
+    view.scrollTo(rows().index(row, 0));
+    QApplication::processEvents();
+    const QPoint at = view.visualRect(rows().index(row, 0)).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    if (byEnter) {
+      QTest::keyClick(&view, Qt::Key_Return);
+    } else {
+      QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
+    }
+    QApplication::processEvents();
+    ASSERT_NE(form().treLibTree.selectedNode(), nullptr);
+    EXPECT_EQ(form().treLibTree.selectedNode()->key(), bulkKey);
+    ASSERT_GT(rows().rowCount(), 0);
+    EXPECT_EQ(catalogue::NodeKey::Parse(rowKey(0)).level, catalogue::kObjectLevel);
+    EXPECT_EQ(form().lvwLibList.selectedCount(), 0u);
+    EXPECT_TRUE(viewSelection().empty());
+  }
+}
+
+// The report view's columns fit their content on the first listing (no
+// column wider than half the list), the Library column keeps the file name
+// of its path in view, and a width the user drags stays over pages and
+// listings of the kind.
+TEST_F(ExplorerListViewTest, ReportColumnsFitTheirContentAndKeepTheUsersWidth) {
+  QTreeWidgetItem* huge = treeItem(kHuge);
+  QTreeWidgetItem* bulk = treeItem("BULK.PART");
+  ASSERT_NE(huge, nullptr);
+  ASSERT_NE(bulk, nullptr);
+  form().SetListStyle(3);
+  clickTreeItem(*huge);
+  QApplication::processEvents();
+  QTreeView& report = window_->list().reportView();
+  QHeaderView& header = *report.header();
+  const int half = window_->list().width() / 2;
+  ASSERT_EQ(header.count(), form().lvwLibList.columnCount());
+  for (int column = 0; column < header.count(); ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_LE(header.sectionSize(column), std::max(half, header.minimumSectionSize()));
+    for (int row = 0; row < rows().rowCount(); ++row) {
+      const int wanted = report.sizeHintForIndex(rows().index(row, column)).width();
+      ASSERT_TRUE(wanted <= header.sectionSize(column) || header.sectionSize(column) == half) << row;
+    }
+  }
+  auto* delegate = qobject_cast<ReportItemDelegate*>(report.itemDelegate());
+  ASSERT_NE(delegate, nullptr);
+  QStyleOptionViewItem library;
+  delegate->initStyleOption(&library, rows().index(0, 1));
+  EXPECT_EQ(library.textElideMode, Qt::ElideMiddle);
+
+  // The user widens the name column by dragging its edge.
+  const int dragged = header.sectionSize(0) + 30;
+  const QPoint edge(header.sectionViewportPosition(0) + header.sectionSize(0) - 1, header.height() / 2);
+  QTest::mousePress(header.viewport(), Qt::LeftButton, {}, edge);
+  QTest::mouseMove(header.viewport(), edge + QPoint(15, 0));
+  QTest::mouseMove(header.viewport(), edge + QPoint(30, 0));
+  QTest::mouseRelease(header.viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
+  ASSERT_EQ(header.sectionSize(0), dragged);
+
+  QTest::mouseClick(&window_->pagingButton(2), Qt::LeftButton);
+  EXPECT_EQ(header.sectionSize(0), dragged);
+  clickTreeItem(*bulk);
+  clickTreeItem(*huge);
+  QApplication::processEvents();
+  EXPECT_EQ(header.sectionSize(0), dragged);
+}
+
+// In the small-icon style every page of a listing gets the same cells, wide
+// enough for the longest name of the whole listing.
+TEST_F(ExplorerListViewTest, SmallIconCellsKeepOneSizeOverEveryPageOfTheListing) {
+  QTreeWidgetItem* mixed = treeItem(kMixed);
+  ASSERT_NE(mixed, nullptr);
+  form().SetListStyle(0);
+  clickTreeItem(*mixed);
+  QListView& view = window_->list().listView();
+  const QSize first = view.gridSize();
+  ASSERT_EQ(window_->pageCaption().text(), "Page : 1 of 2");
+  QTest::mouseClick(&window_->pagingButton(2), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(window_->pageCaption().text(), "Page : 2 of 2");
+  EXPECT_EQ(view.gridSize(), first);
+  EXPECT_GE(first.width(), view.fontMetrics().horizontalAdvance(kMixedLongName) + 16);
+}
+
+// Shrunk far below its smallest size, the window keeps that size, the form
+// hears the size the window really has, and every pane shows: the list, the
+// paging bar with the whole page caption, and the status bar.
+TEST_F(ExplorerListViewTest, AtItsSmallestTheWindowShowsEveryPaneAndTheWholePageCaption) {
+  QTreeWidgetItem* huge = treeItem(kHuge);
+  ASSERT_NE(huge, nullptr);
+  clickTreeItem(*huge);
+  // The splitter at its leftmost place.
+  window_->dropSplitterAt(window_->tree().geometry().topLeft() + QPoint(1, 10));
+  QApplication::processEvents();
+  for (const QSize requested : {QSize(400, 100), QSize(100, 60)}) {
+    SCOPED_TRACE(requested.width());
+    window_->mainWindow().resize(requested);
+    QApplication::processEvents();
+    expectWholeWindow();
+  }
 }
 
 }  // namespace

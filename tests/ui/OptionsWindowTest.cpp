@@ -6,7 +6,11 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -26,6 +30,40 @@
 namespace kov::ui {
 namespace {
 
+// The centre of an entry's check box, where the user clicks to toggle it.
+QPoint checkBoxCentre(QListWidget& list, int row) {
+  QStyleOptionViewItem option;
+  option.initFrom(list.viewport());
+  option.rect = list.visualItemRect(list.item(row));
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  option.text = list.item(row)->text();
+  return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list).center();
+}
+
+// A desktop style that cuts tab captions and prefers no scroll arrows, as
+// some desktops do; the application's style comes back afterwards.
+class ElidingTabsStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_TabBar_ElideMode) return Qt::ElideRight;
+    if (hint == SH_TabBar_PreferNoArrows) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+class ScopedAppStyle {
+ public:
+  explicit ScopedAppStyle(QStyle* style) : previous_(QApplication::style()->name()) { QApplication::setStyle(style); }
+  ~ScopedAppStyle() { QApplication::setStyle(QStyleFactory::create(previous_)); }
+  ScopedAppStyle(const ScopedAppStyle&) = delete;
+  ScopedAppStyle& operator=(const ScopedAppStyle&) = delete;
+
+ private:
+  QString previous_;
+};
+
 class OptionsWindowTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -44,6 +82,7 @@ class OptionsWindowTest : public testing::Test {
 
   // The dialog loaded with Mode 2, shown and active.
   OptionsWindow& open() {
+    if (form_) desktop_.formUnloaded(*form_);
     form_ = std::make_unique<dialogs::frmOptions>(ctx_->services, ctx_->presentation, options_);
     form_->setMode(2);
     auto* view = dynamic_cast<OptionsWindow*>(desktop_.viewFor(*form_));
@@ -161,6 +200,60 @@ TEST_F(OptionsWindowTest, ModalRunAcceptsThroughTheWindow) {
   EXPECT_EQ(title, "Library Explorer Options...");
   EXPECT_EQ(tab, 3);
   EXPECT_EQ(options_.columns[3], (host::OptionTable{{"Library", 0}, {"Name", 0}, {"Pins", -1}}));
+}
+
+// Every entry carries its check box, whatever its value when the dialog
+// opens; a click on the box and Space on the current entry toggle it.
+TEST_F(OptionsWindowTest, EveryEntryHasACheckBoxThatClickAndSpaceToggle) {
+  OptionsWindow& view = open();
+  QListWidget& list = view.list(0);
+  list.setFocus();
+  for (int row = 0; row < list.count(); ++row) {
+    SCOPED_TRACE(row);
+    const bool initially = options_.columns[0][static_cast<std::size_t>(row)].value != 0;
+    EXPECT_TRUE(list.item(row)->data(Qt::CheckStateRole).isValid());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, checkBoxCentre(list, row));
+    EXPECT_EQ(form_->lstOptions[0].checked(row), !initially);
+    EXPECT_EQ(list.item(row)->checkState(), initially ? Qt::Unchecked : Qt::Checked);
+    list.setCurrentRow(row);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(form_->lstOptions[0].checked(row), initially);
+  }
+}
+
+// An entry the user cleared and accepted is stored as 0; at the next
+// opening it still has its box and can be checked again.
+TEST_F(OptionsWindowTest, ClearedAndAcceptedEntryCanBeCheckedAtTheNextOpening) {
+  OptionsWindow& first = open();
+  QTest::mouseClick(first.list(0).viewport(), Qt::LeftButton, {}, checkBoxCentre(first.list(0), 0));
+  QTest::mouseClick(first.window().findChild<QPushButton*>("cmdOk"), Qt::LeftButton);
+  ASSERT_EQ(options_.columns[0][0].value, 0);
+
+  OptionsWindow& second = open();
+  QListWidget& list = second.list(0);
+  EXPECT_EQ(list.item(0)->checkState(), Qt::Unchecked);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, checkBoxCentre(list, 0));
+  EXPECT_TRUE(form_->lstOptions[0].checked(0));
+  EXPECT_EQ(list.item(0)->checkState(), Qt::Checked);
+}
+
+// Tab captions stay whole in a narrow dialog, also under a style that would
+// cut them: the strip scrolls instead.
+TEST_F(OptionsWindowTest, TabCaptionsStayWholeInANarrowDialog) {
+  ScopedAppStyle style(new ElidingTabsStyle(QStyleFactory::create("Fusion")));
+  OptionsWindow& view = open();
+  view.window().resize(160, view.window().height());
+  QApplication::processEvents();
+  QTabBar& bar = *view.tabs().tabBar();
+  ASSERT_EQ(bar.count(), 5);
+  for (int tab = 0; tab < bar.count(); ++tab) {
+    SCOPED_TRACE(tab);
+    EXPECT_GE(bar.tabRect(tab).width(), bar.fontMetrics().horizontalAdvance(bar.tabText(tab)));
+  }
+  // The last tab can be brought into view.
+  view.tabs().setCurrentIndex(4);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar.rect().contains(bar.tabRect(4)));
 }
 
 }  // namespace

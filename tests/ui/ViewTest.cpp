@@ -171,6 +171,35 @@ TEST_F(ExplorerWindowTest, PanesAreLaidOutTreeSplitterListPagingBarAndStatusBar)
   EXPECT_GE(window_->tree().width() * 15, 1300);
 }
 
+// The window keeps the form's smallest client area (3000 x 3000 twips)
+// whoever asks for less, the user or the form itself, and the form hears the
+// size the window really has; the panes fit inside it.
+TEST_F(ExplorerWindowTest, WindowKeepsTheFormsSmallestSizeAndTheFormHearsTheRealOne) {
+  const QSize smallest(200, 200);  // at 15 twips per pixel
+  struct Request {
+    bool byForm;
+    QSize pixels;
+  };
+  const Request requests[] = {{false, QSize(400, 100)}, {false, QSize(60, 60)}, {true, QSize(100, 100)}};
+  for (const Request& request : requests) {
+    SCOPED_TRACE(request.pixels.width());
+    if (request.byForm)
+      form_.move(0, 0, request.pixels.width() * 15.0, request.pixels.height() * 15.0);
+    else
+      window_->mainWindow().resize(request.pixels);
+    QApplication::processEvents();
+    const QSize area = window_->paneArea().size();
+    EXPECT_GE(area.width(), smallest.width());
+    EXPECT_GE(area.height(), smallest.height());
+    EXPECT_DOUBLE_EQ(form_.width(), area.width() * 15.0);
+    EXPECT_DOUBLE_EQ(form_.height(), area.height() * 15.0);
+    EXPECT_EQ(window_->statusBar().geometry().bottom(), area.height() - 1);
+    EXPECT_LE(window_->pagingBar().geometry().bottom(), window_->statusBar().geometry().top());
+    EXPECT_GT(window_->list().height(), 0);
+  }
+  EXPECT_EQ(window_->paneArea().size(), smallest);
+}
+
 TEST_F(ExplorerWindowTest, SplitterDropGoesToTheControlUnderIt) {
   std::string source;
   double dropX = -1;
