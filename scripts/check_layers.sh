@@ -7,10 +7,11 @@
 #   check_layers.sh --self-test     check that the check catches an upward include
 set -euo pipefail
 
-# What each folder may include besides itself ("kovexplr" is the public header folder).
+# What each folder may include besides itself ("kovexplr" is the public header
+# folder, which holds the kernel interface that hosts pass in).
 allowed() {
   case "$1" in
-    kernel)   echo "" ;;
+    kernel)   echo "kovexplr" ;;
     support)  echo "kernel" ;;
     controls) echo "kernel" ;;
     host)     echo "controls support kernel kovexplr" ;;

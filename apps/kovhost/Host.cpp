@@ -6,10 +6,6 @@
 #include <QProcess>
 #include <cstdio>
 
-#include "ScriptDesktop.h"
-#include "explorer/ExplorerComponent.h"
-#include "ui/QtDesktop.h"
-
 namespace kovhost {
 
 namespace {
@@ -26,18 +22,20 @@ std::string absoluteClean(const QString& path) {
 
 }  // namespace
 
-Host::Host(HostOptions options, std::string programDir, bool scripted, Printer print)
-    : options_(std::move(options)), programDir_(std::move(programDir)), scripted_(scripted), print_(std::move(print)) {}
+Host::Host(HostOptions options, std::string programDir, bool scripted, std::unique_ptr<ExplorerFrontend> frontend,
+           Printer print)
+    : options_(std::move(options)),
+      programDir_(std::move(programDir)),
+      scripted_(scripted),
+      print_(std::move(print)),
+      frontend_(std::move(frontend)) {}
 
 Host::~Host() {
   explorer_.reset();
-  script_.reset();
-  qt_.reset();
+  frontend_.reset();
   // Windows of unloaded forms wait for the event loop to go.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-kov::explorer::ExplorerComponent& Host::component() const { return explorer_->component(); }
 
 bool Host::resolveWorkspace(std::string* error) {
   const QDir programDir(QString::fromStdString(programDir_));
@@ -70,22 +68,22 @@ bool Host::resolveWorkspace(std::string* error) {
 }
 
 void Host::setKernelStrings() {
-  kernel_.E_SetString("IniFile", workspace_ + "/suite.ini");
-  kernel_.E_SetString("PRODUCT_NAME", "Tavro2K");
-  kernel_.E_SetString("MAKER_NAME", "Kovra");
-  for (const auto& entry : kFormatStrings) kernel_.E_SetString(entry[0], entry[1]);
-  kernel_.E_SetString("MAINWIDTH", "0");
-  kernel_.E_SetString("ChkPathExplr", "0");
-  kernel_.E_SetString("SSQ", "0");
+  kernel_->E_SetString("IniFile", workspace_ + "/suite.ini");
+  kernel_->E_SetString("PRODUCT_NAME", "Tavro2K");
+  kernel_->E_SetString("MAKER_NAME", "Kovra");
+  for (const auto& entry : kFormatStrings) kernel_->E_SetString(entry[0], entry[1]);
+  kernel_->E_SetString("MAINWIDTH", "0");
+  kernel_->E_SetString("ChkPathExplr", "0");
+  kernel_->E_SetString("SSQ", "0");
 }
 
-void Host::setMainWidth(int twips) { kernel_.E_SetString("MAINWIDTH", std::to_string(twips)); }
+void Host::setMainWidth(int twips) { kernel_->E_SetString("MAINWIDTH", std::to_string(twips)); }
 
 void Host::openDesign() {
   if (options_.noDesign) return;
   const std::string design = options_.design.empty() ? workspace_ + "/design.json" : options_.design;
   std::string why;
-  if (kernel_.loadDesignFile(design, &why) <= 0) print_("Design not opened: " + why);
+  if (kernel_->loadDesignFile(design, &why) <= 0) print_("Design not opened: " + why);
 }
 
 bool Host::start(std::string* error) {
@@ -98,27 +96,21 @@ bool Host::start(std::string* error) {
   setKernelStrings();
   openDesign();
 
-  relay_ = std::make_unique<ModuleRelay>(kernel_);
+  relay_ = std::make_unique<ModuleRelay>(*kernel_);
   relay_->setRunning("KOVWINXP", true);
   relay_->onShutdown = [this] {
     shutdown_ = true;
+    loaded_ = false;
     if (onShutdown) onShutdown();
   };
   relay_->onDropRequest = [this] {
     if (explorer_) explorer_->SetDropData(dropRecords_);
   };
 
-  qt_ = std::make_unique<kov::ui::QtDesktop>();
-  kernel_.setHelpDisplay([this](int32_t, const std::string& helpFile, int32_t topic) {
-    if (scripted_) print_("HelpTopic " + std::to_string(topic));
-    qt_->showHelpTopic(helpFile, topic);
+  kernel_->setHelpDisplay([this](int32_t, const std::string& helpFile, int32_t topic) {
+    if (frontend_) frontend_->showHelpTopic(helpFile, topic);
   });
-  kov::host::Desktop* desktop = qt_.get();
-  if (scripted_) {
-    script_ = std::make_unique<ScriptDesktop>(*qt_, print_);
-    desktop = script_.get();
-  }
-  explorer_ = std::make_unique<clsKOVexplr>(kernel_, *desktop);
+  explorer_ = frontend_->createExplorer(*kernel_);
   explorer_->NotifyServer = [this](std::string& module, std::string& command) {
     print_("NotifyServer " + module + " " + command);
     relay_->route(module, command);
@@ -133,6 +125,8 @@ bool Host::start(std::string* error) {
 
 bool Host::load(int16_t mode) {
   const bool loaded = explorer_->Load(mode);
+  // A failed start-up has sent "SHUTDOWN" by now.
+  loaded_ = loaded && !shutdown_;
   print_(loaded ? "Load true" : "Load false");
   flush();
   return loaded;

@@ -1,39 +1,33 @@
 #pragma once
 // The suite's main application as far as the explorer sees it: it fills the
 // kernel's shared strings, opens the workspace's design, creates the explorer
-// component over a Qt desktop (or a script desktop), sets SeverPath, loads the
-// explorer, keeps the drop records the explorer uploads and hands them back on
-// "DROP,", relays commands between modules, prints every event it receives,
-// and ends on "SHUTDOWN".
+// component through its front end, sets SeverPath, loads the explorer, keeps
+// the drop records the explorer uploads and hands them back on "DROP,",
+// relays commands between modules, prints every event it receives, and ends
+// on "SHUTDOWN". It uses the component's public headers only.
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ExplorerFrontend.h"
 #include "HostOptions.h"
 #include "ModuleRelay.h"
-#include "kernel/RealKernel.h"
+#include "kovexplr/SuiteKernel.h"
 #include "kovexplr/clsKOVexplr.h"
 
-namespace kov::explorer {
-class ExplorerComponent;
-}
-namespace kov::ui {
-class QtDesktop;
-}
-
 namespace kovhost {
-
-class ScriptDesktop;
 
 class Host {
  public:
   using Printer = std::function<void(const std::string& line)>;
 
   // programDir: the folder of the kovhost program (kovlib, the sample workspace
-  // and share/kovexplr are found from there). scripted: a script desktop answers.
-  Host(HostOptions options, std::string programDir, bool scripted, Printer print);
+  // and share/kovexplr are found from there). scripted: a script run (a fresh
+  // per-user store). frontend: what the explorer is created over.
+  Host(HostOptions options, std::string programDir, bool scripted, std::unique_ptr<ExplorerFrontend> frontend,
+       Printer print);
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -50,6 +44,8 @@ class Host {
   void flush();
 
   bool shutdownReceived() const { return shutdown_; }
+  // A Load succeeded and no "SHUTDOWN" came since: the explorer window exists.
+  bool explorerLoaded() const { return loaded_; }
   // Called once the explorer sent "SHUTDOWN" (interactive: quit).
   std::function<void()> onShutdown;
 
@@ -58,11 +54,8 @@ class Host {
   void setMainWidth(int twips);
 
   clsKOVexplr& explorer() const { return *explorer_; }
-  kov::explorer::ExplorerComponent& component() const;
-  kov::ui::QtDesktop& qtDesktop() const { return *qt_; }
-  ScriptDesktop* scriptDesktop() const { return script_.get(); }
   ModuleRelay& modules() { return *relay_; }
-  kov::kernel::RealKernel& kernel() { return kernel_; }
+  kov::kernel::SuiteKernel& kernel() { return *kernel_; }
   const std::vector<EXP_SEARCHRESULT>& dropRecords() const { return dropRecords_; }
   const std::string& workspace() const { return workspace_; }
   const std::string& serverPath() const { return serverPath_; }
@@ -81,13 +74,13 @@ class Host {
   std::unique_ptr<QTemporaryDir> userConfig_;
   std::vector<EXP_SEARCHRESULT> dropRecords_;
   bool shutdown_ = false;
+  bool loaded_ = false;
 
-  // Destroyed in reverse: the explorer before its desktops, the desktops
-  // before the kernel.
-  kov::kernel::RealKernel kernel_;
+  // Destroyed in reverse: the explorer before its front end (the desktops),
+  // the front end before the kernel.
+  std::unique_ptr<kov::kernel::SuiteKernel> kernel_ = kov::kernel::createSuiteKernel();
   std::unique_ptr<ModuleRelay> relay_;
-  std::unique_ptr<kov::ui::QtDesktop> qt_;
-  std::unique_ptr<ScriptDesktop> script_;
+  std::unique_ptr<ExplorerFrontend> frontend_;
   std::unique_ptr<clsKOVexplr> explorer_;
 };
 

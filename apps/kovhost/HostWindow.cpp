@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,14 +11,12 @@
 #include <QVBoxLayout>
 
 #include "Host.h"
-#include "explorer/ExplorerComponent.h"
-#include "ui/Icons.h"
 
 namespace kovhost {
 
 HostWindow::HostWindow(Host& host) : host_(host), log_(new QPlainTextEdit), command_(new QLineEdit) {
   setWindowTitle(QStringLiteral("Tavro2K"));
-  setWindowIcon(kov::ui::iconForKey("PART"));
+  setWindowIcon(QIcon(QStringLiteral(":/kovhost/kovhost.png")));
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   auto* row = new QHBoxLayout;
@@ -46,7 +45,7 @@ void HostWindow::appendLog(const QString& line) { log_->appendPlainText(line); }
 void HostWindow::closeEvent(QCloseEvent* event) {
   // The suite ends: the explorer is told to exit, then the host quits.
   event->accept();
-  if (!host_.shutdownReceived() && host_.component().explorer().loaded()) host_.send("KOVEXPLR,EX");
+  if (!host_.shutdownReceived() && host_.explorerLoaded()) host_.send("KOVEXPLR,EX");
   QApplication::quit();
 }
 

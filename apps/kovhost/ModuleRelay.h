@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Kernel.h"
+#include "kovexplr/Kernel.h"
 
 namespace kovhost {
 

@@ -1,5 +1,7 @@
 // kovhost: the suite's main application stand-in that hosts the Library
-// Explorer component, interactively or replaying a script.
+// Explorer component, interactively or replaying a script. The host itself
+// uses the component's public headers; the front ends and the script runner
+// are its automation part, which drives the explorer's forms from inside.
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -13,7 +15,8 @@
 #include "Host.h"
 #include "HostOptions.h"
 #include "HostWindow.h"
-#include "ScriptRunner.h"
+#include "automation/Frontends.h"
+#include "automation/ScriptRunner.h"
 
 namespace {
 
@@ -55,11 +58,21 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<kovhost::HostWindow> window;
-  kovhost::Host host(*options, QCoreApplication::applicationDirPath().toStdString(), scripted,
-                     [&window](const std::string& line) {
-                       printLine(line);
-                       if (window) window->appendLog(QString::fromStdString(line));
-                     });
+  const kovhost::Host::Printer print = [&window](const std::string& line) {
+    printLine(line);
+    if (window) window->appendLog(QString::fromStdString(line));
+  };
+  std::unique_ptr<kovhost::ExplorerFrontend> frontend;
+  kovhost::ScriptFrontend* scriptFrontend = nullptr;
+  if (scripted) {
+    auto own = std::make_unique<kovhost::ScriptFrontend>(print);
+    scriptFrontend = own.get();
+    frontend = std::move(own);
+  } else {
+    frontend = std::make_unique<kovhost::QtFrontend>();
+  }
+  kovhost::Host host(*options, QCoreApplication::applicationDirPath().toStdString(), scripted, std::move(frontend),
+                     print);
   if (!host.start(&error)) {
     std::cerr << "kovhost: " << error << "\n";
     return 1;
@@ -67,7 +80,7 @@ int main(int argc, char** argv) {
 
   if (scripted) {
     host.load(0);
-    kovhost::ScriptRunner runner(host);
+    kovhost::ScriptRunner runner(host, *scriptFrontend);
     const int failures = runner.run(script);
     return failures == 0 ? 0 : 1;
   }

@@ -22,11 +22,14 @@ class ExplorerComponent;  // the explorer's inside: forms and shared state
 
 class clsKOVexplr {
  public:
-  // With the component's own Qt desktop and windows (a QApplication must exist).
+  // With the component's own Qt desktop and windows (a QApplication must
+  // exist): the one a host uses. The kernel (kovexplr/Kernel.h, or the
+  // stand-in of kovexplr/SuiteKernel.h) must outlive the object.
   explicit clsKOVexplr(kov::kernel::Kernel& kernel);
-  // Over a given desktop (headless use, scripted hosts, tests).
+  // In-tree only (Desktop is not a public type): over a given desktop
+  // (headless use, scripted hosts, tests).
   clsKOVexplr(kov::kernel::Kernel& kernel, kov::host::Desktop& desktop);
-  // Over a desktop the class owns (the Qt constructor delegates here).
+  // In-tree only: over a desktop the class owns (the Qt constructor delegates here).
   clsKOVexplr(kov::kernel::Kernel& kernel, std::unique_ptr<kov::host::Desktop> ownDesktop);
   // Asks the explorer window to close (it only hides unless "EX" came first).
   ~clsKOVexplr();
@@ -47,7 +50,8 @@ class clsKOVexplr {
   std::function<void(std::string& module, std::string& command)> NotifyServer;
   std::function<void(const std::vector<EXP_SEARCHRESULT>& m_DropResults)> LoadDropData;
 
-  // The explorer's inside, for hosts that drive the forms directly (scripts, tests).
+  // In-tree only: the explorer's inside, for code that drives the forms
+  // directly (kovhost's script mode, tests).
   kov::explorer::ExplorerComponent& component();
 
  private:

@@ -8,6 +8,7 @@
 
 #include "kernel/Design.h"
 #include "kernel/Kernel.h"
+#include "kovexplr/SuiteKernel.h"
 
 namespace kov::kernel {
 
@@ -17,7 +18,7 @@ inline constexpr int32_t kMaskPage = 32;
 inline constexpr int32_t kMaskSchComponent = 64;
 inline constexpr int32_t kMaskLayComponent = 128;
 
-class RealKernel final : public Kernel {
+class RealKernel final : public SuiteKernel {
  public:
   RealKernel();
   ~RealKernel() override;
@@ -26,23 +27,22 @@ class RealKernel final : public Kernel {
 
   // --- host side
   // Help mode published in system table 12 (4 bytes at offset 2044).
-  void setHelpMode(int32_t mode);
+  void setHelpMode(int32_t mode) override;
   // Opens a design (closing the one open before); returns DB_DataBase() (> 0).
   int32_t openDesign(const DesignData& design);
   // loadDesign + openDesign; 0 (reason in *error) when the file is refused.
-  int32_t loadDesignFile(const std::string& path, std::string* error = nullptr);
-  void closeDesign();
+  int32_t loadDesignFile(const std::string& path, std::string* error = nullptr) override;
+  void closeDesign() override;
   // The open design rebuilt from the kernel's objects (empty when none is open);
   // temporary preview objects are not part of it.
   DesignData design() const;
   // Library handles not closed yet.
   int32_t openLibraryCount() const;
   // Makes `page` (1-based) the current page of the current sheet; false when out of range.
-  bool setCurrentPage(int32_t page);
+  bool setCurrentPage(int32_t page) override;
   // The host's help window: H_DispTopic hands its arguments on; without one
   // H_DispTopic shows nothing and returns 0.
-  using HelpDisplay = std::function<void(int32_t window, const std::string& helpFile, int32_t topic)>;
-  void setHelpDisplay(HelpDisplay display);
+  void setHelpDisplay(HelpDisplay display) override;
 
   // --- shared strings (keys matched without case)
   const char* E_GetString(const std::string& key) override;

@@ -12,14 +12,18 @@
 namespace kov::controls {
 class Control;
 }
+namespace kov::explorer {
+class frmLibexplr;
+}
 
 namespace kovhost {
 
 class Host;
+class ScriptFrontend;
 
 class ScriptRunner {
  public:
-  explicit ScriptRunner(Host& host);
+  ScriptRunner(Host& host, ScriptFrontend& frontend);
 
   // Runs every line; stops early once the explorer sent "SHUTDOWN". Returns
   // the number of lines that failed (unknown action, bad arguments).
@@ -35,6 +39,7 @@ class ScriptRunner {
   const std::map<std::string, Action>& actions() const { return actions_; }
 
  private:
+  kov::explorer::frmLibexplr& explorerForm();
   void addActions();
   void addCatalogueActions();
   void keyThroughForm(kov::controls::Control& control, int code, int shift);
@@ -44,6 +49,7 @@ class ScriptRunner {
   bool screenshot(const std::string& path);
 
   Host& host_;
+  ScriptFrontend& frontend_;
   std::map<std::string, Action> actions_;
   int lineNumber_ = 0;
 };

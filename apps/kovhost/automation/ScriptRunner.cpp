@@ -6,6 +6,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "Frontends.h"
 #include "Host.h"
 #include "OptionsScript.h"
 #include "ScriptDesktop.h"
@@ -75,7 +76,9 @@ void appendNode(const kov::controls::TreeNode& node, int depth, std::vector<std:
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Host& host) : host_(host) { addActions(); }
+ScriptRunner::ScriptRunner(Host& host, ScriptFrontend& frontend) : host_(host), frontend_(frontend) { addActions(); }
+
+kov::explorer::frmLibexplr& ScriptRunner::explorerForm() { return host_.explorer().component().explorer(); }
 
 void ScriptRunner::addActions() {
   actions_["send"] = {"send <command>: the command reaches the explorer through NotifyMe",
@@ -87,9 +90,9 @@ void ScriptRunner::addActions() {
   actions_["answer"] = {
       "answer <button>: answer of the next message box or question (yes, no, yestoall, cancel, "
       "ok or a number)",
-      [this](const std::string& a) { return host_.scriptDesktop()->queueAnswer(a); }};
+      [this](const std::string& a) { return frontend_.scriptDesktop().queueAnswer(a); }};
   actions_["folder"] = {"folder <path>: answer of the next folder dialog", [this](const std::string& a) {
-                          host_.scriptDesktop()->queueFolder(a);
+                          frontend_.scriptDesktop().queueFolder(a);
                           return true;
                         }};
   actions_["key"] = {"key <code> [shift]: key down and up on the explorer window", [this](const std::string& a) {
@@ -98,15 +101,15 @@ void ScriptRunner::addActions() {
                        int shift = 0;
                        if (args.empty() || args.size() > 2 || !parseKey(args[0], code)) return false;
                        if (args.size() == 2 && !parseInt(args[1], shift)) return false;
-                       kov::explorer::frmLibexplr& form = host_.component().explorer();
+                       kov::explorer::frmLibexplr& form = explorerForm();
                        form.userKeyDown(code, shift);
                        form.userKeyUp(code, shift);
                        return true;
                      }};
   actions_["close"] = {"close: the user closes the explorer window", [this](const std::string& a) {
                          if (!a.empty()) return false;
-                         kov::explorer::frmLibexplr& form = host_.component().explorer();
-                         if (kov::ui::FormView* view = host_.qtDesktop().viewFor(form))
+                         kov::explorer::frmLibexplr& form = explorerForm();
+                         if (kov::ui::FormView* view = frontend_.qtDesktop().viewFor(form))
                            view->requestClose();
                          else if (form.userRequestClose())
                            form.setVisible(false);
@@ -145,21 +148,21 @@ void ScriptRunner::addActions() {
         return true;
       }};
   actions_["tool"] = {"tool <name>: the user chooses a menu or toolbar command", [this](const std::string& a) {
-                        kov::controls::Bands& bands = host_.component().explorer().atvExplorer;
+                        kov::controls::Bands& bands = explorerForm().atvExplorer;
                         kov::controls::Tool* tool = bands.tool(a);
                         if (tool == nullptr) return false;
                         if (!bands.userClickTool(*tool)) host_.print("Tool " + a + " not enabled");
                         return true;
                       }};
   actions_["node"] = {"node <key>: the user clicks a tree node", [this](const std::string& a) {
-                        kov::controls::TreeModel& tree = host_.component().explorer().treLibTree;
+                        kov::controls::TreeModel& tree = explorerForm().treLibTree;
                         kov::controls::TreeNode* node = tree.find(a);
                         if (node == nullptr) return false;
                         tree.userClickNode(*node);
                         return true;
                       }};
   actions_["item"] = {"item <key>: the user clicks a list item", [this](const std::string& a) {
-                        kov::controls::ListModel& list = host_.component().explorer().lvwLibList;
+                        kov::controls::ListModel& list = explorerForm().lvwLibList;
                         kov::controls::ListItem* item = list.find(a);
                         if (item == nullptr) return false;
                         list.userClickItem(*item);
@@ -171,7 +174,7 @@ void ScriptRunner::addActions() {
 // The tree, the list and the paging bar as the user reaches them.
 void ScriptRunner::addCatalogueActions() {
   actions_["click"] = {"click <node key>: the user clicks the tree node with that key", [this](const std::string& a) {
-                         kov::controls::TreeModel& tree = host_.component().explorer().treLibTree;
+                         kov::controls::TreeModel& tree = explorerForm().treLibTree;
                          kov::controls::TreeNode* node = tree.find(a);
                          if (node == nullptr) return false;
                          tree.userClickNode(*node);
@@ -179,7 +182,7 @@ void ScriptRunner::addCatalogueActions() {
                        }};
   actions_["dblclick"] = {"dblclick <item key>: the user double-clicks the list item with that key",
                           [this](const std::string& a) {
-                            kov::controls::ListModel& list = host_.component().explorer().lvwLibList;
+                            kov::controls::ListModel& list = explorerForm().lvwLibList;
                             kov::controls::ListItem* item = list.find(a);
                             if (item == nullptr) return false;
                             // The first click of the two selects the item.
@@ -189,7 +192,7 @@ void ScriptRunner::addCatalogueActions() {
                           }};
   actions_["select"] = {"select <item key>[,<item key>...]: the user selects these list items, clicking the last",
                         [this](const std::string& a) {
-                          kov::controls::ListModel& list = host_.component().explorer().lvwLibList;
+                          kov::controls::ListModel& list = explorerForm().lvwLibList;
                           std::vector<kov::controls::ListItem*> items;
                           std::istringstream in(a);
                           for (std::string key; std::getline(in, key, ',');) {
@@ -204,7 +207,7 @@ void ScriptRunner::addCatalogueActions() {
                         }};
   actions_["page"] = {"page <0-4>: the user clicks paging button cmdBrwse(index)", [this](const std::string& a) {
                         int index = 0;
-                        kov::explorer::frmLibexplr& form = host_.component().explorer();
+                        kov::explorer::frmLibexplr& form = explorerForm();
                         if (!parseInt(a, index) || index < 0 || index >= static_cast<int>(form.cmdBrwse.size()))
                           return false;
                         // The bar disabled disables its buttons for the user too.
@@ -214,7 +217,7 @@ void ScriptRunner::addCatalogueActions() {
                       }};
   actions_["goto"] = {"goto <page>: the user types into the page number box and presses Enter",
                       [this](const std::string& a) {
-                        kov::explorer::frmLibexplr& form = host_.component().explorer();
+                        kov::explorer::frmLibexplr& form = explorerForm();
                         if (a.empty()) return false;
                         if (!form.picBrwse.enabled() || !form.txtBrwse.enabled() || !form.txtBrwse.visible()) {
                           host_.print("PageBox not enabled");
@@ -229,7 +232,7 @@ void ScriptRunner::addCatalogueActions() {
                        [this](const std::string& a) {
                          int style = 0;
                          if (!parseInt(a, style) || style < 0 || style > 3) return false;
-                         host_.component().explorer().SetListStyle(style);
+                         explorerForm().SetListStyle(style);
                          return true;
                        }};
   actions_["options"] = {
@@ -241,7 +244,7 @@ void ScriptRunner::addCatalogueActions() {
 // A key typed into a control: the form sees it first (its key preview), the
 // control gets it unless the form took it.
 void ScriptRunner::keyThroughForm(kov::controls::Control& control, int code, int shift) {
-  kov::explorer::frmLibexplr& form = host_.component().explorer();
+  kov::explorer::frmLibexplr& form = explorerForm();
   if (form.userKeyDown(code, shift) != 0) control.userKeyDown(code, shift);
   if (form.userKeyUp(code, shift) != 0) control.userKeyUp(code, shift);
 }
@@ -253,24 +256,23 @@ bool ScriptRunner::options(const std::string& commands) {
     host_.print("Options cannot read: " + error);
     return false;
   }
-  ScriptDesktop* desktop = host_.scriptDesktop();
-  if (desktop == nullptr) return false;
-  desktop->queueOptions(std::move(script));
+  ScriptDesktop& desktop = frontend_.scriptDesktop();
+  desktop.queueOptions(std::move(script));
   openOptionsDialog();
-  if (desktop->optionsPending()) {
+  if (desktop.optionsPending()) {
     // The explorer did not show the dialog (busy, or not loaded).
-    desktop->queueOptions(OptionsScript());
+    desktop.queueOptions(OptionsScript());
     host_.print("Options not shown");
     return false;
   }
-  return desktop->optionsFailures() == 0;
+  return desktop.optionsFailures() == 0;
 }
 
 // The explorer's options command, as the menu runs it.
-void ScriptRunner::openOptionsDialog() { host_.component().explorer().ShowExplorerOptions(); }
+void ScriptRunner::openOptionsDialog() { explorerForm().ShowExplorerOptions(); }
 
 bool ScriptRunner::dump() {
-  kov::explorer::frmLibexplr& form = host_.component().explorer();
+  kov::explorer::frmLibexplr& form = explorerForm();
   host_.print("Window " + oneLine(form.caption()) + " | state " + std::to_string(static_cast<int>(form.windowState())) +
               " | visible " + (form.visible() ? "1" : "0") + " | loaded " + (form.loaded() ? "1" : "0"));
   host_.print("Status " + oneLine(form.staMessage.panelText("MSG1")));
@@ -301,7 +303,7 @@ bool ScriptRunner::dump() {
 }
 
 bool ScriptRunner::screenshot(const std::string& path) {
-  kov::ui::FormView* view = host_.qtDesktop().viewFor(host_.component().explorer());
+  kov::ui::FormView* view = frontend_.qtDesktop().viewFor(explorerForm());
   if (view == nullptr) {
     host_.print("Screenshot " + path + " | no window");
     return false;
