@@ -152,7 +152,6 @@ void frmLibexplr::resetDesign() {
 // --- lifecycle
 
 void frmLibexplr::Show() {
-  if (component_ == nullptr) return;
   if (!loaded_) {
     Form_Load();
     if (!loaded_) return;  // the start-up ended it
@@ -253,7 +252,7 @@ bool frmLibexplr::Unload() {
 }
 
 void frmLibexplr::closeRequest(bool& cancel) {
-  if (component_ == nullptr || !loaded_ || unloading_) return;
+  if (!loaded_ || unloading_) return;
   Form_QueryUnload(cancel);
   if (cancel) return;
   unloading_ = true;
@@ -305,7 +304,7 @@ void frmLibexplr::finishUnload() {
 }
 
 void frmLibexplr::DropWindow() {
-  if (!loaded_ || component_ == nullptr) return;
+  if (!loaded_) return;
   viewStateRead_ = false;
   loaded_ = false;
   setVisible(false);
@@ -314,7 +313,6 @@ void frmLibexplr::DropWindow() {
 }
 
 void frmLibexplr::ShutDown() {
-  if (component_ == nullptr) return;
   CanQuit = true;
   // The main form reference is this window.
   Unload();
@@ -340,7 +338,7 @@ void frmLibexplr::DeletePreviewObjects() {
 // --- rebuild
 
 void frmLibexplr::FormUpdate() {
-  if (component_ == nullptr || !loaded_) return;
+  if (!loaded_) return;
   try {
     formUpdateSteps();
   } catch (const std::exception&) {
@@ -430,7 +428,7 @@ void frmLibexplr::setToggleCommand(ViewToggle toggle, bool on) {
 // --- commands
 
 void frmLibexplr::AP_ExeCmd(const std::string& cmd) {
-  if (cmd.empty() || component_ == nullptr) return;
+  if (cmd.empty()) return;
   ExplorerComponent& ctx = *component_;
   ctx.link.parsedCommand = support::ParseCommandFields(cmd);
   const support::ParsedCommand parsed = ctx.link.parsedCommand;
@@ -477,11 +475,11 @@ void frmLibexplr::AP_ExeCmd(const std::string& cmd) {
 }
 
 void frmLibexplr::AP_SendCmd(const std::string& name, const std::string& cmd) {
-  if (component_ != nullptr) kov::host::AP_SendCmd(component_->link, name, cmd);
+  kov::host::AP_SendCmd(component_->link, name, cmd);
 }
 
 void frmLibexplr::AP_SendCmdAll(const std::string& cmd) {
-  if (component_ != nullptr) kov::host::AP_SendCmdAll(component_->link, cmd);
+  kov::host::AP_SendCmdAll(component_->link, cmd);
 }
 
 void frmLibexplr::RelistLocalNode() {
@@ -492,19 +490,19 @@ void frmLibexplr::RelistLocalNode() {
 // --- window events
 
 void frmLibexplr::Form_Activate() {
-  if (component_ == nullptr || !loaded_) return;
+  if (!loaded_) return;
   const bool systemLibrary = catalogue_ != nullptr && catalogue_->view.systemLibrary;
   SetCommandEnabled(ExplorerKeyAction::Paste, PasteAvailable() && !systemLibrary);
 }
 
 void frmLibexplr::Form_Resize() {
-  if (component_ == nullptr || !loaded_) return;
+  if (!loaded_) return;
   ShowPrevw();
   ArrangePanes();
 }
 
 ExplorerKeyAction frmLibexplr::Form_KeyDown(controls::KeyEvent& event) {
-  if (component_ == nullptr || !loaded_) return ExplorerKeyAction::None;
+  if (!loaded_) return ExplorerKeyAction::None;
   if (host::IsModuleBusy(component_->services, host::kModuleExplorer)) return ExplorerKeyAction::None;
   if (ToolbarHandlesKey(event)) {
     event.keyCode = 0;
@@ -528,7 +526,7 @@ void frmLibexplr::RunKeyCommand(ExplorerKeyAction action) {
 }
 
 void frmLibexplr::Form_KeyUp(controls::KeyEvent& event) {
-  if (component_ == nullptr || !loaded_) return;
+  if (!loaded_) return;
   if (event.keyCode == controls::kKeyF1 && event.shift == controls::kCtrlMask)
     host::ContextHelp(component_->services, component_->presentation);
 }
