@@ -36,6 +36,22 @@ constexpr std::array<TabText, 5> kTabs = {{{"Element", "99645", "PART"},
                                            {"Padstack", "991448", "PAD"},
                                            {"General", "991463", "GEN"}}};
 
+// Our own general entry is offered (off) where the profile does not have it yet,
+// so that the branches can be switched on here.
+constexpr std::array<std::string_view, 2> kSwitchChoices = {"No", "Yes"};
+
+void offerFootprintBranches(host::OptionTable& general) {
+  if (general.size() < 2) return;
+  for (std::size_t i = 2; i < general.size(); ++i) {
+    if (controls::equalsNoCase(general[i].caption, host::kFootprintBranchesCaption)) return;
+  }
+  general.push_back({std::string(host::kFootprintBranchesCaption), 0});
+}
+
+bool isFootprintRow(const host::OptionTable& general, std::size_t row) {
+  return row >= 2 && row < general.size() && controls::equalsNoCase(general[row].caption, host::kFootprintBranchesCaption);
+}
+
 // The shortest decimal text of a number; whole numbers without a point.
 std::string decimalText(double value) {
   if (std::nearbyint(value) == value && std::fabs(value) < 1e15) {
@@ -155,7 +171,10 @@ void frmOptions::Load() {
   host::LocaliseForm(services, *presentation_, *this);
   buildTabs();
   for (controls::Label& label : lblDisp) label.setCaption(services.message("Select Display Settings", "5048"));
-  if (mode_ == kModeExplorer && options_ != nullptr) working_ = *options_;
+  if (mode_ == kModeExplorer && options_ != nullptr) {
+    working_ = *options_;
+    offerFootprintBranches(working_.general);
+  }
   fillLists();
   fillGrid();
   buildPopup();
@@ -207,6 +226,9 @@ void frmOptions::fillGrid() {
                             {std::string(kDisplayModeChoices[0]), std::string(kDisplayModeChoices[1])});
       const std::size_t shown = general[i].value == host::kDisplayModeAll ? 1 : 0;
       TvrOptions.setCell(row, kValueColumn, std::string(kDisplayModeChoices[shown]));
+    } else if (isFootprintRow(general, i)) {
+      TvrOptions.setChoices(row, kValueColumn, {std::string(kSwitchChoices[0]), std::string(kSwitchChoices[1])});
+      TvrOptions.setCell(row, kValueColumn, std::string(kSwitchChoices[general[i].value != 0 ? 1 : 0]));
     } else {
       TvrOptions.setCell(row, kValueColumn, std::to_string(general[i].value));
     }
@@ -245,6 +267,9 @@ void frmOptions::normalisePageSizeCell() {
 
 int frmOptions::gridValue(int row) const {
   if (row == kDisplayModeRow) return std::max(TvrOptions.choiceIndex(row, kValueColumn), 0);
+  if (isFootprintRow(working_.general, static_cast<std::size_t>(row))) {
+    return std::max(TvrOptions.choiceIndex(row, kValueColumn), 0);
+  }
   return host::nearestInt32(support::CommandFieldValue(TvrOptions.cell(row, kValueColumn)));
 }
 
@@ -260,7 +285,12 @@ bool frmOptions::dialogDiffers() const {
   }
   if (static_cast<std::size_t>(TvrOptions.rows()) != working_.general.size()) return true;
   for (int row = 0; row < TvrOptions.rows(); ++row) {
-    if (gridValue(row) != working_.general[static_cast<std::size_t>(row)].value) return true;
+    const int32_t was = working_.general[static_cast<std::size_t>(row)].value;
+    if (isFootprintRow(working_.general, static_cast<std::size_t>(row))) {
+      if ((gridValue(row) != 0) != (was != 0)) return true;
+    } else if (gridValue(row) != was) {
+      return true;
+    }
   }
   return false;
 }
@@ -391,6 +421,15 @@ bool frmOptions::SetDisplayModeText(std::string_view choice) {
       TvrOptions.userSelectCell(kDisplayModeRow, kValueColumn);
       return TvrOptions.userEditCell(kDisplayModeRow, kValueColumn, offered);
     }
+  }
+  return false;
+}
+
+bool frmOptions::SetFootprintBranches(bool on) {
+  for (int row = 0; row < TvrOptions.rows(); ++row) {
+    if (!isFootprintRow(working_.general, static_cast<std::size_t>(row))) continue;
+    TvrOptions.userSelectCell(row, kValueColumn);
+    return TvrOptions.userEditCell(row, kValueColumn, std::string(kSwitchChoices[on ? 1 : 0]));
   }
   return false;
 }

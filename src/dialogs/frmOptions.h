@@ -96,6 +96,9 @@ class frmOptions : public controls::Form {
   bool SetDisplayModeText(std::string_view choice);
   // The chosen display mode index, -1 when the cell shows no choice.
   int DisplayModeIndex() const;
+  // Picks "Yes" or "No" in the "Show Footprint Branches" row; false when the
+  // grid has no such row (outside the explorer's mode).
+  bool SetFootprintBranches(bool on);
   // The popup's tools on the shown tab's list.
   bool SelectAll();
   bool UnSelectAll();

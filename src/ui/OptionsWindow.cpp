@@ -289,9 +289,10 @@ OptionsWindow::OptionsWindow(dialogs::frmOptions& form, TwipsScale scale)
   auto* layout = new QVBoxLayout(&area);
   tabs_ = new QTabWidget(&area);
   tabs_->setObjectName("tabOptions");
-  // Whole captions in a narrow dialog: the strip scrolls instead of cutting them.
+  // Whole captions, all in view: without scroll arrows the strip's full width
+  // is the dialog's smallest width.
   tabs_->setElideMode(Qt::ElideNone);
-  tabs_->setUsesScrollButtons(true);
+  tabs_->setUsesScrollButtons(false);
   layout->addWidget(tabs_, 1);
 
   std::vector<QWidget*> pages;

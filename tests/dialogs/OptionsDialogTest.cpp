@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "OptionsTestSupport.h"
+#include "controls/TextNoCase.h"
 #include "dialogs/frmOptions.h"
 #include "host/Commands.h"
 
@@ -60,7 +62,10 @@ TEST_F(OptionsDialog, ModeTwoShowsEveryTabWithTheTablesOfTheExplorer) {
   for (const controls::Label& label : dlg.lblDisp) EXPECT_EQ(label.caption(), "Select Display Settings");
   EXPECT_EQ(dlg.cmdOk.caption(), "Accept");
   EXPECT_EQ(dlg.cmdCancel.caption(), "Cancel");
-  EXPECT_EQ(dlg.workingCopies(), options);
+  // The copies, with our own general entry offered off.
+  host::ExplorerOptions offered = options;
+  offered.general.push_back({"Show Footprint Branches", 0});
+  EXPECT_EQ(dlg.workingCopies(), offered);
 
   for (int kind = 0; kind < 4; ++kind) {
     const host::OptionTable& table = options.columns[static_cast<std::size_t>(kind)];
@@ -71,7 +76,7 @@ TEST_F(OptionsDialog, ModeTwoShowsEveryTabWithTheTablesOfTheExplorer) {
       EXPECT_EQ(list.checked(j), table[static_cast<std::size_t>(j)].value != 0);
     }
   }
-  ASSERT_EQ(dlg.TvrOptions.rows(), 2);
+  ASSERT_EQ(dlg.TvrOptions.rows(), 3);
   ASSERT_EQ(dlg.TvrOptions.columns(), 2);
   EXPECT_EQ(dlg.TvrOptions.cell(0, 0), "Display Mode");
   EXPECT_EQ(dlg.TvrOptions.cell(0, 1), "Show Pages");
@@ -79,6 +84,9 @@ TEST_F(OptionsDialog, ModeTwoShowsEveryTabWithTheTablesOfTheExplorer) {
   EXPECT_EQ(dlg.TvrOptions.cell(1, 0), "Items in Page");
   EXPECT_EQ(dlg.PageSizeText(), "50");
   EXPECT_TRUE(dlg.TvrOptions.choices(1, 1).empty());
+  EXPECT_EQ(dlg.TvrOptions.cell(2, 0), "Show Footprint Branches");
+  EXPECT_EQ(dlg.TvrOptions.cell(2, 1), "No");
+  EXPECT_EQ(dlg.TvrOptions.choices(2, 1), (std::vector<std::string>{"No", "Yes"}));
 
   const controls::Band* popup = dlg.atvOptions.band("mnuOptions");
   ASSERT_NE(popup, nullptr);
@@ -133,7 +141,7 @@ TEST_F(OptionsDialog, DamagedNumbersGiveTheEntriesThereAreFilledAtOnce) {
   ASSERT_EQ(form->TvrOptions.rows(), 3);
   EXPECT_EQ(form->TvrOptions.cell(0, 1), "Show All");
   EXPECT_EQ(form->TvrOptions.cell(2, 0), "Show Footprint Branches");
-  EXPECT_EQ(form->TvrOptions.cell(2, 1), "1");
+  EXPECT_EQ(form->TvrOptions.cell(2, 1), "Yes");
   EXPECT_EQ(list.contents, 1);
   EXPECT_EQ(grid.contents, 1);
 
@@ -256,6 +264,51 @@ TEST_F(OptionsDialog, DisplayModeChoiceCell) {
   }
 }
 
+// Our own entry: offered off when the profile lacks it, kept where it stands.
+TEST_F(OptionsDialog, FootprintBranchesRow) {
+  struct Case {
+    host::OptionTable extra;  // general entries after the paging two
+    const char* shown;
+    int row;
+    std::optional<bool> pick;
+    int32_t saved;
+    bool changed;
+  };
+  const host::OptionEntry other{"Sort Order", 4};
+  const std::vector<Case> cases = {
+      {{}, "No", 2, true, 1, true},
+      {{}, "No", 2, std::nullopt, 0, false},
+      {{{"Show Footprint Branches", -1}}, "Yes", 2, std::nullopt, 1, false},
+      {{{"show footprint branches", 1}}, "Yes", 2, false, 0, true},
+      {{other, {"Show Footprint Branches", 0}}, "No", 3, true, 1, true},
+      {{other}, "No", 3, true, 1, true},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    options = SampleOptions({12, 5, 4, 3}, 0, 50);
+    options.general.insert(options.general.end(), c.extra.begin(), c.extra.end());
+    frmOptions& dlg = openDialog();
+    ASSERT_GT(dlg.TvrOptions.rows(), c.row) << "case " << i;
+    EXPECT_TRUE(controls::equalsNoCase(dlg.TvrOptions.cell(c.row, 0), "Show Footprint Branches")) << "case " << i;
+    EXPECT_EQ(dlg.TvrOptions.cell(c.row, 1), c.shown) << "case " << i;
+    if (c.pick) {
+      ASSERT_TRUE(dlg.SetFootprintBranches(*c.pick));
+    }
+    ASSERT_TRUE(dlg.Accept());
+    EXPECT_EQ(dlg.OptionsChanged, c.changed) << "case " << i;
+    EXPECT_EQ(options.footprintBranches(), c.saved != 0) << "case " << i;
+    EXPECT_EQ(options.general[static_cast<std::size_t>(c.row)].value, c.saved) << "case " << i;
+    if (c.row == 3) {
+      EXPECT_EQ(options.general[2], other) << "case " << i;
+    }
+    host::ExplorerOptions loaded;
+    host::LoadExplorerOptions(ctx->services.profile, loaded);
+    EXPECT_EQ(loaded, options) << "case " << i;
+  }
+  // Outside the explorer's mode there is no general grid to pick in.
+  EXPECT_FALSE(openDialog(1).SetFootprintBranches(true));
+}
+
 // ---- the lists
 
 TEST_F(OptionsDialog, SelectAllAndUnSelectAllActOnTheShownTabOnly) {
@@ -336,7 +389,8 @@ TEST_F(OptionsDialog, AcceptRebuildsTheTablesFromTheDialog) {
 
   EXPECT_EQ(options.columns[1], (host::OptionTable{{"C11", -1}, {"C12", -1}, {"C13", -1}, {"C14", 0}, {"C15", -1}}));
   EXPECT_EQ(options.columns[3], (host::OptionTable{{"C31", 0}, {"C32", 0}, {"C33", -1}}));
-  EXPECT_EQ(options.general, (host::OptionTable{{"Display Mode", 0}, {"Items in Page", 120}}));
+  EXPECT_EQ(options.general,
+            (host::OptionTable{{"Display Mode", 0}, {"Items in Page", 120}, {"Show Footprint Branches", 0}}));
   host::ExplorerOptions saved;
   host::LoadExplorerOptions(ctx->services.profile, saved);
   EXPECT_EQ(saved, options);

@@ -221,10 +221,30 @@ TEST_F(KovhostCatalogueTest, OptionsChangeThePageSizeAndTheColumns) {
   }
   // Accept saved the tables; Cancel left them.
   const auto general = optionTable(workspace / "suite.ini", "Explorer General Options");
-  ASSERT_EQ(general.size(), 2u);
+  ASSERT_EQ(general.size(), 3u);
   EXPECT_EQ(general[0].second, 0);
   EXPECT_EQ(general[1].second, 20);
+  EXPECT_EQ(general[2].second, 0);  // our own entry, offered off
   EXPECT_EQ(visibleElementColumns(workspace).size(), before.size() - 2);
+}
+
+// Switching the footprint branches on in the dialog adds them to the tree at once.
+TEST_F(KovhostCatalogueTest, OptionsSwitchTheFootprintBranchesOn) {
+  const fs::path workspace = copyWorkspace("footprints");
+  const ProgramRun run = runScript("footprints", "dump\noptions footprints on; accept\ndump\n", {}, workspace);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  const std::vector<Dump> dumps = parseDumps(run.lines);
+  ASSERT_EQ(dumps.size(), 2u) << run.out;
+  auto branches = [](const Dump& dump) {
+    return std::count_if(dump.tree.begin(), dump.tree.end(), [](const std::string& line) {
+      return line.rfind("PKG|1 | ", 0) == 0 || line.rfind("PAD|1 | ", 0) == 0;
+    });
+  };
+  EXPECT_EQ(branches(dumps[0]), 0) << run.out;
+  EXPECT_EQ(branches(dumps[1]), 2) << run.out;
+  const auto general = optionTable(workspace / "suite.ini", "Explorer General Options");
+  ASSERT_EQ(general.size(), 3u);
+  EXPECT_EQ(general[2], (std::pair<std::string, int>{"Show Footprint Branches", 1}));
 }
 
 TEST_F(KovhostCatalogueTest, DoubleClickOpensALibraryAndSelectMarksItems) {

@@ -150,7 +150,7 @@ TEST_F(OptionsWindowTest, SettingsTableWithChoiceBoxAndNormalisedPageSize) {
   OptionsWindow& view = open();
   view.tabs().setCurrentIndex(4);
   QTableWidget& grid = view.grid();
-  ASSERT_EQ(grid.rowCount(), 2);
+  ASSERT_EQ(grid.rowCount(), 3);
   EXPECT_EQ(grid.item(0, 0)->text(), "Display Mode");
   EXPECT_FALSE(grid.item(1, 0)->flags() & Qt::ItemIsEditable);
   auto* combo = qobject_cast<QComboBox*>(grid.cellWidget(0, 1));
@@ -159,6 +159,13 @@ TEST_F(OptionsWindowTest, SettingsTableWithChoiceBoxAndNormalisedPageSize) {
   combo->setCurrentIndex(1);
   emit combo->activated(1);
   EXPECT_EQ(form_->DisplayModeIndex(), 1);
+  // Our own entry is a choice too.
+  auto* branches = qobject_cast<QComboBox*>(grid.cellWidget(2, 1));
+  ASSERT_NE(branches, nullptr);
+  EXPECT_EQ(branches->currentText(), "No");
+  branches->setCurrentIndex(1);
+  emit branches->activated(1);
+  EXPECT_EQ(form_->TvrOptions.cell(2, 1), "Yes");
 
   // Typed into the cell's editor and ended with Enter: the dialog stays open.
   grid.setFocus();
@@ -237,8 +244,8 @@ TEST_F(OptionsWindowTest, ClearedAndAcceptedEntryCanBeCheckedAtTheNextOpening) {
   EXPECT_EQ(list.item(0)->checkState(), Qt::Checked);
 }
 
-// Tab captions stay whole in a narrow dialog, also under a style that would
-// cut them: the strip scrolls instead.
+// Tab captions stay whole and in view in a narrow dialog, also under a style
+// that would cut them: the dialog does not get narrower than its tab strip.
 TEST_F(OptionsWindowTest, TabCaptionsStayWholeInANarrowDialog) {
   ScopedAppStyle style(new ElidingTabsStyle(QStyleFactory::create("Fusion")));
   OptionsWindow& view = open();
@@ -246,14 +253,12 @@ TEST_F(OptionsWindowTest, TabCaptionsStayWholeInANarrowDialog) {
   QApplication::processEvents();
   QTabBar& bar = *view.tabs().tabBar();
   ASSERT_EQ(bar.count(), 5);
+  EXPECT_GT(view.window().width(), 160);
   for (int tab = 0; tab < bar.count(); ++tab) {
     SCOPED_TRACE(tab);
     EXPECT_GE(bar.tabRect(tab).width(), bar.fontMetrics().horizontalAdvance(bar.tabText(tab)));
+    EXPECT_TRUE(bar.rect().contains(bar.tabRect(tab)));
   }
-  // The last tab can be brought into view.
-  view.tabs().setCurrentIndex(4);
-  QApplication::processEvents();
-  EXPECT_TRUE(bar.rect().contains(bar.tabRect(4)));
 }
 
 }  // namespace

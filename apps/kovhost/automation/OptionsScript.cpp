@@ -42,7 +42,8 @@ struct CommandShape {
 };
 constexpr CommandShape kShapes[] = {{"tab", 1, -1},       {"check", 2, -1},       {"uncheck", 2, -1},
                                     {"selectall", 0, -1}, {"unselectall", 0, -1}, {"pagesize", 1, 1},
-                                    {"mode", 1, -1},      {"accept", 0, 0},       {"cancel", 0, 0}};
+                                    {"mode", 1, -1},      {"accept", 0, 0},       {"cancel", 0, 0},
+                                    {"footprints", 1, 1}};
 
 // Shows a tab given by index or by caption or key.
 bool selectTab(kov::dialogs::frmOptions& dialog, const std::string& tab) {
@@ -80,6 +81,12 @@ bool runCommand(kov::dialogs::frmOptions& dialog, const std::vector<std::string>
     if (mode == "pages" || mode == "0") return dialog.SetDisplayMode(0);
     if (mode == "all" || mode == "1") return dialog.SetDisplayMode(1);
     return dialog.SetDisplayModeText(mode);
+  }
+  if (name == "footprints") {
+    const std::string value = lower(command[1]);
+    if (value == "on" || value == "1" || value == "yes") return dialog.SetFootprintBranches(true);
+    if (value == "off" || value == "0" || value == "no") return dialog.SetFootprintBranches(false);
+    return false;
   }
   if (name == "accept") return dialog.Accept();
   if (name == "cancel") return dialog.Cancel();
