@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kernel/store/ReplaceFile.h"
+
 namespace kov::kernel {
 namespace {
 
@@ -426,23 +428,9 @@ bool saveDesign(const std::string& path, const DesignData& design, std::string* 
       for (const auto& s : p.shapes)
         if (!validWord(static_cast<int>(s.shape), 4)) throw DesignError("padstack " + p.name + ": bad pad shape");
     std::string text = toJson(design).dump(2) + "\n";
-    // Written beside the target and renamed over it, so a reader never sees half a file.
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      if (!out) throw DesignError("cannot write " + tmp);
-      out << text;
-      out.flush();
-      if (!out) {
-        out.close();
-        std::remove(tmp.c_str());
-        throw DesignError("cannot write " + tmp);
-      }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-      std::remove(tmp.c_str());
-      throw DesignError("cannot replace " + path);
-    }
+    // Never half a file and never none under the name, also after a power cut.
+    std::string why;
+    if (!replaceFile(path, text, &why)) throw DesignError(why);
     return true;
   } catch (const std::exception& e) {
     if (error) *error = e.what();

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <utility>
 
+#include "kernel/store/ReplaceFile.h"
+
 namespace kov::support {
 namespace {
 
@@ -199,48 +201,10 @@ std::string storedValue(std::string_view value) {
   return std::string(value);
 }
 
-std::atomic<unsigned> temporaryCounter{0};
-
-// Writes content to a temporary file in the same folder and renames it over the
-// target, so that readers see either the old or the new file, never a part.
-bool replaceFileAtomically(fs::path target, std::string_view content) {
-  std::error_code ec;
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  struct stat old {};
-  bool hadFile = ::stat(target.c_str(), &old) == 0;
-  if (hadFile && !S_ISREG(old.st_mode)) return false;
-
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  fs::path temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                          std::to_string(temporaryCounter.fetch_add(1)) + ".tmp");
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-
-  bool ok = !hadFile || ::fchmod(fd, old.st_mode & 07777) == 0;
-  std::size_t done = 0;
-  while (ok && done < content.size()) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+// Through the one replace routine: readers and a power cut see either the old
+// or the new file, never a part.
+bool replaceFileAtomically(const fs::path& target, std::string_view content) {
+  return kernel::replaceFile(target.string(), content);
 }
 
 }  // namespace

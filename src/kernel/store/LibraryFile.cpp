@@ -19,6 +19,7 @@
 #include "kernel/store/LibraryBuilder.h"
 #include "kernel/store/MappedFile.h"
 #include "kernel/store/ObjectCodec.h"
+#include "kernel/store/ReplaceFile.h"
 
 namespace kov::kernel {
 
@@ -372,28 +373,29 @@ struct LibraryFile::Impl {
     if (batch)
       for (const auto& b : *batch) builder.add(b.record, b.hash);
 
-    std::string tmp = path + ".kovtmp";
-    struct stat st;
-    if (fstat(file.fd(), &st) != 0) return fail(sysError("cannot read " + path));
-    int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(sysError("cannot create " + tmp));
-    MappedFile next(fd);
+    FileReplacement replacement;
+    std::string why;
+    if (!replacement.begin(path, &why)) return fail(why);
+    // The same open file as the replacement's, so the lock it takes stays
+    // with the file after the rename.
+    MappedFile next(::fcntl(replacement.fd(), F_DUPFD_CLOEXEC, 0));
     // Locked before it takes the name, so that writers who open it then wait.
     std::optional<LibHeader> h;
-    if (fchmod(fd, st.st_mode & 07777) != 0 || !next.lockExclusive(0) || !(h = builder.writeTo(next, minCount)) ||
-        !syncNewFile(next) || rename(tmp.c_str(), path.c_str()) != 0) {
-      error = sysError("cannot rewrite " + path);
-      unlink(tmp.c_str());
-      return false;
+    if (next.fd() < 0 || !next.lockExclusive(0) || !(h = builder.writeTo(next, minCount))) {
+      return fail(sysError("cannot rewrite " + path));
+    }
+    if (!replacement.commit(&why, gSyncWrites)) {
+      if (!replacement.committed()) return fail("cannot rewrite " + path + ": " + why);
     }
     file = std::move(next);  // closing the old file releases its lock
     hdr = *h;
+    struct stat st;
     if (fstat(file.fd(), &st) == 0) {
       dev = st.st_dev;
       ino = st.st_ino;
     }
+    if (!why.empty()) return breakOff("cannot flush the folder of");
     if (!file.mapUpTo(hdr.logEnd)) return breakOff("cannot map");
-    if (!syncFolder(path)) return breakOff("cannot flush the folder of");
     return true;
   }
 

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <utility>
 
+#include "kernel/store/ReplaceFile.h"
+
 namespace kov::kernel {
 
 MappedFile::MappedFile(MappedFile&& o) noexcept
@@ -117,16 +119,6 @@ bool MappedFile::lockExclusive(int timeoutMs) {
   }
 }
 
-bool MappedFile::syncFolderOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int r;
-  do r = fsync(fd);
-  while (r < 0 && errno == EINTR);
-  ::close(fd);
-  return r == 0;
-}
+bool MappedFile::syncFolderOf(const std::string& path) { return kernel::syncFolderOf(path); }
 
 }  // namespace kov::kernel
