@@ -1,8 +1,11 @@
 #include "Commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include "DescriptionFields.h"
@@ -23,9 +26,14 @@ std::optional<kov::kernel::LibType> libraryTypeOf(const std::string& path) {
 }
 
 std::optional<uint32_t> headerObjectCount(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  // Without blocking: a FIFO under a library's name would hold open() until a writer comes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
   unsigned char b[4];
-  if (!in.seekg(16) || !in.read(reinterpret_cast<char*>(b), 4)) return std::nullopt;
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, b, sizeof b, 16) == sizeof b;
+  ::close(fd);
+  if (!ok) return std::nullopt;
   return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
          static_cast<uint32_t>(b[3]) << 24;
 }
@@ -83,15 +91,15 @@ int runList(const ListOptions& o, std::ostream& out, std::ostream& err) {
     err << "kovlib list: " << o.file << " is not a library file (.PART, .SYMBOL, .PACKAGE or .PADSTACK)\n";
     return 1;
   }
-  const auto count = headerObjectCount(o.file);
-  if (!count) {
-    err << "kovlib list: cannot read the header of " << o.file << "\n";
-    return 1;
-  }
   std::string why;
   auto lib = kov::kernel::LibraryFile::open(o.file, *type, kov::kernel::LibraryFile::Mode::Read, &why);
   if (!lib) {
     err << "kovlib list: cannot open " << o.file << ": " << why << "\n";
+    return 1;
+  }
+  const auto count = headerObjectCount(o.file);
+  if (!count) {
+    err << "kovlib list: cannot read the header of " << o.file << "\n";
     return 1;
   }
   const auto entries = lib->list();
@@ -137,14 +145,26 @@ int runCheck(const std::vector<std::string>& files, std::ostream& out, std::ostr
       reason = "not a library file name (.PART, .SYMBOL, .PACKAGE or .PADSTACK)";
     } else {
       reason = kov::kernel::LibraryFile::check(f);
-      // The explorer opens a library with the type of its extension.
+    }
+    std::optional<uint32_t> count;
+    if (reason.empty()) {
+      // The explorer opens a library with the type of its extension, reads the
+      // count at offset 16 by itself and refuses a listing of any other length.
       std::string why;
-      if (reason.empty() && !kov::kernel::LibraryFile::open(f, *type, kov::kernel::LibraryFile::Mode::Read, &why))
+      auto lib = kov::kernel::LibraryFile::open(f, *type, kov::kernel::LibraryFile::Mode::Read, &why);
+      const auto entries = lib ? lib->list() : std::nullopt;
+      count = headerObjectCount(f);
+      if (!lib)
         reason = "cannot be opened as a " + std::string(*type == kov::kernel::LibType::Element ? "element" : "symbol") +
                  " library: " + why;
+      else if (!entries)
+        reason = "cannot be listed: " + lib->lastError();
+      else if (!count)
+        reason = "cannot read the header";
+      else if (*count != entries->size())
+        reason = "the count at offset 16 is " + std::to_string(*count) + ", the library lists " +
+                 std::to_string(entries->size());
     }
-    const auto count = reason.empty() ? headerObjectCount(f) : std::nullopt;
-    if (reason.empty() && !count) reason = "cannot read the header";
     if (reason.empty()) {
       out << "OK " << f << " (" << *count << " objects)\n";
     } else {

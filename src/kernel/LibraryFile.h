@@ -2,7 +2,7 @@
 // One library file: the kernel's storage of library objects.
 //
 // Format (little-endian):
-//   0   header A (96 bytes); 96 header B, a copy written first at every commit
+//   0   header A (96 bytes), the commit point; 96 header B, a copy written after A
 //       A header: 0 magic "KOVLIB\r\n", 8 u32 type (1 element, 2 symbol library),
 //       12 u32 commit sequence, 16 u32 live object count, 20 u32 format version (1),
 //       24 u64 table capacity, 32 u64 log end, 40 u64 dead bytes, 48 u64 deleted
@@ -14,12 +14,18 @@
 //   ... record log: records appended, each {u32 magic "KREC", u32 length, u32 crc
 //       of the rest, u8 kind, u16 name length, u32 description length, u32 body
 //       length, name, description, body}; superseded records are dead space.
-// A save appends the record, commits the header (B, then A) carrying the slot
+// A save appends the record, commits the header (A, then B) carrying the slot
 // change as its intent, then writes the slot; opening replays the last intent.
+// The copy with the higher sequence is in effect, so the count at offset 16 is
+// the one in effect at every instant (B ahead of A only in files of writers
+// that wrote B first; a writer's open repairs them).
 // Growth and compaction rewrite the file to a temporary and rename it over.
 // An element library holds elements; a symbol library symbols, packages and padstacks.
-// Writers hold an exclusive flock (waiting up to 10 s for another writer);
-// readers take no lock and follow a writer's commits and rewrites.
+// Writers queue for an exclusive lock (a gate, then a flock): a waiting writer
+// is next after the one holding the library, and gives up after 10 s in all,
+// over every file it finds under the name meanwhile. Readers take no lock,
+// follow a writer's commits and rewrites, read with pread (a file cut short by
+// another program fails the read) and refuse anything but a regular file.
 #include <cstdint>
 #include <memory>
 #include <optional>

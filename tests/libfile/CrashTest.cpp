@@ -249,6 +249,9 @@ class CrashTest : public TempDirTest {
       ADD_FAILURE() << err;
       return false;
     }
+    // The explorer reads the count at offset 16 by itself and lists only when
+    // the library holds that many objects.
+    EXPECT_EQ(readU32At(path, 16), lib->count()) << "the count at offset 16 is not the one in effect";
     bool mine = inFlight && int(inFlight->lib) == l;
     Model after = model;
     std::set<uint32_t> touched;

@@ -319,30 +319,53 @@ TEST_F(LibraryFileTest, LastCommitsSlotChangeIsReplayed) {
   EXPECT_EQ(LibraryFile::check(path), "");
 }
 
-// A crash after copy B was written but before copy A: B carries the newer
-// commit and is in effect; a writer brings A (and the count at 16) up to date.
-TEST_F(LibraryFileTest, InterruptedCommitBetweenTheCopiesUsesCopyB) {
-  std::string path = file("H.PART");
-  std::string before;
-  {
-    auto lib = openW(path);
-    ASSERT_TRUE(lib->save("A", elementFor("A", 1)));
-    before = readBytes(path);
-    ASSERT_TRUE(lib->save("B", elementFor("B", 1)));
-  }
-  std::string bytes = readBytes(path);
-  bytes.replace(0, 96, before.substr(0, 96));  // copy A from before the second save
-  writeBytes(path, bytes);
-  EXPECT_EQ(readU32At(path, 16), 1u);
-  {
-    auto lib = openR(path);
-    EXPECT_EQ(lib->count(), 2u);
-    EXPECT_EQ(lib->load("B"), LibObject(elementFor("B", 1)));
+// A commit stopped between the two header copies: one copy is a commit ahead
+// and in effect. Copy A is written first, so the count at offset 16 (which the
+// explorer reads by itself) already holds; files left by writers that wrote
+// copy B first read the same, and check reports their stale count at 16 until
+// a writer repairs it.
+TEST_F(LibraryFileTest, InterruptedCommitBetweenTheCopies) {
+  struct Case {
+    const char* what;
+    uint64_t staleCopy;  // the copy that still holds the state before the second save
+    bool checkPasses;
+  };
+  const Case cases[] = {
+      {"stopped after copy A", 96, true},
+      {"left by copy-B-first writers", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = file(std::string("H") + std::to_string(c.staleCopy) + ".PART");
+    std::string before;
+    {
+      auto lib = openW(path);
+      ASSERT_TRUE(lib->save("A", elementFor("A", 1)));
+      before = readBytes(path);
+      ASSERT_TRUE(lib->save("B", elementFor("B", 1)));
+    }
+    std::string bytes = readBytes(path);
+    bytes.replace(c.staleCopy, 96, before.substr(c.staleCopy, 96));
+    writeBytes(path, bytes);
+    EXPECT_EQ(readU32At(path, 16), c.checkPasses ? 2u : 1u);
+    {
+      auto lib = openR(path);
+      EXPECT_EQ(lib->count(), 2u);
+      EXPECT_EQ(lib->load("B"), LibObject(elementFor("B", 1)));
+      auto entries = lib->list();
+      ASSERT_TRUE(entries);
+      EXPECT_EQ(entries->size(), 2u);
+      std::string problems = LibraryFile::check(path);
+      if (c.checkPasses)
+        EXPECT_EQ(problems, "");
+      else
+        EXPECT_NE(problems.find("count at offset 16 is 1"), std::string::npos) << problems;
+    }
+    openW(path);
+    EXPECT_EQ(readU32At(path, 16), 2u);
+    EXPECT_EQ(readBytes(path).substr(0, 96), readBytes(path).substr(96, 96));
     EXPECT_EQ(LibraryFile::check(path), "");
   }
-  openW(path);
-  EXPECT_EQ(readU32At(path, 16), 2u);
-  EXPECT_EQ(readBytes(path).substr(0, 96), readBytes(path).substr(96, 96));
 }
 
 TEST_F(LibraryFileTest, BytesAfterTheLogEndAreIgnoredAndOverwritten) {

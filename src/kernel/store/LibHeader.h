@@ -8,8 +8,8 @@ namespace kov::kernel {
 
 namespace libfmt {
 inline constexpr size_t kHeaderSize = 96;
-inline constexpr uint64_t kHeaderA = 0;   // the copy readers of the count look at (count at 16)
-inline constexpr uint64_t kHeaderB = 96;  // written first at every commit
+inline constexpr uint64_t kHeaderA = 0;   // the commit point, written first; the explorer reads its count at 16
+inline constexpr uint64_t kHeaderB = 96;  // the copy written after A at every commit
 inline constexpr uint64_t kTableOffset = 256;
 inline constexpr uint64_t kSlotSize = 16;
 inline constexpr uint64_t kSlotEmpty = 0;

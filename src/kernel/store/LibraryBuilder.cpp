@@ -13,7 +13,7 @@ uint64_t LibraryBuilder::capacityFor(uint64_t count) {
   return cap;
 }
 
-std::optional<LibHeader> LibraryBuilder::writeTo(MappedFile& file, uint64_t minCount) const {
+std::optional<LibHeader> LibraryBuilder::writeTo(StoreFile& file, uint64_t minCount) const {
   using namespace libfmt;
   uint64_t want = std::max<uint64_t>(records_.size(), minCount);
   LibHeader h;

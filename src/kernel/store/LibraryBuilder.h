@@ -8,7 +8,7 @@
 
 #include "kernel/LibraryFile.h"
 #include "kernel/store/LibHeader.h"
-#include "kernel/store/MappedFile.h"
+#include "kernel/store/StoreFile.h"
 
 namespace kov::kernel {
 
@@ -22,7 +22,7 @@ class LibraryBuilder {
 
   // Writes the library into the empty file; the table has room for at least
   // minCount objects at a load of 30% or less. Returns the header written.
-  std::optional<LibHeader> writeTo(MappedFile& file, uint64_t minCount = 0) const;
+  std::optional<LibHeader> writeTo(StoreFile& file, uint64_t minCount = 0) const;
 
   // Smallest table keeping `count` objects at a load of 30% or less.
   static uint64_t capacityFor(uint64_t count);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -17,9 +18,9 @@
 #include "kernel/store/LibName.h"
 #include "kernel/store/LibRecord.h"
 #include "kernel/store/LibraryBuilder.h"
-#include "kernel/store/MappedFile.h"
 #include "kernel/store/ObjectCodec.h"
 #include "kernel/store/ReplaceFile.h"
+#include "kernel/store/StoreFile.h"
 
 namespace kov::kernel {
 
@@ -27,9 +28,12 @@ using namespace libfmt;
 
 namespace {
 
-constexpr int kLockTimeoutMs = 10000;
+// The longest a writer waits for the library, over all the files it may find
+// under the name meanwhile.
+constexpr auto kLockTimeout = std::chrono::seconds(10);
 constexpr uint64_t kCompactSlack = uint64_t(1) << 20;  // dead bytes tolerated beyond the live bytes
 constexpr int kReadRetries = 8;
+constexpr uint64_t kReadWindow = uint64_t(1) << 20;  // bytes per read of a pass over the table or the log
 std::atomic<bool> gSyncWrites{true};
 
 bool kindFits(LibType type, ObjectKind kind) { return (type == LibType::Element) == (kind == ObjectKind::Element); }
@@ -39,10 +43,51 @@ const char* typeName(uint32_t type) {
 }
 
 // The flushes of new files and folders, skipped when writes are not synced.
-bool syncNewFile(MappedFile& f) { return !gSyncWrites || f.syncAll(); }
-bool syncFolder(const std::string& path) { return !gSyncWrites || MappedFile::syncFolderOf(path); }
+bool syncNewFile(StoreFile& f) { return !gSyncWrites || f.syncAll(); }
+bool syncFolder(const std::string& path) { return !gSyncWrites || StoreFile::syncFolderOf(path); }
 
 std::string sysError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// Reads records of the log in ascending offset order through one buffer, so
+// that a pass over a whole library reads the file front to back in large
+// reads. A record that reaches past the end of the file (it shrank) is not
+// readable; nothing is mapped that could fault.
+class LogReader {
+ public:
+  LogReader(const StoreFile& file, uint64_t logStart, uint64_t logEnd) : file_(file), start_(logStart), end_(logEnd) {}
+
+  // The record at `off`, its bytes at bytes() until the next call; nullopt when
+  // it cannot be read or its head is broken.
+  std::optional<LibRecord::Head> at(uint64_t off) {
+    last_ = nullptr;
+    if (off < start_ || off >= end_ || end_ - off < LibRecord::kHeadSize || !cover(off, LibRecord::kHeadSize))
+      return std::nullopt;
+    uint64_t length = le::load32(ptr(off) + 4);
+    if (length < LibRecord::kHeadSize || length > end_ - off || !cover(off, length)) return std::nullopt;
+    last_ = ptr(off);
+    return LibRecord::parse(last_, length);
+  }
+  const unsigned char* bytes() const { return last_; }
+
+ private:
+  const unsigned char* ptr(uint64_t off) const { return buf_.data() + (off - base_); }
+  bool cover(uint64_t off, uint64_t n) {
+    if (off >= base_ && off + n <= base_ + have_) return true;
+    uint64_t want = std::min(std::max(kReadWindow, n), end_ - off);
+    if (buf_.size() < want) buf_.resize(want);
+    have_ = 0;
+    if (!file_.readAt(off, buf_.data(), want)) return false;
+    base_ = off;
+    have_ = want;
+    return true;
+  }
+
+  const StoreFile& file_;
+  uint64_t start_, end_;
+  std::vector<unsigned char> buf_;
+  uint64_t base_ = 0, have_ = 0;
+  const unsigned char* last_ = nullptr;
+};
 
 // A new library appears under its name complete or not at all: it is written to
 // a private temporary and then moved into place without replacing a library that
@@ -52,7 +97,7 @@ bool createEmpty(const std::string& path, LibType type, std::string* error) {
   std::string tmp = path + ".kovnew." + std::to_string(getpid()) + "." + std::to_string(serial++);
   int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return *error = sysError("cannot create " + tmp), false;
-  MappedFile f(fd);
+  StoreFile f(fd);
   if (!LibraryBuilder(type, 1).writeTo(f) || !syncNewFile(f)) {
     *error = sysError("cannot write " + tmp);
     unlink(tmp.c_str());
@@ -74,7 +119,7 @@ struct LibraryFile::Impl {
   std::string path;
   LibType type = LibType::Element;
   Mode mode = Mode::Read;
-  MappedFile file;
+  StoreFile file;
   LibHeader hdr;        // the header in effect
   bool broken = false;  // a write failed halfway: no further writes through this object
   dev_t dev = 0;        // identity of the open file, to notice a replaced one
@@ -92,6 +137,10 @@ struct LibraryFile::Impl {
     uint64_t offset = 0;
     uint32_t length = 0;
     bool reusesTombstone = false;
+  };
+  struct Record {
+    std::vector<unsigned char> bytes;
+    LibRecord::Head head;  // views into bytes
   };
   struct Copies {
     std::optional<LibHeader> a, b;  // decoded and consistent with the file
@@ -111,17 +160,14 @@ struct LibraryFile::Impl {
 
   Copies readCopies() {
     Copies c;
-    if (!file.mapUpTo(kTableOffset)) return c;
-    unsigned char raw[2][kHeaderSize];
-    std::memcpy(raw[0], file.data() + kHeaderA, kHeaderSize);  // copied first: a writer may be changing them
-    std::memcpy(raw[1], file.data() + kHeaderB, kHeaderSize);
-    c.magicA = LibHeader::hasMagic(raw[0]);
-    c.magicB = LibHeader::hasMagic(raw[1]);
-    auto a = LibHeader::decode(raw[0]), b = LibHeader::decode(raw[1]);
-    uint64_t want = std::max(a ? a->logEnd : 0, b ? b->logEnd : 0);
-    if (want > file.mapped()) file.mapUpTo(want);  // the log grew since the last mapping
-    if (a && a->consistent(file.mapped())) c.a = a;
-    if (b && b->consistent(file.mapped())) c.b = b;
+    unsigned char raw[kHeaderB + kHeaderSize];
+    auto size = file.size();  // before the copies: the file only grows while they say it is this long
+    if (!size || *size < kTableOffset || !file.readAt(0, raw, sizeof raw)) return c;
+    c.magicA = LibHeader::hasMagic(raw + kHeaderA);
+    c.magicB = LibHeader::hasMagic(raw + kHeaderB);
+    auto a = LibHeader::decode(raw + kHeaderA), b = LibHeader::decode(raw + kHeaderB);
+    if (a && a->consistent(*size)) c.a = a;
+    if (b && b->consistent(*size)) c.b = b;
     return c;
   }
 
@@ -136,11 +182,10 @@ struct LibraryFile::Impl {
     struct stat named, st;
     if (mode != Mode::Read || stat(path.c_str(), &named) != 0) return false;
     if (named.st_ino == ino && named.st_dev == dev) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool notRegular = false;
+    int fd = StoreFile::openRegular(path, O_RDONLY, &notRegular, &st);
     if (fd < 0) return false;
-    MappedFile f(fd);
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    file = std::move(f);
+    file = StoreFile(fd);
     dev = st.st_dev;
     ino = st.st_ino;
     return true;
@@ -151,11 +196,9 @@ struct LibraryFile::Impl {
   bool refresh(bool* moved = nullptr) {
     bool m = followRename();
     if (moved) *moved = m;
-    if (file.mapped() < kTableOffset) {  // only before the first mapping: the file never shrinks
-      auto sz = file.size();
-      if (!sz) return fail(sysError("cannot read " + path));
-      if (*sz < kTableOffset) return fail("not a library file (too short): " + path);
-    }
+    auto sz = file.size();  // every time: another program may have cut the file short
+    if (!sz) return fail(sysError("cannot read " + path));
+    if (*sz < kTableOffset) return fail("not a library file (too short): " + path);
     Copies c = readCopies();
     const LibHeader* h = chosen(c);
     if (!h) {
@@ -176,14 +219,17 @@ struct LibraryFile::Impl {
 
   // Write mode, at open: makes both copies equal to the one in effect and
   // writes the last commit's slot change (a crash may have come before it).
+  // Copy A first, the commit point: a file left by writers that wrote copy B
+  // first may hold B one commit ahead.
   bool repair() {
     Copies c = readCopies();
-    bool fixB = !c.b || !(*c.b == hdr), fixA = !c.a || !(*c.a == hdr);
-    if (fixB && !writeHeaderCopy(kHeaderB, hdr)) return breakOff("cannot write");
+    bool fixA = !c.a || !(*c.a == hdr), fixB = !c.b || !(*c.b == hdr);
     if (fixA && !writeHeaderCopy(kHeaderA, hdr)) return breakOff("cannot write");
+    if (fixB && !writeHeaderCopy(kHeaderB, hdr)) return breakOff("cannot write");
     if (hdr.intentSlot != LibHeader::kNoIntent) {
-      Slot s = tableSlot(hdr.intentSlot);
-      if (s.value != hdr.intentValue || s.hash != hdr.intentHash)
+      auto s = tableSlot(hdr.intentSlot);
+      if (!s) return breakOff("cannot read");
+      if (s->value != hdr.intentValue || s->hash != hdr.intentHash)
         if (!writeSlot(hdr.intentSlot, hdr.intentValue, hdr.intentHash)) return false;
     }
     if ((fixA || fixB) && !flush()) return breakOff("cannot flush");
@@ -192,29 +238,63 @@ struct LibraryFile::Impl {
 
   // --- table and records ---------------------------------------------------
 
-  Slot tableSlot(uint64_t i) const {
-    const unsigned char* p = file.data() + kTableOffset + i * kSlotSize;
-    return {le::load64(p), le::load32(p + 8)};
+  std::string readError() const { return sysError("cannot read " + path); }
+
+  static Slot slotIn(const unsigned char* p) { return {le::load64(p), le::load32(p + 8)}; }
+  std::optional<Slot> tableSlot(uint64_t i) const {
+    unsigned char buf[kSlotSize];
+    if (!file.readAt(kTableOffset + i * kSlotSize, buf, kSlotSize)) return std::nullopt;
+    return slotIn(buf);
   }
   // The table as of the header in effect: the last commit's slot change applies
   // even when the crash came before it was written.
-  Slot slotAt(uint64_t i) const {
-    if (i == hdr.intentSlot) return {hdr.intentValue, hdr.intentHash};
+  std::optional<Slot> slotAt(uint64_t i) const {
+    if (i == hdr.intentSlot) return Slot{hdr.intentValue, hdr.intentHash};
     return tableSlot(i);
   }
-
-  std::optional<LibRecord::Head> head(uint64_t off) const {
-    uint64_t end = std::min(hdr.logEnd, file.mapped());  // the mapping is kept up to the log end; never read past it
-    if (off < hdr.logStart() || off >= end) return std::nullopt;
-    return LibRecord::parse(file.data() + off, end - off);
+  // Calls keepGoing(i, slot) for the slots from..to-1 in order (as slotAt sees
+  // them), reading the table in large pieces. False when it cannot be read.
+  template <class F>
+  bool forEachSlot(uint64_t from, uint64_t to, F&& keepGoing) const {
+    std::vector<unsigned char> buf;
+    for (uint64_t i = from; i < to;) {
+      uint64_t n = std::min(to - i, kReadWindow / kSlotSize);
+      buf.resize(n * kSlotSize);
+      if (!file.readAt(kTableOffset + i * kSlotSize, buf.data(), buf.size())) return false;
+      for (uint64_t k = 0; k < n; ++k, ++i) {
+        Slot s = i == hdr.intentSlot ? Slot{hdr.intentValue, hdr.intentHash} : slotIn(&buf[k * kSlotSize]);
+        if (!keepGoing(i, s)) return true;
+      }
+    }
+    return true;
   }
 
-  Probe probe(std::string_view name, uint32_t hash) const {
+  // One record read whole; false when it cannot be read or its head is broken.
+  bool readRecord(uint64_t off, Record& r) const {
+    if (off < hdr.logStart() || off >= hdr.logEnd || hdr.logEnd - off < LibRecord::kHeadSize) return false;
+    r.bytes.resize(LibRecord::kHeadSize);
+    if (!file.readAt(off, r.bytes.data(), LibRecord::kHeadSize)) return false;
+    uint64_t length = le::load32(r.bytes.data() + 4);
+    if (length < LibRecord::kHeadSize || length > hdr.logEnd - off) return false;
+    r.bytes.resize(length);
+    if (!file.readAt(off + LibRecord::kHeadSize, r.bytes.data() + LibRecord::kHeadSize, length - LibRecord::kHeadSize))
+      return false;
+    auto h = LibRecord::parse(r.bytes.data(), length);
+    if (!h) return false;
+    r.head = *h;
+    return true;
+  }
+
+  // Finds the name's slot; the record found is left in *found.
+  Probe probe(std::string_view name, uint32_t hash, Record* found = nullptr) const {
     Probe p;
     uint64_t mask = hdr.capacity - 1, i = hash & mask;
     std::optional<uint64_t> tomb;
+    Record rec;
     for (uint64_t n = 0; n < hdr.capacity; ++n, i = (i + 1) & mask) {
-      Slot s = slotAt(i);
+      auto slot = slotAt(i);
+      if (!slot) return p;
+      Slot s = *slot;
       if (s.value == kSlotEmpty) {
         p.ok = true;
         p.slot = tomb.value_or(i);
@@ -226,13 +306,13 @@ struct LibraryFile::Impl {
         continue;
       }
       if (s.hash != hash) continue;
-      auto h = head(s.value);
-      if (!h) return p;
-      if (LibName::same(h->name, name)) {
+      if (!readRecord(s.value, rec)) return p;
+      if (LibName::same(rec.head.name, name)) {
         p.ok = p.found = true;
         p.slot = i;
         p.offset = s.value;
-        p.length = h->length;
+        p.length = rec.head.length;
+        if (found) *found = std::move(rec);  // the views move with the buffer
         return p;
       }
     }
@@ -251,10 +331,7 @@ struct LibraryFile::Impl {
   template <class F>
   auto readOp(F&& f) -> decltype(f()) {
     error.clear();
-    if (mode == Mode::Write) {
-      if (!file.mapUpTo(hdr.logEnd)) return fail(sysError("cannot map " + path)), decltype(f())();
-      return f();
-    }
+    if (mode == Mode::Write) return f();
     for (int attempt = 0; attempt < kReadRetries; ++attempt) {
       if (!refresh()) return decltype(f())();
       auto r = f();
@@ -272,18 +349,19 @@ struct LibraryFile::Impl {
     error.clear();
     if (mode != Mode::Write) return fail("library opened for reading: " + path);
     if (broken) return fail("an earlier write failed; reopen the library: " + path);
-    if (!file.mapUpTo(hdr.logEnd)) return breakOff("cannot map");
     return true;
   }
 
-  // The commit point. The record and the previous slot write reach the disk
-  // before the header that relies on them; copy B before copy A, so one intact
-  // copy exists at every instant.
+  // The commit point is copy A. The record and the previous slot write reach
+  // the disk before the header that relies on them; copy A before copy B, so
+  // one intact copy exists at every instant, and a writer stopped between the
+  // two leaves copy A a commit ahead: the count at offset 16, which the
+  // explorer reads by itself, is at every instant the count in effect.
   bool commit(const LibHeader& next) {
     if (!flush()) return breakOff("cannot flush");
-    if (!writeHeaderCopy(kHeaderB, next) || !flush()) return breakOff("cannot write the header of");
-    hdr = next;  // copy B alone already carries the new state
     if (!writeHeaderCopy(kHeaderA, next) || !flush()) return breakOff("cannot write the header of");
+    hdr = next;  // copy A alone already carries the new state
+    if (!writeHeaderCopy(kHeaderB, next) || !flush()) return breakOff("cannot write the header of");
     return true;
   }
 
@@ -327,7 +405,9 @@ struct LibraryFile::Impl {
     next.deadBytes += p.length;
     // A slot followed by a free one ends no probe chain: it can become free
     // itself instead of a tombstone.
-    bool free = slotAt((p.slot + 1) & (hdr.capacity - 1)).value == kSlotEmpty;
+    auto after = slotAt((p.slot + 1) & (hdr.capacity - 1));
+    if (!after) return fail(readError());
+    bool free = after->value == kSlotEmpty;
     next.intentSlot = p.slot;
     next.intentValue = free ? kSlotEmpty : kSlotDeleted;
     next.intentHash = free ? 0 : hash;
@@ -352,7 +432,6 @@ struct LibraryFile::Impl {
   // beside the library, which is flushed and renamed over it. A crash leaves
   // either the old or the new file under the name.
   bool rebuild(const std::vector<Pending>* batch, uint64_t minCount) {
-    if (!file.mapUpTo(hdr.logEnd)) return breakOff("cannot map");
     std::unordered_set<std::string> replaced;
     if (batch) {
       for (const auto& b : *batch) {
@@ -360,16 +439,26 @@ struct LibraryFile::Impl {
         replaced.insert(LibName::folded(h->name));
       }
     }
-    LibraryBuilder builder(type, hdr.sequence + 1);
-    for (uint64_t i = 0; i < hdr.capacity; ++i) {
-      Slot s = slotAt(i);
-      if (s.value == kSlotEmpty || s.value == kSlotDeleted) continue;
-      auto h = head(s.value);
-      if (!h || !LibRecord::crcOk(file.data() + s.value, *h))
-        return fail("library is damaged (record at " + std::to_string(s.value) + "): " + path);
+    std::vector<uint64_t> offsets;
+    bool readable = forEachSlot(0, hdr.capacity, [&](uint64_t, Slot s) {
+      if (s.value != kSlotEmpty && s.value != kSlotDeleted) offsets.push_back(s.value);
+      return true;
+    });
+    if (!readable) return fail(readError());
+    std::sort(offsets.begin(), offsets.end());
+    // The kept records are copied out: the builder needs them until it has written them.
+    std::vector<Pending> kept;
+    kept.reserve(offsets.size());
+    LogReader log(file, hdr.logStart(), hdr.logEnd);
+    for (uint64_t off : offsets) {
+      auto h = log.at(off);
+      if (!h || !LibRecord::crcOk(log.bytes(), *h))
+        return fail("library is damaged (record at " + std::to_string(off) + "): " + path);
       if (batch && replaced.count(LibName::folded(h->name))) continue;
-      builder.add({reinterpret_cast<const char*>(file.data() + s.value), h->length}, LibName::hash(h->name));
+      kept.push_back({std::string(reinterpret_cast<const char*>(log.bytes()), h->length), LibName::hash(h->name)});
     }
+    LibraryBuilder builder(type, hdr.sequence + 1);
+    for (const auto& k : kept) builder.add(k.record, k.hash);
     if (batch)
       for (const auto& b : *batch) builder.add(b.record, b.hash);
 
@@ -378,10 +467,10 @@ struct LibraryFile::Impl {
     if (!replacement.begin(path, &why)) return fail(why);
     // The same open file as the replacement's, so the lock it takes stays
     // with the file after the rename.
-    MappedFile next(::fcntl(replacement.fd(), F_DUPFD_CLOEXEC, 0));
+    StoreFile next(::fcntl(replacement.fd(), F_DUPFD_CLOEXEC, 0));
     // Locked before it takes the name, so that writers who open it then wait.
     std::optional<LibHeader> h;
-    if (next.fd() < 0 || !next.lockExclusive(0) || !(h = builder.writeTo(next, minCount))) {
+    if (next.fd() < 0 || !next.tryLockExclusive() || !(h = builder.writeTo(next, minCount))) {
       return fail(sysError("cannot rewrite " + path));
     }
     if (!replacement.commit(&why, gSyncWrites)) {
@@ -395,7 +484,6 @@ struct LibraryFile::Impl {
       ino = st.st_ino;
     }
     if (!why.empty()) return breakOff("cannot flush the folder of");
-    if (!file.mapUpTo(hdr.logEnd)) return breakOff("cannot map");
     return true;
   }
 
@@ -409,33 +497,60 @@ struct LibraryFile::Impl {
     Copies c = readCopies();
     if (!c.a) report("header copy A is damaged (copy B is in effect; opening for write repairs it)");
     if (!c.b) report("header copy B is damaged");
-    // B runs at most one commit ahead of A (a commit interrupted between the copies).
-    if (c.a && c.b && !(*c.a == *c.b) && c.b->sequence != c.a->sequence + 1) report("header copies disagree");
+    // A writer stopped between the copies leaves copy A a commit ahead (copy
+    // B, from writers that wrote it first).
+    if (c.a && c.b && !(*c.a == *c.b) && c.a->sequence != c.b->sequence + 1 && c.b->sequence != c.a->sequence + 1)
+      report("header copies disagree");
+    unsigned char raw[4];
+    if (!file.readAt(16, raw, sizeof raw)) {
+      report(readError());
+    } else if (le::load32(raw) != hdr.count) {
+      report("the count at offset 16 is " + std::to_string(le::load32(raw)) + ", the library holds " +
+             std::to_string(hdr.count) + " objects (opening for write repairs it)");
+    }
 
     uint64_t mask = hdr.capacity - 1, live = 0, tombs = 0, liveBytes = 0;
     std::optional<uint64_t> anyFree;
-    for (uint64_t i = 0; i < hdr.capacity && !anyFree; ++i)
-      if (slotAt(i).value == kSlotEmpty) anyFree = i;
+    bool readable = forEachSlot(0, hdr.capacity, [&](uint64_t i, Slot s) {
+      if (s.value == kSlotEmpty) anyFree = i;
+      return !anyFree;
+    });
+    if (!readable) return readError();
     if (!anyFree) report("hash table has no free slot");
-    std::unordered_set<std::string> names;
     // Walk the table once starting after a free slot, tracking where the
     // current run of used slots began: a record is found by lookup only when
     // its home slot lies inside its run.
+    struct Used {
+      uint64_t offset;
+      uint64_t slot;
+      uint32_t hash;
+      bool reachable;
+    };
+    std::vector<Used> used;
     uint64_t start = anyFree.value_or(0), runStart = (start + 1) & mask;
-    for (uint64_t n = 1; n <= hdr.capacity && anyFree; ++n) {
-      uint64_t i = (start + n) & mask;
-      Slot s = slotAt(i);
+    auto walk = [&](uint64_t i, Slot s) {
       if (s.value == kSlotEmpty) {
         runStart = (i + 1) & mask;
-        continue;
+        return true;
       }
       if (s.value == kSlotDeleted) {
         ++tombs;
-        continue;
+        return true;
       }
       ++live;
-      auto h = head(s.value);
-      std::string where = "slot " + std::to_string(i);
+      used.push_back({s.value, i, s.hash, ((i - (s.hash & mask)) & mask) <= ((i - runStart) & mask)});
+      return true;
+    };
+    if (anyFree && (!forEachSlot(start + 1, hdr.capacity, walk) || !forEachSlot(0, start + 1, walk)))
+      return readError();
+
+    // The records, front to back.
+    std::sort(used.begin(), used.end(), [](const Used& a, const Used& b) { return a.offset < b.offset; });
+    std::unordered_set<std::string> names;
+    LogReader log(file, hdr.logStart(), hdr.logEnd);
+    for (const Used& u : used) {
+      auto h = log.at(u.offset);
+      std::string where = "slot " + std::to_string(u.slot);
       if (!h) {
         report(where + " points outside the record log or at a broken record head");
         continue;
@@ -443,9 +558,9 @@ struct LibraryFile::Impl {
       liveBytes += h->length;
       std::string obj = "object " + std::string(h->name);
       if (!kindFits(type, h->kind)) report(obj + " has a kind that does not belong in " + typeName(uint32_t(type)));
-      if (LibName::hash(h->name) != s.hash) report(where + " holds the wrong hash for " + obj);
-      if (((i - (s.hash & mask)) & mask) > ((i - runStart) & mask)) report(obj + " cannot be reached by lookup");
-      if (!LibRecord::crcOk(file.data() + s.value, *h))
+      if (LibName::hash(h->name) != u.hash) report(where + " holds the wrong hash for " + obj);
+      if (!u.reachable) report(obj + " cannot be reached by lookup");
+      if (!LibRecord::crcOk(log.bytes(), *h))
         report(obj + " fails its checksum");
       else if (!decodeObject(h->kind, h->name, h->description, h->body))
         report(obj + " cannot be decoded");
@@ -472,22 +587,30 @@ std::unique_ptr<LibraryFile::Impl> LibraryFile::Impl::open(const std::string& pa
   m->path = path;
   m->mode = mode;
   // A writer may find the name taken over by a rewritten file between its
-  // open and its lock; it then opens the new file.
-  for (int attempt = 0;; ++attempt) {
-    if (attempt == 100) return *error = "library keeps changing under the writer: " + path, nullptr;
-    int fd = ::open(path.c_str(), (mode == Mode::Write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  // open and its lock; it then opens the new file, within the same deadline.
+  const auto deadline = StoreFile::Clock::now() + kLockTimeout;
+  while (true) {
+    struct stat st, named;
+    bool notRegular = false;
+    int fd = StoreFile::openRegular(path, mode == Mode::Write ? O_RDWR : O_RDONLY, &notRegular, &st);
+    if (fd < 0 && notRegular) return *error = "not a library file: " + path, nullptr;
+    bool late = StoreFile::Clock::now() >= deadline;
     if (fd < 0 && errno == ENOENT && mode == Mode::Write && want) {
+      if (late) return *error = "library keeps changing under the writer: " + path, nullptr;
       if (!createEmpty(path, *want, error)) return nullptr;
       continue;
     }
     if (fd < 0) return *error = sysError("cannot open " + path), nullptr;
-    MappedFile f(fd);
-    struct stat st, named;
-    if (fstat(fd, &st) != 0) return *error = sysError("cannot read " + path), nullptr;
-    if (!S_ISREG(st.st_mode)) return *error = "not a library file: " + path, nullptr;
+    StoreFile f(fd);
     if (mode == Mode::Write) {
-      if (!f.lockExclusive(kLockTimeoutMs)) return *error = "library is locked by another writer: " + path, nullptr;
-      if (stat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev) continue;
+      StoreFile::Lock lock = f.lockExclusive(deadline);
+      if (lock == StoreFile::Lock::TimedOut) return *error = "library is locked by another writer: " + path, nullptr;
+      if (lock == StoreFile::Lock::Failed) return *error = sysError("cannot lock " + path), nullptr;
+      if (stat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev) {
+        if (StoreFile::Clock::now() >= deadline)
+          return *error = "library keeps changing under the writer: " + path, nullptr;
+        continue;
+      }
     }
     m->file = std::move(f);
     m->dev = st.st_dev;
@@ -540,13 +663,14 @@ bool LibraryFile::contains(std::string_view name) const {
 std::optional<LibObject> LibraryFile::load(std::string_view name) const {
   Impl& m = *impl_;
   return m.readOp([&]() -> std::optional<LibObject> {
-    Impl::Probe p = m.probe(name, LibName::hash(name));
+    Impl::Record r;
+    Impl::Probe p = m.probe(name, LibName::hash(name), &r);
     if (!p.ok) return m.fail("library is damaged (hash table): " + m.path), std::nullopt;
     if (!p.found) return m.fail("no object named " + std::string(name) + " in " + m.path), std::nullopt;
-    auto h = m.head(p.offset);
-    if (!h || !LibRecord::crcOk(m.file.data() + p.offset, *h))
+    const LibRecord::Head& h = r.head;
+    if (!LibRecord::crcOk(r.bytes.data(), h))
       return m.fail("object " + std::string(name) + " is damaged (checksum) in " + m.path), std::nullopt;
-    auto obj = decodeObject(h->kind, h->name, h->description, h->body);
+    auto obj = decodeObject(h.kind, h.name, h.description, h.body);
     if (!obj) m.fail("object " + std::string(name) + " cannot be decoded in " + m.path);
     return obj;
   });
@@ -610,20 +734,23 @@ std::optional<std::vector<LibEntryInfo>> LibraryFile::list() const {
     };
     std::vector<Live> live;
     live.reserve(m.hdr.count);  // count < capacity, and the table lies inside the file
-    for (uint64_t i = 0; i < m.hdr.capacity; ++i) {
-      Impl::Slot s = m.slotAt(i);
-      if (s.value == kSlotEmpty || s.value == kSlotDeleted) continue;
-      if (live.size() == m.hdr.count)
-        return m.fail("library holds more objects than its count: " + m.path), std::nullopt;
+    bool more = false;
+    bool readable = m.forEachSlot(0, m.hdr.capacity, [&](uint64_t, Impl::Slot s) {
+      if (s.value == kSlotEmpty || s.value == kSlotDeleted) return true;
+      if (live.size() == m.hdr.count) return !(more = true);
       live.push_back({s.value, s.hash});
-    }
+      return true;
+    });
+    if (!readable) return m.fail(m.readError()), std::nullopt;
+    if (more) return m.fail("library holds more objects than its count: " + m.path), std::nullopt;
     if (live.size() != m.hdr.count)
       return m.fail("library holds fewer objects than its count: " + m.path), std::nullopt;
 
-    // ... then their heads, each visited once while it is in the cache: hash
-    // order is random order in the file, so records are fetched a few ahead.
-    m.file.prefault(m.hdr.logEnd);
-    constexpr size_t kAhead = 16;
+    // ... then their heads, front to back in the file (a rewrite lays the
+    // records out in slot order; later saves append).
+    auto byOffset = [](const Live& a, const Live& b) { return a.offset < b.offset; };
+    if (!std::is_sorted(live.begin(), live.end(), byOffset)) std::sort(live.begin(), live.end(), byOffset);
+    LogReader log(m.file, m.hdr.logStart(), m.hdr.logEnd);
     // Sorting small keys (16 folded bytes, index) is much faster than sorting
     // the entries; full names are compared only when the keys tie.
     struct Key {
@@ -635,9 +762,7 @@ std::optional<std::vector<LibEntryInfo>> LibraryFile::list() const {
     std::vector<LibEntryInfo> entries;
     entries.reserve(live.size());
     for (size_t i = 0; i < live.size(); ++i) {
-      if (i + kAhead < live.size() && live[i + kAhead].offset + 256 <= m.file.mapped())
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(m.file.data() + live[i + kAhead].offset + 64 * line);
-      auto h = m.head(live[i].offset);
+      auto h = log.at(live[i].offset);
       if (!h || !kindFits(m.type, h->kind) || LibName::hash(h->name) != live[i].hash)
         return m.fail("library is damaged (record at " + std::to_string(live[i].offset) + "): " + m.path), std::nullopt;
       order.push_back({LibName::sortPrefix(h->name), LibName::sortPrefix(h->name, 8), uint32_t(i)});
