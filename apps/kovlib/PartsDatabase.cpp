@@ -2,8 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <memory>
+
+#include "kernel/store/ReplaceFile.h"
 
 namespace kovlib {
 
@@ -40,11 +41,24 @@ bool bindText(sqlite3_stmt* s, int index, const std::string& v) {
 }  // namespace
 
 bool PartsDatabase::create(const std::string& path, const std::vector<PartFieldsRow>& rows, std::string* error) {
-  std::remove(path.c_str());
+  // Built under a temporary name beside the old database, which stays until
+  // the new one is complete and takes its name.
+  kov::kernel::FileReplacement replacement;
+  std::string why;
+  if (!replacement.begin(path, &why)) {
+    if (error) *error = "cannot create " + path + ": " + why;
+    return false;
+  }
+  const std::string& temporary = replacement.temporary();
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // The temporary is an empty file, which SQLite takes as an empty database.
+  int rc = sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   std::unique_ptr<sqlite3, DbClose> db(raw);
   if (rc != SQLITE_OK) return fail(raw, "cannot create " + path, error);
+  // A failed build throws the temporary away, so the rollback journal stays in
+  // memory instead of in a file that could be left behind.
+  if (sqlite3_exec(db.get(), "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return fail(db.get(), path, error);
 
   if (sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(db.get(), path, error);
   auto rollback = [&](const std::string& what) {
@@ -75,6 +89,10 @@ bool PartsDatabase::create(const std::string& path, const std::vector<PartFields
   if (sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return rollback("cannot commit");
   if (sqlite3_close(db.release()) != SQLITE_OK) {
     if (error) *error = "cannot close " + path;
+    return false;
+  }
+  if (!replacement.commit(&why)) {
+    if (error) *error = "cannot replace " + path + ": " + why;
     return false;
   }
   return true;

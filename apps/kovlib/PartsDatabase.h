@@ -10,8 +10,10 @@ namespace kovlib {
 
 class PartsDatabase {
  public:
-  // Creates the database file (replacing one that exists) with the table and the
-  // rows, all in one transaction. False with a reason in *error on failure.
+  // Creates the database file with the table and the rows, all in one
+  // transaction, beside a database that exists, which it replaces only when
+  // complete (a failed build leaves it as it was). False with a reason in
+  // *error on failure.
   static bool create(const std::string& path, const std::vector<PartFieldsRow>& rows, std::string* error);
 };
 

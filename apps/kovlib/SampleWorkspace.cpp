@@ -1,8 +1,13 @@
 #include "SampleWorkspace.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "PartsDatabase.h"
@@ -11,6 +16,7 @@
 #include "SampleGeometry.h"
 #include "SampleSymbols.h"
 #include "SuiteProfile.h"
+#include "kernel/store/ReplaceFile.h"
 
 namespace kovlib {
 
@@ -29,6 +35,78 @@ bool hasExtension(const std::string& name, const char* ext) {
   const std::string e = ext;
   return name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
 }
+
+// The sample's files, each built by its own writer under a fresh name beside
+// its target and renamed over the target only when every file is complete: a
+// failed build leaves the old workspace (libraries, Parts.abd, design, profile)
+// as it was. What was not swapped in is removed.
+class StagedFiles {
+ public:
+  StagedFiles() = default;
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+  ~StagedFiles() {
+    for (const Staged& f : files_)
+      if (!f.swappedIn) ::unlink(f.temporary.c_str());
+  }
+
+  // A name beside `target` that no file holds, for the writer to create. Fails
+  // when the target exists and is no regular file (nothing could replace it).
+  std::optional<std::string> stage(const std::string& target, std::string* error) {
+    Staged f;
+    f.target = target;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode)) {
+        if (error) *error = "not a regular file: " + target;
+        return std::nullopt;
+      }
+      f.mode = st.st_mode & 07777;  // the new file keeps the old one's mode
+    }
+    const fs::path path(target);
+    const std::string prefix = (path.parent_path() / ("." + path.filename().string() + ".")).string();
+    // Another name only while one is taken; the writer reports any other trouble.
+    struct stat taken {};
+    int attempt = 0;
+    do {
+      f.temporary = prefix + std::to_string(::getpid()) + "-" + std::to_string(files_.size()) + "-" +
+                    std::to_string(attempt) + ".new";
+    } while (::lstat(f.temporary.c_str(), &taken) == 0 && ++attempt < 64);
+    files_.push_back(f);
+    return f.temporary;
+  }
+
+  // Renames every staged file over its target in staging order, then flushes
+  // the folders. Each writer has flushed its own file.
+  bool swapIn(std::string* error) {
+    for (Staged& f : files_) {
+      if (f.mode && ::chmod(f.temporary.c_str(), *f.mode) != 0) return fail("cannot set the mode of ", f, error);
+      if (::rename(f.temporary.c_str(), f.target.c_str()) != 0) return fail("cannot replace ", f, error);
+      f.swappedIn = true;
+    }
+    std::set<fs::path> flushed;
+    for (const Staged& f : files_) {
+      if (flushed.insert(fs::path(f.target).parent_path()).second && !kov::kernel::syncFolderOf(f.target))
+        return fail("cannot flush the folder of ", f, error);
+    }
+    return true;
+  }
+
+ private:
+  struct Staged {
+    std::string target;
+    std::string temporary;
+    std::optional<unsigned> mode;
+    bool swappedIn = false;
+  };
+
+  static bool fail(const char* what, const Staged& f, std::string* error) {
+    if (error) *error = what + f.target + ": " + std::strerror(errno);
+    return false;
+  }
+
+  std::vector<Staged> files_;
+};
 
 }  // namespace
 
@@ -183,26 +261,32 @@ bool SampleWorkspace::write(const std::string& dir, std::string* error) const {
     if (ec) return fail("cannot create folder " + d.string() + ": " + ec.message());
   }
 
+  StagedFiles staged;
+  std::string why;
   for (const SampleLibrary& lib : libraries_) {
-    const std::string path = (libDir / lib.fileName).string();
+    const std::string target = (libDir / lib.fileName).string();
     // A fresh file each time, so that the bytes depend on the content alone.
-    fs::remove(path, ec);
-    std::string why;
-    auto file = kov::kernel::LibraryFile::open(path, lib.type, kov::kernel::LibraryFile::Mode::Write, &why);
-    if (!file) return fail("cannot create library " + path + ": " + why);
-    if (!file->saveMany(lib.objects)) return fail("cannot fill library " + path + ": " + file->lastError());
+    const std::optional<std::string> path = staged.stage(target, &why);
+    if (!path) return fail("cannot create library " + target + ": " + why);
+    auto file = kov::kernel::LibraryFile::open(*path, lib.type, kov::kernel::LibraryFile::Mode::Write, &why);
+    if (!file) return fail("cannot create library " + target + ": " + why);
+    if (!file->saveMany(lib.objects)) return fail("cannot fill library " + target + ": " + file->lastError());
   }
 
-  std::string why;
-  if (!PartsDatabase::create((libDir / kPartsDatabase).string(), partFieldsRows(), &why)) return fail(why);
-  if (!kov::kernel::saveDesign((fs::path(rootText) / kDesignFile).string(), design_, &why))
-    return fail("cannot write the design: " + why);
+  const std::string databaseTarget = (libDir / kPartsDatabase).string();
+  const std::optional<std::string> database = staged.stage(databaseTarget, &why);
+  if (!database) return fail("cannot create " + databaseTarget + ": " + why);
+  if (!PartsDatabase::create(*database, partFieldsRows(), &why)) return fail(why);
 
-  const std::string profilePath = (fs::path(rootText) / kProfileFile).string();
-  std::ofstream out(profilePath, std::ios::binary | std::ios::trunc);
-  out << suiteProfile(rootText);
-  out.close();
-  if (!out) return fail("cannot write " + profilePath);
+  const std::optional<std::string> design = staged.stage((fs::path(rootText) / kDesignFile).string(), &why);
+  if (!design || !kov::kernel::saveDesign(*design, design_, &why)) return fail("cannot write the design: " + why);
+
+  const std::string profileTarget = (fs::path(rootText) / kProfileFile).string();
+  const std::optional<std::string> profile = staged.stage(profileTarget, &why);
+  if (!profile || !kov::kernel::replaceFile(*profile, suiteProfile(rootText), &why))
+    return fail("cannot write " + profileTarget + ": " + why);
+
+  if (!staged.swapIn(&why)) return fail(why);
   return true;
 }
 

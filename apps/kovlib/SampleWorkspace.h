@@ -44,7 +44,9 @@ class SampleWorkspace {
   std::string suiteProfile(const std::string& workspaceDir) const;
 
   // Writes the workspace into `dir`, replacing the files it writes and leaving
-  // any other file alone. False with a reason in *error.
+  // any other file alone. Every file is built beside its old one and the old
+  // ones are replaced only when all are complete, so a failure leaves them as
+  // they were. False with a reason in *error.
   bool write(const std::string& dir, std::string* error) const;
 
  private:

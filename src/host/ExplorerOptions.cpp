@@ -87,7 +87,10 @@ void saveTable(support::ProfileAccess& profile, const support::PrivateProfile::S
     // Write failures are the profile access object's to report.
     if (before.find(section, key) != text) profile.write(section, key, text);
   };
-  write("Number", " " + std::to_string(table.size()));
+  // The count after one blank, unquoted ("Number= 12"), as the suite's other
+  // modules write and read it; it reads back as the bare count.
+  const std::string number = std::to_string(table.size());
+  if (before.find(section, "Number") != number) profile.writeVerbatim(section, "Number", " " + number);
   for (std::size_t i = 0; i < table.size(); ++i) {
     write(std::to_string(i + 1), table[i].caption + "," + std::to_string(table[i].value));
   }

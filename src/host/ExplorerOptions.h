@@ -81,7 +81,7 @@ struct ExplorerOptions {
 
 // Fills the five tables from the profile; missing keys give the defaults.
 void LoadExplorerOptions(const support::ProfileAccess& profile, ExplorerOptions& options);
-// Writes the five tables: "Number" as " n", keys "1" to n as caption,value.
+// Writes the five tables: "Number= n" (one blank, unquoted), keys "1" to n as caption,value.
 // Keys beyond n are left in the profile.
 void SaveExplorerOptions(support::ProfileAccess& profile, const ExplorerOptions& options);
 

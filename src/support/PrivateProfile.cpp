@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -70,21 +70,18 @@ std::string_view withoutBom(std::string_view content) {
   return content;
 }
 
-// Splits text into lines; the line end ("\r\n", "\n", or "\r" at the very end)
-// is kept apart so that joining text and ends gives the input back.
+// Splits text into lines; a line ends at "\r\n", "\n" or a lone "\r" (files
+// from old editors), and the end is kept apart so that joining text and ends
+// gives the input back. Reader and writer share it, so both see the same keys.
 class LineCursor {
  public:
   explicit LineCursor(std::string_view text) : rest_(text) {}
 
   bool next(std::string_view& line, std::string_view& eol) {
     if (rest_.empty()) return false;
-    std::size_t nl = rest_.find('\n');
-    std::size_t length = nl == std::string_view::npos ? rest_.size() : nl;
-    std::size_t eolLength = nl == std::string_view::npos ? 0 : 1;
-    if (length > 0 && rest_[length - 1] == '\r') {
-      --length;
-      ++eolLength;
-    }
+    std::size_t length = std::min(rest_.find_first_of("\r\n"), rest_.size());
+    std::size_t eolLength = 0;
+    if (length < rest_.size()) eolLength = rest_.compare(length, 2, "\r\n") == 0 ? 2 : 1;
     line = rest_.substr(0, length);
     eol = rest_.substr(length, eolLength);
     rest_.remove_prefix(length + eolLength);
@@ -205,6 +202,74 @@ std::string storedValue(std::string_view value) {
 // or the new file, never a part.
 bool replaceFileAtomically(const fs::path& target, std::string_view content) {
   return kernel::replaceFile(target.string(), content);
+}
+
+// Sets, or with std::nullopt removes, key. Normally the value is stored so that
+// reading gives it back (quoted where needed) after the blanks the line has
+// behind "="; verbatim, the text stands right after "=" as given.
+bool writeKey(const fs::path& path, std::string_view section, std::string_view key,
+              std::optional<std::string_view> value, bool verbatim) {
+  if (!validSectionName(section) || !validKeyName(key)) return false;
+  if (value && hasLineBreak(*value)) return false;
+
+  std::string content;
+  if (path.empty() || readWholeFile(path, content) == FileState::Failed) return false;
+  Document doc;
+  doc.parse(content);
+  const std::string newline = doc.newlineStyle();
+  auto [header, end] = doc.sectionRange(section);
+  bool sectionFound = header != std::string::npos;
+
+  if (!value) {
+    if (!sectionFound) return true;
+    bool removed = false;
+    for (std::size_t i = end; i-- > header + 1;) {
+      LineInfo info = classify(doc.lines[i].text);
+      if (info.kind == LineKind::Key && PrivateProfile::equalNoCase(info.name, key)) {
+        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(i));
+        removed = true;
+      }
+    }
+    return removed ? replaceFileAtomically(path, doc.join()) : true;
+  }
+
+  const std::string stored = verbatim ? std::string(*value) : storedValue(*value);
+  if (sectionFound) {
+    for (std::size_t i = header + 1; i < end; ++i) {
+      std::string& text = doc.lines[i].text;
+      LineInfo info = classify(text);
+      if (info.kind != LineKind::Key || !PrivateProfile::equalNoCase(info.name, key)) continue;
+      // Keep the key's spelling and the blanks around "=" as the file had them;
+      // verbatim text brings its own blanks behind "=".
+      std::size_t start = text.find('=') + 1;
+      if (verbatim) {
+        if (std::string_view(text).substr(start) == stored) return true;  // already holds it
+      } else {
+        if (PrivateProfile::unquoteValue(info.rawValue) == *value) return true;
+        while (start < text.size() && isBlank(text[start])) ++start;
+      }
+      text = text.substr(0, start) + stored;
+      return replaceFileAtomically(path, doc.join());
+    }
+    // After the section's last line that is not blank or a comment.
+    std::size_t at = end;
+    while (at > header + 1) {
+      LineKind kind = classify(doc.lines[at - 1].text).kind;
+      if (kind != LineKind::Blank && kind != LineKind::Comment) break;
+      --at;
+    }
+    if (doc.lines[at - 1].eol.empty()) doc.lines[at - 1].eol = newline;
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), {std::string(key) + "=" + stored, newline});
+    return replaceFileAtomically(path, doc.join());
+  }
+
+  if (!doc.lines.empty()) {
+    if (doc.lines.back().eol.empty()) doc.lines.back().eol = newline;
+    if (classify(doc.lines.back().text).kind != LineKind::Blank) doc.lines.push_back({"", newline});
+  }
+  doc.lines.push_back({"[" + std::string(section) + "]", newline});
+  doc.lines.push_back({std::string(key) + "=" + stored, newline});
+  return replaceFileAtomically(path, doc.join());
 }
 
 }  // namespace
@@ -337,62 +402,11 @@ std::vector<std::string> PrivateProfile::keys(std::string_view section) const { 
 std::vector<std::string> PrivateProfile::sections() const { return snapshot().sections(); }
 
 bool PrivateProfile::write(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
-  if (!validSectionName(section) || !validKeyName(key)) return false;
-  if (value && hasLineBreak(*value)) return false;
+  return writeKey(path_, section, key, value, false);
+}
 
-  std::string content;
-  if (path_.empty() || readWholeFile(path_, content) == FileState::Failed) return false;
-  Document doc;
-  doc.parse(content);
-  const std::string newline = doc.newlineStyle();
-  auto [header, end] = doc.sectionRange(section);
-  bool sectionFound = header != std::string::npos;
-
-  if (!value) {
-    if (!sectionFound) return true;
-    bool removed = false;
-    for (std::size_t i = end; i-- > header + 1;) {
-      LineInfo info = classify(doc.lines[i].text);
-      if (info.kind == LineKind::Key && equalNoCase(info.name, key)) {
-        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(i));
-        removed = true;
-      }
-    }
-    return removed ? replaceFileAtomically(path_, doc.join()) : true;
-  }
-
-  const std::string stored = storedValue(*value);
-  if (sectionFound) {
-    for (std::size_t i = header + 1; i < end; ++i) {
-      std::string& text = doc.lines[i].text;
-      LineInfo info = classify(text);
-      if (info.kind != LineKind::Key || !equalNoCase(info.name, key)) continue;
-      if (unquoteValue(info.rawValue) == *value) return true;  // already holds it
-      // Keep the key's spelling and the blanks around "=" as the file had them.
-      std::size_t start = text.find('=') + 1;
-      while (start < text.size() && isBlank(text[start])) ++start;
-      text = text.substr(0, start) + stored;
-      return replaceFileAtomically(path_, doc.join());
-    }
-    // After the section's last line that is not blank or a comment.
-    std::size_t at = end;
-    while (at > header + 1) {
-      LineKind kind = classify(doc.lines[at - 1].text).kind;
-      if (kind != LineKind::Blank && kind != LineKind::Comment) break;
-      --at;
-    }
-    if (doc.lines[at - 1].eol.empty()) doc.lines[at - 1].eol = newline;
-    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), {std::string(key) + "=" + stored, newline});
-    return replaceFileAtomically(path_, doc.join());
-  }
-
-  if (!doc.lines.empty()) {
-    if (doc.lines.back().eol.empty()) doc.lines.back().eol = newline;
-    if (classify(doc.lines.back().text).kind != LineKind::Blank) doc.lines.push_back({"", newline});
-  }
-  doc.lines.push_back({"[" + std::string(section) + "]", newline});
-  doc.lines.push_back({std::string(key) + "=" + stored, newline});
-  return replaceFileAtomically(path_, doc.join());
+bool PrivateProfile::writeVerbatim(std::string_view section, std::string_view key, std::string_view text) {
+  return writeKey(path_, section, key, text, true);
 }
 
 bool PrivateProfile::removeSection(std::string_view section) {

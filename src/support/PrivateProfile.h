@@ -70,6 +70,11 @@ class PrivateProfile {
   // that it reads back unchanged. Returns false when the file cannot be read or
   // written, or when section, key or value cannot be stored on one line.
   bool write(std::string_view section, std::string_view key, std::optional<std::string_view> value);
+  // Sets key as write() does, but puts text right after "=" as given, unquoted,
+  // replacing the blanks the line had there: for values the suite's modules
+  // write in a form of their own ("Number= 12"). Reading gives the text trimmed
+  // and unquoted. False as for write().
+  bool writeVerbatim(std::string_view section, std::string_view key, std::string_view text);
   bool removeKey(std::string_view section, std::string_view key) { return write(section, key, std::nullopt); }
   // Removes every section of that name with all its lines.
   bool removeSection(std::string_view section);

@@ -24,6 +24,10 @@ bool ProfileAccess::write(std::string_view section, std::string_view key, std::o
   return profile_.write(section, key, value);
 }
 
+bool ProfileAccess::writeVerbatim(std::string_view section, std::string_view key, std::string_view text) {
+  return profile_.writeVerbatim(section, key, text);
+}
+
 std::string ProfileAccess::message(std::string_view defaultText, std::string_view id) const {
   return messages_.lookup(defaultText, id);
 }

@@ -36,6 +36,10 @@ class ProfileAccess {
   // 4. Writes key; std::nullopt removes it. False when the file cannot be written.
   bool write(std::string_view section, std::string_view key, std::optional<std::string_view> value);
 
+  // Writes key with text right after "=" as given, unquoted (see
+  // PrivateProfile::writeVerbatim). False when the file cannot be written.
+  bool writeVerbatim(std::string_view section, std::string_view key, std::string_view text);
+
   // 5. Localised message: the translation of id, else defaultText.
   std::string message(std::string_view defaultText, std::string_view id) const;
   Messages& messages() { return messages_; }

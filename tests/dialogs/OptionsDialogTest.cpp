@@ -148,8 +148,8 @@ TEST_F(OptionsDialog, DamagedNumbersGiveTheEntriesThereAreFilledAtOnce) {
   // Accept keeps the table as loaded: nothing changed.
   EXPECT_TRUE(form->Accept());
   EXPECT_FALSE(form->OptionsChanged);
-  EXPECT_EQ(key("Explorer General Options", "Number"), " 3");
-  EXPECT_EQ(key("Explorer Part Options", "Number"), " 300");
+  EXPECT_EQ(key("Explorer General Options", "Number"), "3");
+  EXPECT_EQ(key("Explorer Part Options", "Number"), "300");
 }
 
 TEST_F(OptionsDialog, OtherModesHideTheGeneralTabAndTakeNoCopies) {

@@ -2,8 +2,6 @@
 // load and save, and the accessors the listing uses.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -125,25 +123,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 using OptionsSave = OptionsFixture;
 
+// "Number" is written as the suite's other modules write it: the count after
+// one blank, not quoted ("Number= 12"); it reads back as the count.
 TEST_F(OptionsSave, NumberIsWrittenWithALeadingBlankAndEntriesWithout) {
   host::ExplorerOptions options = SampleOptions({12, 5, 0, 3}, 1, 25);
   options.columns[0][2] = {"Symbol", -1};
   host::SaveExplorerOptions(ctx->services.profile, options);
 
-  EXPECT_EQ(key("Explorer Part Options", "Number"), " 12");
+  const std::string text = fileText();
+  const std::vector<std::pair<const char*, std::string>> counts{{"Explorer Part Options", "12"},
+                                                                {"Explorer Symbol Options", "5"},
+                                                                {"Explorer Package Options", "0"},
+                                                                {"Explorer Padstack Options", "3"},
+                                                                {"Explorer General Options", "2"}};
+  for (const auto& [section, count] : counts) {
+    EXPECT_NE(text.find("[" + std::string(section) + "]\nNumber= " + count + "\n"), std::string::npos)
+        << section << " in\n"
+        << text;
+    EXPECT_EQ(key(section, "Number"), count) << section;
+  }
+  EXPECT_EQ(text.find('"'), std::string::npos) << text;
   EXPECT_EQ(key("Explorer Part Options", "1"), "C01,1");
   EXPECT_EQ(key("Explorer Part Options", "2"), "C02,0");
   EXPECT_EQ(key("Explorer Part Options", "3"), "Symbol,-1");
   EXPECT_EQ(key("Explorer Part Options", "12"), "C012,0");
   EXPECT_EQ(key("Explorer Part Options", "13"), "<missing>");
-  EXPECT_EQ(key("Explorer Symbol Options", "Number"), " 5");
-  EXPECT_EQ(key("Explorer Package Options", "Number"), " 0");
   EXPECT_EQ(key("Explorer Package Options", "1"), "<missing>");
-  EXPECT_EQ(key("Explorer Padstack Options", "Number"), " 3");
-  EXPECT_EQ(key("Explorer General Options", "Number"), " 2");
   EXPECT_EQ(key("Explorer General Options", "1"), "Display Mode,1");
   EXPECT_EQ(key("Explorer General Options", "2"), "Items in Page,25");
   EXPECT_EQ(key("Browser Part Options", "Number"), "<missing>");
+  host::ExplorerOptions loaded;
+  host::LoadExplorerOptions(ctx->services.profile, loaded);
+  EXPECT_EQ(loaded, options);
+}
+
+// A "Number" that the quoting writer left (Number=" 2") is brought to the
+// suite's form when the table is saved again; the table reads the same.
+TEST_F(OptionsSave, QuotedNumberIsRewrittenInTheSuitesForm) {
+  writeProfile("[Explorer Part Options]\nNumber=\" 2\"\n1=Library,1\n2=Full Name,0\n");
+  host::ExplorerOptions before;
+  host::LoadExplorerOptions(ctx->services.profile, before);
+  host::SaveExplorerOptions(ctx->services.profile, before);
+  EXPECT_NE(fileText().find("[Explorer Part Options]\nNumber= 2\n1=Library,1\n2=Full Name,0\n"), std::string::npos)
+      << fileText();
+  host::ExplorerOptions after;
+  host::LoadExplorerOptions(ctx->services.profile, after);
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(OptionsSave, RoundTripThroughTheProfileFile) {
@@ -165,19 +190,18 @@ TEST_F(OptionsSave, RoundTripThroughTheProfileFile) {
 // Each write rewrites the file: keys that already read as their text are
 // left as they are, so that saving costs what changed.
 TEST_F(OptionsSave, KeysThatAlreadyReadAsTheirTextAreLeftAlone) {
-  writeProfile("[Explorer Part Options]\nNumber=\" 2\"\n1 = Library,1\n2 = Full Name,0\n");
+  writeProfile("[Explorer Part Options]\nNumber =2\n1 = Library,1\n2 = Full Name,0\n");
   host::ExplorerOptions options;
   host::LoadExplorerOptions(ctx->services.profile, options);
   options.columns[0][1].value = -1;
   host::SaveExplorerOptions(ctx->services.profile, options);
 
-  std::ifstream in(iniPath);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("Number=\" 2\"\n1 = Library,1\n"), std::string::npos) << text;
+  const std::string text = fileText();
+  EXPECT_NE(text.find("Number =2\n1 = Library,1\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("2 = Full Name,0"), std::string::npos) << text;
   EXPECT_EQ(key("Explorer Part Options", "2"), "Full Name,-1");
   // The tables the profile lacked are written.
-  EXPECT_EQ(key("Explorer Symbol Options", "Number"), " 1");
+  EXPECT_NE(text.find("[Explorer Symbol Options]\nNumber= 1\n"), std::string::npos) << text;
   EXPECT_EQ(key("Explorer General Options", "2"), "Items in Page,50");
   host::ExplorerOptions loaded;
   host::LoadExplorerOptions(ctx->services.profile, loaded);
@@ -188,7 +212,7 @@ TEST_F(OptionsSave, AShorterTableLeavesTheOldKeysWhichTheNextLoadIgnores) {
   host::SaveExplorerOptions(ctx->services.profile, SampleOptions({12, 1, 1, 1}, 0, 50));
   const host::ExplorerOptions shorter = SampleOptions({10, 1, 1, 1}, 0, 50);
   SaveExplorerOptions(ctx->services.profile, shorter);
-  EXPECT_EQ(key("Explorer Part Options", "Number"), " 10");
+  EXPECT_EQ(key("Explorer Part Options", "Number"), "10");
   EXPECT_EQ(key("Explorer Part Options", "11"), "C011,1");
   EXPECT_EQ(key("Explorer Part Options", "12"), "C012,0");
   host::ExplorerOptions loaded;

@@ -25,6 +25,7 @@ class OptionsFixture : public ::testing::Test {
   }
 
   void writeProfile(const std::string& text) { test::TempFolder::writeFile(iniPath, text); }
+  std::string fileText() const { return test::TempFolder::readFile(iniPath); }
   std::string key(std::string_view section, std::string_view name) const {
     return ctx->services.profile.read(section, name, "<missing>");
   }

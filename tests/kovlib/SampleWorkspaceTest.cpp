@@ -293,5 +293,42 @@ TEST_F(KovlibTest, SampleWithoutBulkElementsWritesAnEmptyBulkLibrary) {
   EXPECT_EQ(run({"sample", (tmp_ / "neg").string(), "--elements", "-1"}).exitCode, 2);
 }
 
+// Every file under the workspace with its bytes, temporaries included.
+std::map<std::string, std::string> everyFile(const fs::path& ws) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(ws))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), ws).string()] = readBytes(entry.path());
+  return files;
+}
+
+// --force used to delete the old files (Parts.abd first of all) before the new
+// ones were built, so a build that failed lost them.
+TEST_F(KovlibTest, ForcedSampleThatFailsLeavesTheOldWorkspace) {
+  const fs::path ws = sample("ws", {"--elements", "5"});
+  // A folder holds the design file's name, so the build fails after the
+  // libraries and the database.
+  fs::remove(ws / "design.json");
+  fs::create_directories(ws / "design.json" / "kept");
+  const auto before = everyFile(ws);
+  const std::vector<std::string> args{"sample", ws.string(), "--elements", "40", "--force"};
+
+  RunResult failed = run(args);
+  EXPECT_NE(failed.exitCode, 0);
+  EXPECT_NE(failed.err.find("design.json"), std::string::npos) << failed.err;
+  EXPECT_EQ(everyFile(ws), before);
+
+  // With the name free the same request replaces the files and leaves nothing beside them.
+  fs::remove_all(ws / "design.json");
+  RunResult replaced = run(args);
+  ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+  const auto after = everyFile(ws);
+  std::set<std::string> names, expectedNames{"design.json"};
+  for (const auto& [rel, bytes] : after) names.insert(rel);
+  for (const auto& [rel, bytes] : before) expectedNames.insert(rel);
+  EXPECT_EQ(names, expectedNames);
+  EXPECT_NE(after.at("LIB/Parts.abd"), before.at("LIB/Parts.abd"));
+  EXPECT_NE(after.at("LIB/BULK.PART"), before.at("LIB/BULK.PART"));
+}
+
 }  // namespace
 }  // namespace kovlib_test

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -81,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"KeyBeforeAnySectionIgnored", "k=v\n[S]\n", "S", "k", std::nullopt},
                     ReadCase{"CommentIsNoKey", "[S]\n;k=v\n# k=w\n", "S", "k", std::nullopt},
                     ReadCase{"CrLfLineEnds", "[S]\r\nk=v\r\n", "S", "k", "v"},
+                    ReadCase{"LoneCrLineEnds", "[S]\rj=1\rk=v\r", "S", "k", "v"},
+                    ReadCase{"LoneCrBeforeCrLf", "[S]\r\nk=v\r\r\nj=1\n", "S", "k", "v"},
                     ReadCase{"Utf8BomBeforeFirstSection", std::string(kBom) + "[S]\nk=v\n", "S", "k", "v"},
                     ReadCase{"LastLineWithoutLineEnd", "[S]\nk=v", "S", "k", "v"},
                     ReadCase{"Utf8Value", "[S]\nk=Bibliothek \xC3\x84 \xE6\x97\xA5\n", "S", "k",
@@ -327,6 +330,136 @@ TEST_F(PrivateProfileTest, ShorterListLeavesNoSurplusKeys) {
   ASSERT_TRUE(profile.write("DEVLIBS", "1", "c"));
   ASSERT_TRUE(profile.write("DEVLIBS", "2", "a"));
   EXPECT_EQ(TempFolder::readFile(iniPath()), "[DEVLIBS]\n1=c\n2=a\n[SCHLIBS]\n1=s\n");
+}
+
+// ---- verbatim values --------------------------------------------------------
+
+struct VerbatimCase {
+  const char* name;
+  std::optional<std::string> before;  // std::nullopt: no file yet
+  std::string after;                  // after writing "Number" of [S] as " 12"
+  friend void PrintTo(const VerbatimCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrivateProfileVerbatimTest : public PrivateProfileTest, public testing::WithParamInterface<VerbatimCase> {};
+
+// The option tables' count is written "Number= 12" as the suite's modules do:
+// not quoted, whatever blanks the line had behind "=".
+TEST_P(PrivateProfileVerbatimTest, TextStandsRightAfterTheEqualsSign) {
+  const VerbatimCase& c = GetParam();
+  if (c.before) TempFolder::writeFile(iniPath(), *c.before);
+  PrivateProfile profile(iniPath());
+  ASSERT_TRUE(profile.writeVerbatim("s", "NUMBER", " 12"));
+  EXPECT_EQ(TempFolder::readFile(iniPath()), c.after);
+  EXPECT_EQ(profile.find("S", "Number"), "12");
+  // A value that would end the line is refused without a change.
+  EXPECT_FALSE(profile.writeVerbatim("S", "Number", " 1\r2"));
+  EXPECT_EQ(TempFolder::readFile(iniPath()), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrivateProfileVerbatimTest,
+    testing::Values(VerbatimCase{"NewFile", std::nullopt, "[s]\nNUMBER= 12\n"},
+                    VerbatimCase{"NewKeyAtSectionEnd", "[S]\n1=a\n\n[T]\n", "[S]\n1=a\nNUMBER= 12\n\n[T]\n"},
+                    VerbatimCase{"QuotedFormReplaced", "[S]\nNumber=\" 12\"\n1=a\n", "[S]\nNumber= 12\n1=a\n"},
+                    VerbatimCase{"BlanksBehindEqualsReplaced", "[S]\nNumber =   5  \n", "[S]\nNumber = 12\n"},
+                    VerbatimCase{"SameTextLeavesLineAlone", "[S]\nNumber= 12\n", "[S]\nNumber= 12\n"},
+                    VerbatimCase{"LineEndKept", "[S]\r\nNumber=5\r\n1=a\r", "[S]\r\nNumber= 12\r\n1=a\r"}),
+    [](const testing::TestParamInfo<VerbatimCase>& info) { return std::string(info.param.name); });
+
+// ---- line ends -------------------------------------------------------------
+
+// Every key the profile holds, as "section/key" -> value, through the snapshot.
+std::map<std::string, std::string> allKeys(const PrivateProfile& profile) {
+  std::map<std::string, std::string> keys;
+  const PrivateProfile::Snapshot snap = profile.snapshot();
+  for (const std::string& section : snap.sections()) {
+    for (const std::string& key : snap.keys(section)) keys[section + "/" + key] = snap.read(section, key, "");
+  }
+  return keys;
+}
+
+// Files from old editors end their lines with a lone CR. A write that did not
+// take it for a line end reported success but could not be read back, or
+// changed another key.
+TEST_F(PrivateProfileTest, LoneCrEndsALineForReaderAndWriter) {
+  PrivateProfile onlySection = profileWith("[Tavro2K]\r");
+  ASSERT_TRUE(onlySection.write("Tavro2K", "LibDir", "/lib"));
+  EXPECT_EQ(onlySection.find("Tavro2K", "LibDir"), "/lib");
+  EXPECT_EQ(TempFolder::readFile(iniPath()), "[Tavro2K]\rLibDir=/lib\r");
+
+  PrivateProfile lastLineCr = profileWith("[A]\r\nk=1\r");
+  ASSERT_TRUE(lastLineCr.write("B", "z", "2"));
+  EXPECT_EQ(allKeys(lastLineCr), (std::map<std::string, std::string>{{"A/k", "1"}, {"B/z", "2"}}));
+}
+
+struct LineEndMix {
+  const char* name;
+  std::vector<std::string> ends;  // line ends in turn, the last line's aside
+};
+
+struct KeyChange {
+  const char* name;
+  const char* section;
+  const char* key;
+  std::optional<std::string> value;  // std::nullopt: remove
+};
+
+// A write in a file of any mix of line ends reads back, leaves every other key
+// as it was and keeps the other lines byte for byte, in order.
+TEST_F(PrivateProfileTest, WritesInAnyMixOfLineEndsKeepTheOtherKeysAndLines) {
+  const std::vector<std::string> lines{"; suite profile", "[A]", "a=1", "k=2", "", "[B]", "b=3"};
+  const std::map<std::string, std::string> keysBefore{{"A/a", "1"}, {"A/k", "2"}, {"B/b", "3"}};
+  const std::vector<LineEndMix> mixes{
+      {"LF", {"\n"}}, {"CRLF", {"\r\n"}}, {"CR", {"\r"}}, {"CRThenLF", {"\r", "\n"}}, {"CRLFThenCR", {"\r\n", "\r"}}};
+  const std::vector<std::pair<const char*, std::string>> lastEnds{
+      {"LF", "\n"}, {"CRLF", "\r\n"}, {"CR", "\r"}, {"None", ""}};
+  const std::vector<KeyChange> changes{{"Replace", "A", "k", "9"},
+                                       {"NewKeyInFirstSection", "A", "n", "7"},
+                                       {"NewKeyInLastSection", "B", "n", "7"},
+                                       {"NewSection", "C", "c", "5"},
+                                       {"Remove", "A", "a", std::nullopt}};
+  for (const LineEndMix& mix : mixes) {
+    for (const auto& [lastName, lastEnd] : lastEnds) {
+      std::vector<std::string> ends;
+      std::string content;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        ends.push_back(i + 1 == lines.size() ? lastEnd : mix.ends[i % mix.ends.size()]);
+        content += lines[i] + ends.back();
+      }
+      for (const KeyChange& change : changes) {
+        SCOPED_TRACE(std::string(mix.name) + " lines, last " + lastName + ", " + change.name);
+        PrivateProfile profile = profileWith(content);
+        ASSERT_EQ(allKeys(profile), keysBefore);
+        std::optional<std::string_view> value;
+        if (change.value) value = *change.value;
+        ASSERT_TRUE(profile.write(change.section, change.key, value));
+
+        std::map<std::string, std::string> expected = keysBefore;
+        const std::string name = std::string(change.section) + "/" + change.key;
+        if (change.value) {
+          expected[name] = *change.value;
+        } else {
+          expected.erase(name);
+        }
+        EXPECT_EQ(allKeys(profile), expected);
+        EXPECT_EQ(profile.find(change.section, change.key), change.value);
+
+        // The lines the write did not touch, with their ends, in their order.
+        const std::string after = TempFolder::readFile(iniPath());
+        const std::string changed = std::string(change.key) + "=";
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+          if (lines[i].empty() || lines[i].rfind(changed, 0) == 0) continue;
+          const std::string kept = lines[i] + ends[i];
+          const std::size_t found = after.find(kept, at);
+          ASSERT_NE(found, std::string::npos)
+              << testing::PrintToString(kept) << " in " << testing::PrintToString(after);
+          at = found + kept.size();
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
