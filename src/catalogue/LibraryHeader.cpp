@@ -17,7 +17,9 @@ int32_t littleEndian32(const unsigned char* p) {
 
 class FileHandle {
  public:
-  explicit FileHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  // Without blocking: a FIFO named like a library must not hang the listing.
+  explicit FileHandle(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {}
   ~FileHandle() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -43,7 +45,7 @@ bool canOpenForReading(const std::string& path) {
 
 std::optional<LibraryHeader> readLibraryHeader(const std::string& path) {
   FileHandle file(path);
-  if (file.fd() < 0) return std::nullopt;
+  if (file.fd() < 0 || !isRegularFile(file.fd())) return std::nullopt;
   std::array<unsigned char, 8> bytes{};
   std::size_t got = 0;
   while (got < bytes.size()) {

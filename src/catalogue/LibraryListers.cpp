@@ -13,6 +13,7 @@
 #include "host/ExplorerOptions.h"
 #include "host/ExplorerSettings.h"
 #include "host/HostLink.h"
+#include "host/LibraryPaths.h"
 #include "host/MessageBox.h"
 #include "host/Presentation.h"
 #include "kernel/Kernel.h"
@@ -77,8 +78,8 @@ LibraryListers::LibraryListers(host::Services& services, const host::ExplorerSet
       controls_(controls),
       state_(state) {}
 
-std::string LibraryListers::LibraryPath(const std::string& fileName) const {
-  return support::ProfileAccess::dirWithSeparator(settings_.dirs.LibDir) + fileName;
+std::optional<std::string> LibraryListers::LibraryPath(const std::string& fileName) const {
+  return host::libraryPathFor(settings_.dirs.LibDir, fileName);
 }
 
 bool LibraryListers::RefreshFileLists() {
@@ -196,8 +197,10 @@ bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t coun
       r.reserved.clear();
       r.description.clear();
     }
-    lists.ElementList.assign(n + 1, ElementRecord{});
+    // The arrays are sized after the kernel answered: the count read from the
+    // header stays current for as short a time as can be.
     if (kernel.E_GetPartInfo(path, count, records.data()) <= 0) return false;
+    lists.ElementList.assign(n + 1, ElementRecord{});
     fill(lists.ElementList, records, fillElementFields);
     return true;
   }
@@ -208,12 +211,12 @@ bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t coun
     r.description.clear();
     r.value = 0;
   }
+  if (kernel.E_GetSymbolInfo(path, count, records.data()) <= 0) return false;
   switch (kind) {
     case kSymbolKind: lists.SymbolList.assign(n + 1, SymbolRecord{}); break;
     case kPackageKind: lists.PackageList.assign(n + 1, PackageRecord{}); break;
     default: lists.PadstackList.assign(n + 1, PadstackRecord{}); break;
   }
-  if (kernel.E_GetSymbolInfo(path, count, records.data()) <= 0) return false;
   switch (kind) {
     case kSymbolKind: fill(lists.SymbolList, records, fillSymbolFields); break;
     case kPackageKind: fill(lists.PackageList, records, fillPackageFields); break;
@@ -270,36 +273,55 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
     const int32_t previousCount = state_.lists.UpperBound(kind);
     startObjectListing(kind, false);
 
-    const std::string path = LibraryPath(fileName);
+    // A name that is no file of the library directory is missing there.
+    const std::optional<std::string> joined = LibraryPath(fileName);
+    const std::string path = joined.value_or(std::string());
     bool system = false;
-    if (!canOpenForReading(path)) {
+    if (!joined || !canOpenForReading(path)) {
       state_.lists.Reset(kind);
-      host::ShowLibraryError(services_, presentation_, kErrorLibraryNotFound, path);
+      host::ShowLibraryError(services_, presentation_, kErrorLibraryNotFound, joined ? path : fileName);
     } else {
       system = state_.systemLibraries.IsSystemLibrary(path, settings_.inHouse);
       showScanning(path);
-      const std::optional<LibraryHeader> header = readLibraryHeader(path);
-      const std::optional<LibraryStamp> stamp = header ? stampOf(path, *header) : std::nullopt;
-      // A header whose count cannot fit in the file (every object takes at least
-      // a 16-byte table slot) is damaged: refuse it before sizing the arrays by it.
-      if (!header || header->count < 0 || (stamp && header->count > stamp->size / 16)) {
+      auto fileAccessError = [&] {
         state_.lists.Reset(kind);
         host::MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), host::kMbIconStop,
                            presentation_.explorerTitle);
+      };
+      std::optional<LibraryHeader> header = readLibraryHeader(path);
+      std::optional<LibraryStamp> stamp = header ? stampOf(path, *header) : std::nullopt;
+      // A header whose count cannot fit in the file (every object takes at least
+      // a 16-byte table slot) is damaged: refuse it before sizing the arrays by it.
+      auto damaged = [&] { return !header || header->count < 0 || (stamp && header->count > stamp->size / 16); };
+      if (damaged()) {
+        fileAccessError();
         return;
       }
-      const int32_t count = header->count;
+      int32_t count = header->count;
       setPageCount(count);
       const bool reuse = reread == Reread::WhenChanged && count > 0 && previousSource && stamp &&
                          previousSource->path == path && previousSource->stamp == *stamp && previousCount == count;
-      if (count == 0) {
-        state_.lists.Reset(kind);
-      } else if (!reuse && !readLibrary(kind, path, count)) {
-        state_.lists.Reset(kind);
-        host::MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), host::kMbIconStop,
-                           presentation_.explorerTitle);
-        return;
+      for (int retry = 0; count > 0 && !reuse && !readLibrary(kind, path, count); ++retry) {
+        // Another process saving into the library changes the count between
+        // the header read and the kernel's: the header is read again and the
+        // listing retried, a few times, before the file is reported.
+        const std::optional<LibraryHeader> again = readLibraryHeader(path);
+        const std::optional<LibraryStamp> againStamp = again ? stampOf(path, *again) : std::nullopt;
+        const bool changed = again && (again->count != count || (stamp && againStamp && *againStamp != *stamp));
+        if (retry == kListingRetries || !changed) {
+          fileAccessError();
+          return;
+        }
+        header = again;
+        stamp = againStamp;
+        if (damaged()) {
+          fileAccessError();
+          return;
+        }
+        if (header->count != count) setPageCount(header->count);
+        count = header->count;
       }
+      if (count == 0) state_.lists.Reset(kind);
       if (count > 0 && stamp) sources_[k] = ListingSource{path, *stamp};
     }
     fillPage(kind, objectTag(kind, false, system));

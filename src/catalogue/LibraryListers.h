@@ -35,6 +35,10 @@ class SystemLibraries;
 inline constexpr int kErrorLibraryNotFound = 200;  // library error table
 inline constexpr int kErrorFileAccess = 75;        // "File access error" (5827)
 
+// Times a library listing is retried when the library changed while it was
+// read (another process saving into it) before "File access error" shows.
+inline constexpr int kListingRetries = 3;
+
 class LibraryListers {
  public:
   struct State {
@@ -63,7 +67,8 @@ class LibraryListers {
   // library file is still the same.
   enum class Reread { Always, WhenChanged };
 
-  // The objects of a library file (a bare file name in the library directory).
+  // The objects of a library file (a bare file name in the library directory;
+  // any other name is reported as a missing library).
   void ListLibrary(int kind, const std::string& fileName, Reread reread = Reread::Always);
   void ListElementLibrary(const std::string& fileName) { ListLibrary(kElementKind, fileName); }
   void ListSymbolLibrary(const std::string& fileName) { ListLibrary(kSymbolKind, fileName); }
@@ -81,8 +86,9 @@ class LibraryListers {
   // library when the current library is empty); nothing for another tag.
   void Relist(Reread reread);
 
-  // The library directory with a separator, followed by the file name.
-  std::string LibraryPath(const std::string& fileName) const;
+  // The library directory with a separator, followed by the file name;
+  // nothing when the name is not a plain file name of that directory.
+  std::optional<std::string> LibraryPath(const std::string& fileName) const;
 
   // The listing arrays were changed by someone else: the next paging
   // re-list reads the library again.
