@@ -2,9 +2,11 @@
 // What the explorer's forms need from the desktop. The Qt layer implements it;
 // tests use a scripted desktop that records what was shown and answers from a queue.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "controls/Control.h"
+#include "host/SymbolViewer.h"
 
 namespace kov::controls {
 class Form;
@@ -70,6 +72,10 @@ class Desktop {
   // a command ("PositionWindow(...)"), tell it to quit for a file.
   virtual void helpCommand(const std::string& helpFile, const std::string& command) = 0;
   virtual void quitHelp(const std::string& helpFile) = 0;
+
+  // A new symbol viewer ("view symbol"); without a window of its own unless
+  // the desktop has one.
+  virtual std::unique_ptr<SymbolViewer> createSymbolViewer() { return std::make_unique<RecordingSymbolViewer>(); }
 };
 
 }  // namespace kov::host
