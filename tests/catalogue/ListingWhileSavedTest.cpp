@@ -130,9 +130,10 @@ TEST_F(ListingWhileSavedTest, AFailureOfAnUnchangedLibraryIsReportedWithoutRetry
 }
 
 // Another process that keeps saving into the library, adding a batch of
-// elements and deleting it again, until it is killed. It lets a moment pass
-// after each change, as a program saving objects one by one does: a writer
-// that never stops would keep the kernel itself from reading the library.
+// elements and deleting it again, until it is killed. It saves as the suite's
+// writers do, each change flushed to the disk, and lets a moment pass after
+// each, as a program saving objects one by one does: a writer that never
+// stops would keep the kernel itself from reading the library.
 class SavingProcess {
  public:
   SavingProcess(const std::string& path, int batch) {
@@ -142,6 +143,7 @@ class SavingProcess {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::close(ready[0]);
+      kernel::LibraryFile::setSyncWrites(true);
       auto lib = kernel::LibraryFile::open(path, kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
       if (lib == nullptr) ::_exit(1);
       for (bool told = false; ::getppid() == parent;) {
