@@ -1,6 +1,6 @@
-// Draws the explorer's own images (tree and list icons, the splash picture)
-// into PNG files. Run once after a change of the drawing; the PNGs are kept in
-// resources/icons. Usage: kov_make_images <output folder>
+// Draws the explorer's own images (tree and list icons, the toolbar's commands,
+// the splash picture) into PNG files. Run once after a change of the drawing;
+// the PNGs are kept in resources/icons. Usage: kov_make_images <output folder>
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
@@ -8,9 +8,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -171,6 +175,116 @@ void kindFolder(QPainter& p, bool open, const QColor& colour, const Drawing& mar
   inBadge(p, mark);
 }
 
+// ---- the toolbar commands
+
+const QColor kSheetEdge(110, 120, 135);
+const QColor kSheetLines(150, 170, 200);
+
+// A sheet with a folded corner and lines of text.
+void sheet(QPainter& p, const QRectF& r) {
+  const double fold = std::min(3.0, r.width() / 3);
+  QPainterPath outline;
+  outline.moveTo(r.left(), r.top());
+  outline.lineTo(r.right() - fold, r.top());
+  outline.lineTo(r.right(), r.top() + fold);
+  outline.lineTo(r.right(), r.bottom());
+  outline.lineTo(r.left(), r.bottom());
+  outline.closeSubpath();
+  p.setPen(QPen(kSheetEdge, 0.7));
+  p.setBrush(QColor(252, 252, 250));
+  p.drawPath(outline);
+  QPainterPath corner;
+  corner.moveTo(r.right() - fold, r.top());
+  corner.lineTo(r.right() - fold, r.top() + fold);
+  corner.lineTo(r.right(), r.top() + fold);
+  corner.closeSubpath();
+  p.setBrush(QColor(214, 222, 232));
+  p.drawPath(corner);
+  p.setPen(QPen(kSheetLines, 0.8));
+  int line = 0;
+  for (double y = r.top() + fold + 1.6; y < r.bottom() - 1.2; y += 2, ++line) {
+    const double right = r.right() - 1.6 - (line % 3 == 2 ? 2.0 : 0.0);
+    p.drawLine(QPointF(r.left() + 1.6, y), QPointF(right, y));
+  }
+}
+
+// A tapered blade from its root at the pivot to its tip.
+void blade(QPainter& p, const QPointF& root, const QPointF& tip, double width) {
+  const QPointF along = tip - root;
+  const double length = std::hypot(along.x(), along.y());
+  const QPointF across(-along.y() / length * width / 2, along.x() / length * width / 2);
+  QPolygonF shape;
+  shape << root + across << tip + across * 0.15 << tip - across * 0.15 << root - across;
+  QLinearGradient steel(root - across, root + across);
+  steel.setColorAt(0, QColor(236, 240, 244));
+  steel.setColorAt(1, QColor(164, 174, 186));
+  p.setPen(QPen(QColor(88, 96, 108), 0.55));
+  p.setBrush(steel);
+  p.drawPolygon(shape);
+}
+
+void cutTool(QPainter& p) {
+  const QPointF pivot(8, 8.2);
+  // Handles first: the blades cross over them.
+  p.setPen(QPen(kPart.darker(120), 1.5, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(pivot, QPointF(6.2, 10.6));
+  p.drawLine(pivot, QPointF(9.8, 10.6));
+  p.drawEllipse(QPointF(4.9, 12.6), 2.0, 2.0);
+  p.drawEllipse(QPointF(11.1, 12.6), 2.0, 2.0);
+  blade(p, pivot + QPointF(-0.8, 0.9), QPointF(11.2, 1.0), 2.0);
+  blade(p, pivot + QPointF(0.8, 0.9), QPointF(4.8, 1.0), 2.0);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(70, 76, 86));
+  p.drawEllipse(pivot, 0.7, 0.7);
+}
+
+void copyTool(QPainter& p) {
+  sheet(p, QRectF(1.5, 1.0, 8.5, 10.5));
+  sheet(p, QRectF(6.0, 4.5, 8.5, 10.5));
+}
+
+void pasteTool(QPainter& p) {
+  const QColor board(176, 124, 60);
+  p.setPen(QPen(board.darker(150), 0.7));
+  p.setBrush(board);
+  p.drawRoundedRect(QRectF(1.5, 2.2, 10, 12.8), 1.0, 1.0);
+  // The clip.
+  p.setPen(QPen(QColor(96, 102, 112), 0.6));
+  p.setBrush(QColor(196, 202, 210));
+  p.drawRoundedRect(QRectF(4.0, 0.8, 5.0, 3.0), 0.8, 0.8);
+  sheet(p, QRectF(6.5, 5.5, 8.0, 9.8));
+}
+
+void deleteTool(QPainter& p) {
+  const QColor red(218, 56, 46);
+  // A dark outline under the red stroke.
+  const std::pair<QColor, double> strokes[] = {{red.darker(150), 3.4}, {red, 2.2}};
+  for (const auto& [colour, width] : strokes) {
+    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+    p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+  }
+}
+
+// A card with a title bar and three rows of boxes and values.
+void propertiesTool(QPainter& p) {
+  p.setPen(QPen(kSheetEdge, 0.7));
+  p.setBrush(QColor(252, 252, 250));
+  p.drawRoundedRect(QRectF(1.5, 2.0, 13, 12), 0.8, 0.8);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kPart);
+  p.drawRect(QRectF(1.85, 2.35, 12.3, 2.6));
+  for (int row = 0; row < 3; ++row) {
+    const double y = 6.6 + row * 2.5;
+    p.setPen(QPen(kSheetEdge, 0.5));
+    p.setBrush(row == 1 ? kSym : QColor(240, 242, 246));
+    p.drawRect(QRectF(3.0, y - 0.8, 1.6, 1.6));
+    p.setPen(QPen(kSheetLines, 0.9));
+    p.drawLine(QPointF(5.8, y), QPointF(row == 2 ? 10.5 : 12.8, y));
+  }
+}
+
 bool save(const QString& folderPath, const QString& name, const Drawing& draw) {
   const bool small = render(16, draw).save(folderPath + "/" + name + ".png");
   const bool large = render(32, draw).save(folderPath + "/" + name + "@2x.png");
@@ -239,6 +353,12 @@ int main(int argc, char** argv) {
     ok = save(out, "FOLDER" + tag + "OPEN", [&](QPainter& p) { kindFolder(p, true, kind.colour, kind.mark); }) && ok;
     ok = save(out, tag, kind.picture) && ok;
   }
+  const std::pair<const char*, Drawing> tools[] = {{"CUT", cutTool},
+                                                   {"COPY", copyTool},
+                                                   {"PASTE", pasteTool},
+                                                   {"DELETE", deleteTool},
+                                                   {"PROPERTIES", propertiesTool}};
+  for (const auto& [name, drawing] : tools) ok = save(out, QString::fromLatin1(name), drawing) && ok;
   ok = splash().save(out + "/SPLASH.png") && ok;
   if (!ok) std::fprintf(stderr, "kov_make_images: could not write into %s\n", argv[1]);
   return ok ? 0 : 1;

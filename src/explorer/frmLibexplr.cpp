@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "catalogue/ExplorerCatalogue.h"
+#include "catalogue/ExplorerCommands.h"
 #include "catalogue/PagingBar.h"
 #include "catalogue/PaneLayout.h"
+#include "controls/TextNoCase.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSplash.h"
 #include "explorer/ExplorerComponent.h"
@@ -44,6 +46,24 @@ const std::string kViewPrefix = "Preview";
 constexpr std::array<const char*, 4> kToggleSuffixes = {"_TrueSize", "_Padframes", "_AlwaysTop", "_PreviewOn"};
 
 std::string toggleKey(std::size_t toggle) { return kViewPrefix + kToggleSuffixes[toggle]; }
+
+// The tool whose check mark shows each toggle, in ViewToggle order.
+constexpr std::array<const char*, 5> kToggleTools = {"ATB_Truesize", "ATB_Padframe", "ATB_AlwaysOnTopPrivew",
+                                                     "ATB_Prevw", "mnuLockTB"};
+
+// The menu command behind each command of the key table.
+const char* keyCommandTool(ExplorerKeyAction action) {
+  switch (action) {
+    case ExplorerKeyAction::SelectAll: return "mnuSelectAll";
+    case ExplorerKeyAction::Find: return "mnuFind";
+    case ExplorerKeyAction::Cut: return "mnuCut";
+    case ExplorerKeyAction::Copy: return "mnuCopy";
+    case ExplorerKeyAction::Paste: return "mnuPaste";
+    case ExplorerKeyAction::Delete: return "mnuDelete";
+    case ExplorerKeyAction::Refresh: return "mnuRefresh";
+    default: return nullptr;
+  }
+}
 
 }  // namespace
 
@@ -103,6 +123,35 @@ frmLibexplr::frmLibexplr(ExplorerComponent& component)
   hooks.RenameObject = [this](const std::string& key, const std::string& oldName, const std::string& newName) {
     return RenameObject(key, oldName, newName);
   };
+  commands_ =
+      std::make_unique<catalogue::ExplorerCommands>(component.services, component.settings, component.presentation,
+                                                    component.link, catalogue_->controls(), atvExplorer, *catalogue_);
+  commands_->WireEvents();
+  bindCommandHooks();
+}
+
+void frmLibexplr::bindCommandHooks() {
+  catalogue::CommandHooks& hooks = commands_->hooks;
+  hooks.NewLibrary = [this](int kind) { NewLibrary(kind); };
+  hooks.SelectLibraryLocation = [this] { SelectLibraryLocation(); };
+  hooks.DeleteLibraryFile = [this](const std::string& key, const std::string& name) {
+    return DeleteLibraryFile(key, name);
+  };
+  hooks.DeleteSelectedObjects = [this] { DeleteSelectedObjects(); };
+  hooks.CutToClipboard = [this] { CutToClipboard(); };
+  hooks.CopyToClipboard = [this] { CopyToClipboard(); };
+  hooks.PasteFromClipboard = [this] { PasteFromClipboard(); };
+  hooks.PasteAvailable = [this] { return PasteAvailable(); };
+  hooks.BuildDropRecords = [this] { BuildDropRecords(); };
+  hooks.OLESetDropData = [this] { OLESetDropData(); };
+  hooks.UpdateLibDBDeleteFile = [this](const std::string& file) { UpdateLibDBDeleteFile(file); };
+  hooks.UpdateLibDBAddFileElements = [this](const std::string& file) { UpdateLibDBAddFileElements(file); };
+  hooks.ShowSearchSequence = [this] { ShowSearchSequence(); };
+  hooks.ShowExplorerOptions = [this] { ShowExplorerOptions(); };
+  hooks.ShowPrevw = [this] { ShowPrevw(); };
+  hooks.HidePreview = [this] { HidePreview(); };
+  hooks.SetPreviewTopmost = [this](bool topmost) { SetPreviewTopmost(topmost); };
+  hooks.ToggleChanged = [this](const std::string& toolName, bool on) { ToolToggleChanged(toolName, on); };
 }
 
 frmLibexplr::~frmLibexplr() = default;
@@ -405,7 +454,7 @@ void frmLibexplr::ApplyPendingSearchSequence() {
   // Without its cancel button the dialog can only be left by accepting a sequence.
   SetSearchSeqCancelEnabled(false);
   SearchSeqFormFill();
-  ShowSearchSeq();
+  ShowSearchSequence();
   SetSearchSeqCancelEnabled(true);
   ctx.services.kernel.E_SetString("SSQ", "0");
 }
@@ -423,6 +472,12 @@ void frmLibexplr::Relocalise() {
 void frmLibexplr::setToggleCommand(ViewToggle toggle, bool on) {
   toggles_[static_cast<std::size_t>(toggle)] = on;
   ShowToggleInTools(toggle, on);
+}
+
+void frmLibexplr::ToolToggleChanged(const std::string& toolName, bool on) {
+  for (std::size_t t = 0; t < kToggleTools.size(); ++t) {
+    if (controls::equalsNoCase(toolName, kToggleTools[t])) toggles_[t] = on;
+  }
 }
 
 // --- commands
@@ -478,9 +533,7 @@ void frmLibexplr::AP_SendCmd(const std::string& name, const std::string& cmd) {
   kov::host::AP_SendCmd(component_->link, name, cmd);
 }
 
-void frmLibexplr::AP_SendCmdAll(const std::string& cmd) {
-  kov::host::AP_SendCmdAll(component_->link, cmd);
-}
+void frmLibexplr::AP_SendCmdAll(const std::string& cmd) { kov::host::AP_SendCmdAll(component_->link, cmd); }
 
 void frmLibexplr::RelistLocalNode() {
   controls::TreeNode* node = treLibTree.selectedNode();
@@ -532,16 +585,17 @@ void frmLibexplr::Form_KeyUp(controls::KeyEvent& event) {
 }
 
 // ---------------------------------------------------------------------------
-// Operations of the explorer's other subsystems (tree and library kinds,
-// listing and paging, menus and command routing, transfer, options, search
-// sequence, preview). They are called at their places in the lifecycle and
-// do nothing until those subsystems are built.
+// Operations of the explorer's subsystems (tree and library kinds, listing
+// and paging, menus and command routing, transfer, delete and rename, new
+// libraries, parts database, options, search sequence, preview). They are
+// called at their places in the lifecycle and by the commands; those of
+// subsystems not built yet do nothing.
 // ---------------------------------------------------------------------------
 
-// Form-wide working state: the command routing's fields (empty until the
-// command routing exists) and the catalogue's view state.
+// Form-wide working state: the command routing's flags and the catalogue's view state.
 void frmLibexplr::ResetWorkingState() {
   if (catalogue_ != nullptr) catalogue_->ResetView();
+  if (commands_ != nullptr) commands_->ResetState();
 }
 // The four per-kind library tables.
 void frmLibexplr::ClearLibraryTables() {
@@ -550,21 +604,37 @@ void frmLibexplr::ClearLibraryTables() {
 void frmLibexplr::LoadExplorerOptions() {
   if (catalogue_ != nullptr) catalogue_->LoadExplorerOptions();
 }
-void frmLibexplr::BuildMenusAndToolbar() {}
-void frmLibexplr::LockToolbarBands(bool /*locked*/) {}
+void frmLibexplr::BuildMenusAndToolbar() {
+  if (commands_ != nullptr) commands_->BuildMenusAndToolbar();
+}
+void frmLibexplr::LockToolbarBands(bool locked) {
+  if (commands_ != nullptr) commands_->bands().LockToolbarBands(locked);
+}
 // The toggle's tool shows it checked or not.
-void frmLibexplr::ShowToggleInTools(ViewToggle /*toggle*/, bool /*on*/) {}
+void frmLibexplr::ShowToggleInTools(ViewToggle toggle, bool on) {
+  if (commands_ != nullptr) commands_->bands().setChecked(kToggleTools[static_cast<std::size_t>(toggle)], on);
+}
 void frmLibexplr::ShowPrevw() {}
 void frmLibexplr::HidePreview() {}
 void frmLibexplr::UnloadPreview() {}
-void frmLibexplr::RefreshSymbolViewer() {}
-void frmLibexplr::ReleaseSymbolViewer() {}
+void frmLibexplr::RefreshSymbolViewer() {
+  if (commands_ != nullptr) commands_->RefreshSymbolViewer();
+}
+void frmLibexplr::ReleaseSymbolViewer() {
+  if (commands_ != nullptr) commands_->ReleaseSymbolViewer();
+}
 // The tree's context menu for the clicked node at the right-click point.
-void frmLibexplr::OpenTreeContextMenu(const std::string& /*nodeKey*/, int32_t /*x*/, int32_t /*y*/) {}
-// The tools that change libraries while the project or a system library is current.
+void frmLibexplr::OpenTreeContextMenu(const std::string& nodeKey, int32_t x, int32_t y) {
+  if (commands_ != nullptr) commands_->OpenTreeContextMenu(nodeKey, x, y);
+}
+// The tools that change libraries while the project or a system library is
+// current. Which six tools these are is still open; until then nothing is
+// restricted here and the enabling pass decides when a menu opens.
 void frmLibexplr::RestrictLibraryTools(bool /*systemLibrary*/) {}
 // The view tools' check marks for the list style.
-void frmLibexplr::ShowListStyleInTools(int /*style*/) {}
+void frmLibexplr::ShowListStyleInTools(int style) {
+  if (commands_ != nullptr) commands_->bands().ShowListStyleInTools(style);
+}
 // Renames a library file; the key gets the new name. Nothing is renamed yet.
 bool frmLibexplr::RenameLibraryFile(std::string& /*key*/, const std::string& /*oldName*/,
                                     const std::string& /*newName*/) {
@@ -578,15 +648,46 @@ bool frmLibexplr::RenameObject(const std::string& /*key*/, const std::string& /*
 // The toolbar's own accelerators; true when it consumed the key.
 bool frmLibexplr::ToolbarHandlesKey(controls::KeyEvent& /*event*/) { return false; }
 // Enabled state of the Select All, Find, Cut, Copy, Paste, Delete and Refresh commands.
-bool frmLibexplr::CommandEnabled(ExplorerKeyAction /*command*/) { return false; }
-void frmLibexplr::SetCommandEnabled(ExplorerKeyAction /*command*/, bool /*enabled*/) {}
+bool frmLibexplr::CommandEnabled(ExplorerKeyAction command) {
+  const char* tool = keyCommandTool(command);
+  return tool != nullptr && commands_ != nullptr && commands_->bands().enabled(tool);
+}
+void frmLibexplr::SetCommandEnabled(ExplorerKeyAction command, bool enabled) {
+  const char* tool = keyCommandTool(command);
+  if (tool != nullptr && commands_ != nullptr) commands_->bands().setEnabled(tool, enabled);
+}
 // Runs a command exactly as if the user had chosen it.
-void frmLibexplr::RunCommand(ExplorerKeyAction /*command*/) {}
-// Whether the clipboard offers a compatible transfer.
+void frmLibexplr::RunCommand(ExplorerKeyAction command) {
+  const char* tool = keyCommandTool(command);
+  if (tool != nullptr && commands_ != nullptr) commands_->RunCommand(tool);
+}
+// The paste test: whether the clipboard offers a compatible transfer. None until the transfer exists.
 bool frmLibexplr::PasteAvailable() { return false; }
 void frmLibexplr::SetSearchSeqCancelEnabled(bool /*enabled*/) {}
 void frmLibexplr::SearchSeqFormFill() {}
-void frmLibexplr::ShowSearchSeq() {}
+// The search sequence dialog. Does nothing until the search sequence exists.
+void frmLibexplr::ShowSearchSequence() {}
+// Creates a library of the kind (0..3). Does nothing until new libraries exist.
+void frmLibexplr::NewLibrary(int /*kind*/) {}
+// The folder dialog for the library files. Does nothing until the library location exists.
+void frmLibexplr::SelectLibraryLocation() {}
+// Deletes a library file after the question; nothing is deleted until delete exists.
+bool frmLibexplr::DeleteLibraryFile(const std::string& /*key*/, const std::string& /*name*/) { return false; }
+// Deletes the selected objects. Does nothing until delete exists.
+void frmLibexplr::DeleteSelectedObjects() {}
+// Cut, copy and paste through the clipboard. Do nothing until the transfer exists.
+void frmLibexplr::CutToClipboard() {}
+void frmLibexplr::CopyToClipboard() {}
+void frmLibexplr::PasteFromClipboard() {}
+// The drop records of the selected list items. Does nothing until the transfer exists.
+void frmLibexplr::BuildDropRecords() {}
+// Hands the drop records to the host. Does nothing until the transfer exists.
+void frmLibexplr::OLESetDropData() {}
+// The part-fields database drops and adds a library file's rows. Do nothing until the database exists.
+void frmLibexplr::UpdateLibDBDeleteFile(const std::string& /*file*/) {}
+void frmLibexplr::UpdateLibDBAddFileElements(const std::string& /*file*/) {}
+// Keeps the preview window on top or not. Does nothing until the preview exists.
+void frmLibexplr::SetPreviewTopmost(bool /*topmost*/) {}
 
 // ---------------------------------------------------------------------------
 // The catalogue: tree, listings, paging bar, list and panes.

@@ -24,7 +24,8 @@
 
 namespace kov::catalogue {
 class ExplorerCatalogue;
-}
+class ExplorerCommands;
+}  // namespace kov::catalogue
 
 namespace kov::explorer {
 
@@ -130,6 +131,9 @@ class frmLibexplr : public controls::Form {
   // The catalogue: view state, listing arrays, tree and listers.
   catalogue::ExplorerCatalogue* catalogue() { return catalogue_.get(); }
   const catalogue::ExplorerCatalogue* catalogue() const { return catalogue_.get(); }
+  // The command routing: menus and toolbar, context menus, the symbol viewer.
+  catalogue::ExplorerCommands* commands() { return commands_.get(); }
+  const catalogue::ExplorerCommands* commands() const { return commands_.get(); }
 
  private:
   class StartupError;
@@ -182,7 +186,22 @@ class frmLibexplr : public controls::Form {
   bool PasteAvailable();
   void SetSearchSeqCancelEnabled(bool enabled);
   void SearchSeqFormFill();
-  void ShowSearchSeq();
+  void ShowSearchSequence();
+  void NewLibrary(int kind);
+  void SelectLibraryLocation();
+  bool DeleteLibraryFile(const std::string& key, const std::string& name);
+  void DeleteSelectedObjects();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  void BuildDropRecords();
+  void OLESetDropData();
+  void UpdateLibDBDeleteFile(const std::string& file);
+  void UpdateLibDBAddFileElements(const std::string& file);
+  void SetPreviewTopmost(bool topmost);
+  // A toggle tool's check mark changed: the view state follows it.
+  void ToolToggleChanged(const std::string& toolName, bool on);
+  void bindCommandHooks();
 
   ExplorerComponent* component_ = nullptr;
   bool loaded_ = false;
@@ -190,6 +209,8 @@ class frmLibexplr : public controls::Form {
   bool listFilled_ = false;  // the list holds the current node's items
   bool viewStateRead_ = false;
   std::unique_ptr<catalogue::ExplorerCatalogue> catalogue_;
+  // After the catalogue: it refers to it and goes first.
+  std::unique_ptr<catalogue::ExplorerCommands> commands_;
   std::array<bool, 5> toggles_{};
   host::InstanceLock instanceLock_;
 };

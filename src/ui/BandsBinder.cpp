@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <set>
 
+#include "controls/TextNoCase.h"
 #include "ui/ControlSync.h"
 #include "ui/Icons.h"
 
@@ -15,8 +17,22 @@ namespace kov::ui {
 namespace {
 
 constexpr int kMaxMenuDepth = 8;
-// Band flag of a locked band: its toolbars cannot be moved.
+// Band flag of a locked band; on the menu bar's band it locks every toolbar.
 constexpr int kBandLocked = 0x100;
+
+struct StandardKey {
+  const char* tool;
+  QKeyCombination key;
+};
+
+// The keys a user expects of these commands, whatever the model's tool
+// carries as its own shortcut text.
+constexpr StandardKey kStandardKeys[] = {
+    {"mnuCut", Qt::CTRL | Qt::Key_X},           {"mnuCopy", Qt::CTRL | Qt::Key_C},
+    {"mnuPaste", Qt::CTRL | Qt::Key_V},         {"mnuDelete", QKeyCombination(Qt::Key_Delete)},
+    {"mnuRename", QKeyCombination(Qt::Key_F2)}, {"mnuRefresh", QKeyCombination(Qt::Key_F5)},
+    {"mnuSelectAll", Qt::CTRL | Qt::Key_A},     {"mnuHelpTopics", QKeyCombination(Qt::Key_F1)},
+};
 
 Qt::ToolBarArea areaFor(controls::BandDock dock) {
   switch (dock) {
@@ -27,20 +43,61 @@ Qt::ToolBarArea areaFor(controls::BandDock dock) {
   }
 }
 
+QString captionOf(const controls::Tool& tool) {
+  return QString::fromStdString(tool.caption().empty() ? tool.name() : tool.caption());
+}
+
+// "Cu&t" as a toolbar button or tooltip shows it: "Cut" ("&&" is one "&").
+QString withoutMnemonic(const QString& caption) {
+  QString plain;
+  plain.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&')) {
+      if (i + 1 >= caption.size()) break;
+      ++i;
+    }
+    plain += caption[i];
+  }
+  return plain;
+}
+
+// The key text a menu entry shows beside the caption.
+QString keyTextOf(const controls::Tool& tool) {
+  if (!tool.shortcutText().empty()) return QString::fromStdString(tool.shortcutText());
+  return BandsBinder::standardShortcut(tool.name()).toString(QKeySequence::NativeText);
+}
+
 }  // namespace
 
 BandsBinder::BandsBinder(controls::Bands& model, QMainWindow& window, TwipsScale scale)
     : QObject(nullptr), model_(model), window_(&window), scale_(scale) {
+  // The bands are the model's: the window's own toolbar menu would hide them
+  // behind its back.
+  window.setContextMenuPolicy(Qt::PreventContextMenu);
   model_.setObserver(this);
   rebuild();
 }
 
 BandsBinder::~BandsBinder() { detach(); }
 
+QKeySequence BandsBinder::standardShortcut(const std::string& toolName) {
+  for (const StandardKey& key : kStandardKeys) {
+    if (controls::equalsNoCase(toolName, key.tool)) return QKeySequence(key.key);
+  }
+  return {};
+}
+
 void BandsBinder::detach() {
   if (detached_) return;
   detached_ = true;
   forgetActions();
+  // The window may be inside one of these actions' signals: they stay, dead.
+  for (auto& [name, action] : shortcuts_) {
+    if (!action) continue;
+    action->setEnabled(false);
+    action->disconnect(this);
+  }
+  shortcuts_.clear();
   model_.setObserver(nullptr);
 }
 
@@ -67,14 +124,30 @@ std::vector<QAction*> BandsBinder::actionsFor(const controls::Tool& tool) const 
   return result;
 }
 
+QAction* BandsBinder::shortcutAction(const std::string& toolName) const {
+  for (const auto& [name, action] : shortcuts_) {
+    if (controls::equalsNoCase(name, toolName)) return action.data();
+  }
+  return nullptr;
+}
+
+QPoint BandsBinder::popupPosition(double x, double y) const {
+  if (!window_) return {};
+  // The form's coordinates start at its client area, below the menu bar and toolbars.
+  const QWidget* origin = window_->centralWidget() != nullptr ? window_->centralWidget() : window_.data();
+  return origin->mapToGlobal(QPoint(scale_.toPixelsX(x), scale_.toPixelsY(y)));
+}
+
 void BandsBinder::applyTool(QAction& action, const controls::Tool& tool) const {
-  QString text = QString::fromStdString(tool.caption());
-  if (text.isEmpty()) text = QString::fromStdString(tool.name());
-  // The shortcut is only shown: the form's key handling runs the command.
-  if (!tool.shortcutText().empty()) text += QLatin1Char('\t') + QString::fromStdString(tool.shortcutText());
-  action.setText(text);
-  action.setToolTip(QString::fromStdString(tool.toolTip().empty() ? tool.caption() : tool.toolTip()));
-  action.setIcon(iconForKey(tool.image()));
+  const QString caption = captionOf(tool);
+  const QString keys = keyTextOf(tool);
+  // The key is only shown here: the window's shortcut action runs it.
+  action.setText(keys.isEmpty() ? caption : caption + QLatin1Char('\t') + keys);
+  action.setIconText(withoutMnemonic(caption));
+  QString tip = tool.toolTip().empty() ? withoutMnemonic(caption) : QString::fromStdString(tool.toolTip());
+  if (!keys.isEmpty()) tip += QStringLiteral(" (") + keys + QLatin1Char(')');
+  action.setToolTip(tip);
+  action.setIcon(iconForTool(tool.name(), tool.image()));
   action.setEnabled(tool.enabled());
   action.setVisible(tool.visible());
   action.setCheckable(tool.checked());
@@ -103,6 +176,8 @@ QAction* BandsBinder::makeAction(const controls::Tool& tool, QObject* parent) {
 }
 
 void BandsBinder::fillMenu(QMenu& menu, const controls::Band& band, int depth) {
+  // Sub-menus of the last filling go with their entries.
+  for (QMenu* old : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
   menu.clear();
   menu.setTitle(QString::fromStdString(band.caption()));
   for (controls::Tool* tool : band.tools()) {
@@ -113,13 +188,12 @@ void BandsBinder::fillMenu(QMenu& menu, const controls::Band& band, int depth) {
     controls::Band* sub = bandByName(tool->subBand());
     if (sub != nullptr && depth < kMaxMenuDepth) {
       QMenu* child = buildMenu(*sub, &menu);
-      QString title = QString::fromStdString(tool->caption());
-      if (title.isEmpty()) title = QString::fromStdString(tool->name());
-      child->setTitle(title);
+      child->setTitle(captionOf(*tool));
       QAction* entry = menu.addMenu(child);
+      entry->setObjectName(QString::fromStdString(tool->name()));
       entry->setEnabled(tool->enabled());
       entry->setVisible(tool->visible());
-      entry->setIcon(iconForKey(tool->image()));
+      entry->setIcon(iconForTool(tool->name(), tool->image()));
       continue;
     }
     menu.addAction(makeAction(*tool, &menu));
@@ -149,34 +223,76 @@ void BandsBinder::forgetActions() {
 }
 
 void BandsBinder::scheduleRebuild() {
-  // Tools may be gone already: no action may reach them before the rebuild.
-  forgetActions();
-  if (rebuildPending_) return;
+  // Actions keep working until then: they find their tools by id, and a
+  // tool that is gone is never found again (ids are not reused).
+  if (rebuildPending_ || detached_) return;
   rebuildPending_ = true;
   QTimer::singleShot(0, this, [this] { rebuild(); });
+}
+
+bool BandsBinder::toolBarLocked(const controls::Band& band) const {
+  if ((band.flags() & kBandLocked) != 0) return true;
+  for (const auto& other : model_.bands()) {
+    if (other->type() == controls::BandType::MenuBar && (other->flags() & kBandLocked) != 0) return true;
+  }
+  return false;
+}
+
+void BandsBinder::applyToolBarState() {
+  if (!window_) return;
+  const bool controlShown = model_.visible();
+  for (QToolBar* toolBar : toolBars_) {
+    const controls::Band* band = bandByName(toolBar->objectName().toStdString());
+    if (band == nullptr) continue;
+    toolBar->setWindowTitle(QString::fromStdString(band->caption()));
+    toolBar->setMovable(!toolBarLocked(*band));
+    toolBar->setVisible(controlShown && band->visible());
+  }
+  window_->menuBar()->setVisible(controlShown);
 }
 
 void BandsBinder::rebuild() {
   rebuildPending_ = false;
   if (!window_ || detached_) return;
-  forgetActions();
   QMenuBar* bar = window_->menuBar();
+  // The last build's actions go with it; those of an open popup stay.
+  std::set<const QObject*> previous(toolBars_.begin(), toolBars_.end());
+  previous.insert(bar);
+  for (auto it = actions_.begin(); it != actions_.end();) {
+    QAction* action = it->second.data();
+    bool gone = action == nullptr;
+    for (const QObject* owner = gone ? nullptr : action->parent(); owner != nullptr && !gone; owner = owner->parent())
+      gone = previous.count(owner) != 0;
+    if (gone && action != nullptr) {
+      action->disconnect(this);
+      if (action->parent() == bar) action->deleteLater();
+    }
+    it = gone ? actions_.erase(it) : std::next(it);
+  }
   bar->clear();
+  for (const QPointer<QMenu>& menu : barMenus_) {
+    if (menu) menu->deleteLater();
+  }
+  barMenus_.clear();
   for (QToolBar* toolBar : toolBars_) {
     window_->removeToolBar(toolBar);
     toolBar->deleteLater();
   }
   toolBars_.clear();
+  shownBands_.clear();
 
   for (const auto& band : model_.bands()) {
     switch (band->type()) {
       case controls::BandType::MenuBar:
+        shownBands_[band.get()] = band->type();
         for (controls::Tool* tool : band->tools()) {
           controls::Band* sub = bandByName(tool->subBand());
           if (sub != nullptr) {
             QMenu* menu = buildMenu(*sub, bar);
-            menu->setTitle(QString::fromStdString(tool->caption().empty() ? tool->name() : tool->caption()));
+            barMenus_.emplace_back(menu);
+            menu->setTitle(captionOf(*tool));
             QAction* entry = bar->addMenu(menu);
+            entry->setObjectName(QString::fromStdString(tool->name()));
             entry->setVisible(tool->visible() && band->visible());
             entry->setEnabled(tool->enabled());
           } else if (tool->type() != controls::ToolType::Separator) {
@@ -185,10 +301,11 @@ void BandsBinder::rebuild() {
         }
         break;
       case controls::BandType::Toolbar: {
+        shownBands_[band.get()] = band->type();
         auto* toolBar = new QToolBar(QString::fromStdString(band->caption()), window_);
         toolBar->setObjectName(QString::fromStdString(band->name()));
-        toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        toolBar->setMovable((band->flags() & kBandLocked) == 0);
+        // Icons with the caption as tooltip; a tool without an icon shows its text.
+        toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         for (controls::Tool* tool : band->tools()) {
           if (tool->type() == controls::ToolType::Separator) {
             if (tool->visible()) toolBar->addSeparator();
@@ -199,63 +316,141 @@ void BandsBinder::rebuild() {
           toolBar->addAction(action);
         }
         window_->addToolBar(areaFor(band->dock()), toolBar);
-        toolBar->setVisible(band->visible());
         toolBars_.push_back(toolBar);
         break;
       }
       default: break;
     }
   }
+  applyToolBarState();
+  syncShortcuts();
 }
 
-void BandsBinder::controlChanged(const controls::Control& control, controls::ControlChange change) {
+void BandsBinder::syncShortcuts() {
   if (!window_) return;
-  if (change == controls::ControlChange::Visible) {
-    window_->menuBar()->setVisible(control.visible());
-    for (QToolBar* toolBar : toolBars_) {
-      if (!control.visible()) toolBar->setVisible(false);
+  for (const StandardKey& key : kStandardKeys) {
+    const std::string name = key.tool;
+    const bool wanted = model_.tool(name) != nullptr;
+    auto it = shortcuts_.find(name);
+    if (wanted && (it == shortcuts_.end() || !it->second)) {
+      auto* action = new QAction(window_);
+      action->setObjectName(QString::fromStdString(name));
+      action->setShortcut(QKeySequence(key.key));
+      action->setShortcutContext(Qt::WindowShortcut);
+      // A held key runs its command once.
+      action->setAutoRepeat(false);
+      window_->addAction(action);
+      connect(action, &QAction::triggered, this, [this, name] { runShortcut(name); });
+      shortcuts_[name] = action;
+    } else if (!wanted && it != shortcuts_.end()) {
+      if (it->second) it->second->deleteLater();
+      shortcuts_.erase(it);
     }
   }
 }
 
+controls::Band* BandsBinder::menuBandOf(const controls::Tool& tool) const {
+  // Breadth first from the menu bar: the nearest menu that holds the tool.
+  std::vector<controls::Band*> queue;
+  std::set<const controls::Band*> seen;
+  const auto enqueueSubBands = [&](const controls::Band& band) {
+    for (const controls::Tool* entry : band.tools()) {
+      controls::Band* sub = bandByName(entry->subBand());
+      if (sub != nullptr && seen.insert(sub).second) queue.push_back(sub);
+    }
+  };
+  for (const auto& band : model_.bands()) {
+    if (band->type() == controls::BandType::MenuBar) enqueueSubBands(*band);
+  }
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    controls::Band* band = queue[i];
+    for (const controls::Tool* entry : band->tools()) {
+      if (entry == &tool) return band;
+    }
+    enqueueSubBands(*band);
+  }
+  return nullptr;
+}
+
+void BandsBinder::runShortcut(const std::string& toolName) {
+  if (detached_ || (acceptsKeys && !acceptsKeys())) return;
+  controls::Tool* tool = model_.tool(toolName);
+  if (tool == nullptr) return;
+  // The key chooses the entry of its menu: the menu's enabling pass decides
+  // first, as when the menu drops down.
+  if (controls::Band* menu = menuBandOf(*tool)) {
+    model_.userOpenBand(*menu);
+    if (detached_ || (tool = model_.tool(toolName)) == nullptr) return;
+  }
+  model_.userClickTool(*tool);
+}
+
+void BandsBinder::controlChanged(const controls::Control&, controls::ControlChange change) {
+  if (change == controls::ControlChange::Visible && !detached_) applyToolBarState();
+}
+
 void BandsBinder::bandAdded(const controls::Band&) { scheduleRebuild(); }
-void BandsBinder::bandAboutToBeRemoved(const controls::Band&) { scheduleRebuild(); }
+
+void BandsBinder::bandAboutToBeRemoved(const controls::Band& band) {
+  shownBands_.erase(&band);
+  scheduleRebuild();
+}
+
 void BandsBinder::bandToolsChanged(const controls::Band&) { scheduleRebuild(); }
 
 void BandsBinder::bandChanged(const controls::Band& band) {
-  for (QToolBar* toolBar : toolBars_) {
-    if (toolBar->objectName() != QString::fromStdString(band.name())) continue;
-    toolBar->setVisible(band.visible());
-    toolBar->setMovable((band.flags() & kBandLocked) == 0);
-    toolBar->setWindowTitle(QString::fromStdString(band.caption()));
+  if (detached_ || !window_) return;
+  const bool shownAsBar = band.type() == controls::BandType::MenuBar || band.type() == controls::BandType::Toolbar;
+  auto it = shownBands_.find(&band);
+  if (it == shownBands_.end() ? shownAsBar : it->second != band.type()) {
+    scheduleRebuild();
     return;
   }
-  if (band.type() == controls::BandType::MenuBar || band.type() == controls::BandType::Toolbar) scheduleRebuild();
+  if (it == shownBands_.end()) return;  // a popup: filled when it opens
+  if (band.type() == controls::BandType::MenuBar) {
+    for (QAction* entry : window_->menuBar()->actions()) {
+      const controls::Tool* tool = band.tool(entry->objectName().toStdString());
+      if (tool != nullptr) entry->setVisible(tool->visible() && band.visible());
+    }
+  } else {
+    for (QToolBar* toolBar : toolBars_) {
+      if (toolBar->objectName() == QString::fromStdString(band.name()) &&
+          window_->toolBarArea(toolBar) != areaFor(band.dock()) && band.dock() != controls::BandDock::Floating)
+        window_->addToolBar(areaFor(band.dock()), toolBar);
+    }
+  }
+  applyToolBarState();
 }
 
 void BandsBinder::toolChanged(const controls::Tool& tool) {
   for (QAction* action : actionsFor(tool)) {
     if (!action->isSeparator()) applyTool(*action, tool);
   }
-  if (tool.type() == controls::ToolType::SubBand && window_) {
+  if (tool.type() == controls::ToolType::SubBand && window_ && !detached_) {
     // A menu-bar entry shows its tool's caption and state.
     for (QAction* entry : window_->menuBar()->actions()) {
       if (entry->menu() != nullptr && entry->menu()->objectName() == QString::fromStdString(tool.subBand())) {
-        entry->setText(QString::fromStdString(tool.caption()));
+        entry->setText(captionOf(tool));
         entry->setEnabled(tool.enabled());
-        entry->setVisible(tool.visible());
+        const controls::Band* bar = nullptr;
+        for (const auto& [band, type] : shownBands_) {
+          if (type == controls::BandType::MenuBar) bar = band;
+        }
+        entry->setVisible(tool.visible() && (bar == nullptr || bar->visible()));
       }
     }
   }
 }
 
 void BandsBinder::popupRequested(const controls::Band& band, double x, double y) {
-  if (!window_) return;
+  if (!window_ || detached_) return;
   if (beforePopup && !beforePopup(band)) return;
-  QMenu* menu = buildMenu(band, window_);
-  const QPoint at = window_->mapToGlobal(QPoint(scale_.toPixelsX(x), scale_.toPixelsY(y)));
-  menu->exec(at);
-  menu->deleteLater();
+  // Bands added or removed just before (the symbol-group menus) are shown
+  // first: a rebuild while the menu is open would not touch it anyway.
+  if (rebuildPending_) rebuild();
+  QPointer<QMenu> menu = buildMenu(band, window_);
+  menu->exec(popupPosition(x, y));
+  if (menu) menu->deleteLater();
 }
 
 void BandsBinder::layoutRequested() {

@@ -111,6 +111,12 @@ ExplorerWindow::ExplorerWindow(explorer::frmLibexplr& form, TwipsScale scale)
   });
   statusBar_ = controls_->statusBar(form.staMessage, paneArea_);
   bands_ = std::make_unique<BandsBinder>(form.atvExplorer, main, scale);
+  // The form ignores keys while the explorer is busy; so do the tools' keys,
+  // which the toolbar control takes before the form.
+  bands_->acceptsKeys = [this] {
+    const catalogue::ExplorerCatalogue* catalogue = explorer_.catalogue();
+    return catalogue == nullptr || !catalogue->Busy();
+  };
   dragLine_ = new QRubberBand(QRubberBand::Line, paneArea_);
   if (ListBinder* binder = controls_->listBinder(form.lvwLibList))
     binder->setListingTextWidth([this](const QFont& font) { return listingTextWidth(font); });

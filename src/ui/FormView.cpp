@@ -247,6 +247,19 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
   }
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease) return handleKey(watched, event);
+  if (type == QEvent::FocusIn) {
+    // The form follows the keyboard focus: commands act on the focused control,
+    // also when the focus is in a widget a control's view is made of.
+    for (QObject* object = watched; object != nullptr && object != window_.get(); object = object->parent()) {
+      for (const auto& [control, widget] : widgets_) {
+        if (widget == object) {
+          form_.userFocus(const_cast<controls::Control&>(*control));
+          return false;
+        }
+      }
+    }
+    return false;
+  }
   if (watched == clientArea_ && type == QEvent::Resize) {
     clientSizeChanged();
     return false;

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QString>
 
+#include "controls/TextNoCase.h"
+
 static void registerKovexplrResources() { Q_INIT_RESOURCE(kovexplr); }
 
 namespace kov::ui {
@@ -12,6 +14,17 @@ namespace {
 QString iconPath(const std::string& key) {
   return QStringLiteral(":/kovexplr/icons/") + QString::fromStdString(key) + QStringLiteral(".png");
 }
+
+struct ToolImage {
+  const char* tool;
+  const char* key;
+};
+
+constexpr ToolImage kToolImages[] = {{"mnuCut", "CUT"},
+                                     {"mnuCopy", "COPY"},
+                                     {"mnuPaste", "PASTE"},
+                                     {"mnuDelete", "DELETE"},
+                                     {"mnuProperties", "PROPERTIES"}};
 
 }  // namespace
 
@@ -31,6 +44,14 @@ bool hasIcon(const std::string& key) {
 QIcon iconForKey(const std::string& key) {
   if (!hasIcon(key)) return {};
   return QIcon(iconPath(key));
+}
+
+QIcon iconForTool(const std::string& toolName, const std::string& image) {
+  if (hasIcon(image)) return iconForKey(image);
+  for (const ToolImage& entry : kToolImages) {
+    if (controls::equalsNoCase(toolName, entry.tool)) return iconForKey(entry.key);
+  }
+  return {};
 }
 
 QIcon IconCache::icon(const std::string& key) {

@@ -14,6 +14,9 @@ void ensureResources();
 // The icon of an image key; a null icon for "" or an unknown key.
 QIcon iconForKey(const std::string& key);
 bool hasIcon(const std::string& key);
+// The icon of a tool: its image key when that names one of our icons, else
+// ours for the tool's name (the standard toolbar's commands), else none.
+QIcon iconForTool(const std::string& toolName, const std::string& image);
 // Icons looked up once per key, for views that draw many rows.
 class IconCache {
  public:

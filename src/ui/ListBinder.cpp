@@ -470,6 +470,16 @@ bool ListBinder::handleDrag(QDragMoveEvent& event, bool drop) {
   return true;
 }
 
+controls::MouseEvent ListBinder::controlMouseEvent(const QMouseEvent& event, const QAbstractItemView& view) const {
+  // The point in the control, header included: the form places the context
+  // menu from it and the control's place.
+  controls::MouseEvent result = mouseEventFor(event, scale_);
+  const QPoint offset = view.viewport()->mapTo(widget_.data(), QPoint(0, 0));
+  result.x += scale_.toTwipsX(offset.x());
+  result.y += scale_.toTwipsY(offset.y());
+  return result;
+}
+
 bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
   if (!widget_ || detached_) return false;
   if (watched == widget_.data()) {
@@ -505,10 +515,10 @@ bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
         swallowGesture_ = false;
-        model_.userMouseDown(mouseEventFor(*static_cast<QMouseEvent*>(event), scale_));
+        model_.userMouseDown(controlMouseEvent(*static_cast<QMouseEvent*>(event), *view));
         return false;
       case QEvent::MouseButtonRelease: {
-        model_.userMouseUp(mouseEventFor(*static_cast<QMouseEvent*>(event), scale_));
+        model_.userMouseUp(controlMouseEvent(*static_cast<QMouseEvent*>(event), *view));
         // The release of a double click that replaced the listing would click
         // (and select) the new item under the pointer.
         const bool swallow = swallowGesture_;
@@ -516,7 +526,7 @@ bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
         return swallow;
       }
       case QEvent::MouseMove:
-        model_.userMouseMove(mouseEventFor(*static_cast<QMouseEvent*>(event), scale_));
+        model_.userMouseMove(controlMouseEvent(*static_cast<QMouseEvent*>(event), *view));
         return swallowGesture_;
       case QEvent::MouseButtonDblClick:
         model_.userDoubleClick();

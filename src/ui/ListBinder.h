@@ -19,6 +19,7 @@
 class QDragMoveEvent;
 class QFont;
 class QItemSelection;
+class QMouseEvent;
 
 namespace kov::ui {
 
@@ -102,6 +103,8 @@ class ListBinder : public QObject, public controls::ListObserver {
   void onLabelEdited(const controls::ListItem& item, const QString& text);
   void onEditorClosed();
   bool handleDrag(QDragMoveEvent& event, bool drop);
+  // A mouse event of a view's viewport in the list control's coordinates.
+  controls::MouseEvent controlMouseEvent(const QMouseEvent& event, const QAbstractItemView& view) const;
 
   controls::ListModel& model_;
   QPointer<ListViewWidget> widget_;

@@ -22,6 +22,7 @@
 #include "ui/Icons.h"
 #include "ui/LocaleMapping.h"
 #include "ui/OptionsWindow.h"
+#include "ui/SymbolViewerWindow.h"
 
 namespace kov::ui {
 
@@ -232,5 +233,7 @@ void QtDesktop::helpCommand(const std::string& helpFile, const std::string& comm
 void QtDesktop::quitHelp(const std::string& helpFile) {
   if (help_ && help_->helpFile() == helpFile) help_->hide();
 }
+
+std::unique_ptr<host::SymbolViewer> QtDesktop::createSymbolViewer() { return std::make_unique<SymbolViewerWindow>(); }
 
 }  // namespace kov::ui

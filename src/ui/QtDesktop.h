@@ -3,7 +3,8 @@
 // Yes/No question, modal showing of a form's window, the folder chooser, the
 // clipboard, the busy pointer, pending events, screen metrics, locale and
 // fonts, and one window per loaded form (frmLibexplr, frmSplash, frmTVRMsgBox,
-// and a generic window for other forms). It also owns the help window.
+// and a generic window for other forms). It also owns the help window and
+// makes the symbol viewer's windows.
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -59,6 +60,8 @@ class QtDesktop : public host::Desktop {
 
   void helpCommand(const std::string& helpFile, const std::string& command) override;
   void quitHelp(const std::string& helpFile) override;
+  // A symbol viewer window (it also records what it receives).
+  std::unique_ptr<host::SymbolViewer> createSymbolViewer() override;
 
   // --- beyond the desktop interface
   // The kernel's help display: shows a topic of a help file (1) or nothing (0).

@@ -2,47 +2,24 @@
 // written by kovlib, node clicks through the tree, paging through the form's
 // controls, the options command and the pane layout.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
+#include "SampleExplorerTest.h"
 #include "catalogue/ExplorerCatalogue.h"
 #include "dialogs/frmOptions.h"
-#include "explorer/ExplorerComponent.h"
 #include "host/Commands.h"
-#include "kernel/FaultKernel.h"
-#include "kernel/RealKernel.h"
-#include "testsupport/SampleWorkspace.h"
-#include "testsupport/ScriptedDesktop.h"
-#include "testsupport/TempFolder.h"
 
 namespace kov::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ExplorerFormTest : public ::testing::Test {
+class ExplorerFormTest : public SampleExplorerTest {
  protected:
-  void SetUp() override {
-    workspace = dir / "ws";
-    std::string output;
-    ASSERT_TRUE(WriteSampleWorkspace(workspace, {"--elements", "120"}, &output)) << output;
-    ::setenv("KOV_USER_CONFIG_DIR", (dir / "user").c_str(), 1);
-    real.E_SetString("IniFile", (workspace / "suite.ini").string());
-    real.E_SetString("PRODUCT_NAME", "TavroCAD");
-    std::string error;
-    ASSERT_GT(real.loadDesignFile((workspace / "design.json").string(), &error), 0) << error;
-    component = std::make_unique<explorer::ExplorerComponent>(kernel, desktop, dir / "user");
-  }
+  ExplorerFormTest() : SampleExplorerTest(120) {}
 
-  void TearDown() override {
-    component.reset();
-    ::unsetenv("KOV_USER_CONFIG_DIR");
-  }
-
-  explorer::frmLibexplr& form() { return component->explorer(); }
   catalogue::ExplorerCatalogue& cat() { return *form().catalogue(); }
   std::string libPath(const std::string& file) const { return (workspace / "LIB" / file).string(); }
   std::vector<std::string> itemTexts() {
@@ -60,13 +37,6 @@ class ExplorerFormTest : public ::testing::Test {
     ASSERT_NE(node, nullptr) << key;
     form().treLibTree.userClickNode(*node);
   }
-
-  TempFolder dir;
-  fs::path workspace;
-  kernel::RealKernel real;
-  kernel::FaultKernel kernel{real};
-  ScriptedDesktop desktop;
-  std::unique_ptr<explorer::ExplorerComponent> component;
 };
 
 TEST_F(ExplorerFormTest, StartUpBuildsTheTreeAndListsTheFirstKind) {

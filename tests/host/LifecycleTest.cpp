@@ -447,10 +447,21 @@ TEST_F(LifecycleTest, KeysAreIgnoredWhileTheExplorerIsBusy) {
       {false, 27, 0, explorer::ExplorerKeyAction::ClearGhosts, false},
   };
   for (const Row& row : rows) {
+    // The refresh command lists the node again: the item is put back when it went.
+    item = form().lvwLibList.find("PART|3|A.PART|1");
+    if (item == nullptr) item = form().lvwLibList.add("PART|3|A.PART|1", "R1K");
+    ASSERT_NE(item, nullptr);
     item->setGhosted(true);
     PublishExplorerState(host.component().services, host.component().link, true, row.busy);
     controls::KeyEvent event{row.key, row.shift};
     EXPECT_EQ(form().Form_KeyDown(event), row.action) << row.key << " busy " << row.busy;
+    item = form().lvwLibList.find("PART|3|A.PART|1");
+    if (row.action == explorer::ExplorerKeyAction::Refresh) {
+      // The refresh ran: the list was built again without the added item.
+      EXPECT_EQ(item, nullptr);
+      continue;
+    }
+    ASSERT_NE(item, nullptr) << row.key << " busy " << row.busy;
     EXPECT_EQ(item->ghosted(), row.ghostStays) << row.key << " busy " << row.busy;
   }
 }

@@ -121,6 +121,32 @@ TEST_F(TreeBinderTest, ExpandingInTheWidgetTellsTheModel) {
   EXPECT_TRUE(tree_.find("PART|1")->expanded());
 }
 
+// A right click reaches the tree as the user's right button, down and up,
+// with the point in twips, and the node click that follows the press (where
+// the form prepares the tree's context menu).
+TEST_F(TreeBinderTest, RightClickReachesTheModelAsRightButtonDownClickAndUp) {
+  std::vector<std::string> events;
+  tree_.onMouseDown = [&](const controls::MouseEvent& e) {
+    events.push_back("down " + std::to_string(e.button) + " " + std::to_string(static_cast<int>(e.x)) + "," +
+                     std::to_string(static_cast<int>(e.y)));
+  };
+  tree_.onNodeClick = [&](controls::TreeNode& node) { events.push_back("click " + node.key()); };
+  tree_.onMouseUp = [&](const controls::MouseEvent& e) {
+    events.push_back("up " + std::to_string(e.button) + " " + std::to_string(static_cast<int>(e.x)) + "," +
+                     std::to_string(static_cast<int>(e.y)));
+  };
+  widget_.resize(300, 200);
+  widget_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget_));
+  const QPoint at = widget_.visualItemRect(item("SYM|1")).center();
+  const std::string twips = std::to_string(at.x() * 15) + "," + std::to_string(at.y() * 15);
+  QTest::mousePress(widget_.viewport(), Qt::RightButton, Qt::NoModifier, at);
+  QTest::mouseRelease(widget_.viewport(), Qt::RightButton, Qt::NoModifier, at);
+  EXPECT_EQ(events, (std::vector<std::string>{"down 2 " + twips, "click SYM|1", "up 2 " + twips}));
+  // The hit test of the same point finds the node.
+  EXPECT_EQ(tree_.hitTest(at.x() * 15, at.y() * 15), tree_.find("SYM|1"));
+}
+
 class ListBinderTest : public testing::Test {
  protected:
   void SetUp() override { binder_ = std::make_unique<ListBinder>(list_, widget_, TwipsScale{15, 15}); }
@@ -460,6 +486,42 @@ TEST_F(ListBinderTest, SmallIconCellsKeepOneSizeForTheWholeListing) {
   }
   EXPECT_EQ(cellWidths[0], cellWidths[1]);
   EXPECT_GE(cellWidths[0], QFontMetrics(widget_.listView().font()).horizontalAdvance(widest) + 16);
+}
+
+// A right click on an item reaches the list as the right button, down and up,
+// at the point of the list control (its header included), with the item
+// selected by then; in every view style.
+TEST_F(ListBinderTest, RightClickReachesTheModelAtThePointOfTheControl) {
+  list_.setMultiSelect(true);
+  list_.addColumn("Name");
+  for (int i = 0; i < 3; ++i) list_.add("k" + std::to_string(i), "item " + std::to_string(i));
+  widget_.resize(300, 200);
+  widget_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget_));
+  for (ListViewStyle style : {ListViewStyle::SmallIcon, ListViewStyle::List, ListViewStyle::Report}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    list_.setViewStyle(style);
+    QApplication::processEvents();
+    std::vector<std::string> events;
+    const auto record = [&](const char* what, const controls::MouseEvent& e) {
+      std::string selected;
+      for (const controls::ListItem* item : list_.selectedItems()) selected += item->key();
+      events.push_back(std::string(what) + " " + std::to_string(e.button) + " " +
+                       std::to_string(static_cast<int>(e.x)) + "," + std::to_string(static_cast<int>(e.y)) + " " +
+                       selected);
+    };
+    list_.onMouseDown = [&](const controls::MouseEvent& e) { record("down", e); };
+    list_.onMouseUp = [&](const controls::MouseEvent& e) { record("up", e); };
+    QAbstractItemView& view = widget_.currentView();
+    const QPoint at = view.visualRect(table().index(1, 0)).center();
+    const QPoint inControl = view.viewport()->mapTo(&widget_, at);
+    const std::string twips = std::to_string(inControl.x() * 15) + "," + std::to_string(inControl.y() * 15);
+    QTest::mousePress(view.viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view.viewport(), Qt::RightButton, Qt::NoModifier, at);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].substr(0, events[0].rfind(' ')), "down 2 " + twips);
+    EXPECT_EQ(events[1], "up 2 " + twips + " k1");
+  }
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ TEST_F(BandsBinderTest, BandsAddedLaterAppearOnceTheRebuildRuns) {
   bands_.recalcLayout();
   ASSERT_EQ(binder_->toolBars().size(), 2u);
   EXPECT_EQ(binder_->toolBars()[1]->windowTitle(), "Second");
+  // The first build's actions are gone with it.
+  EXPECT_EQ(binder_->actionsFor(*delete_).size(), 2u);
 }
 
 // The explorer form of a component that is never loaded: only its controls,
@@ -237,6 +239,17 @@ TEST_F(ExplorerWindowTest, FormSeesKeysBeforeItsControls) {
   QTest::keyClick(&window_->tree(), Qt::Key_Home);  // passed on
   EXPECT_EQ(formKeys_, (std::vector<int>{116, 36}));
   EXPECT_EQ(treeKeys, (std::vector<int>{36}));
+}
+
+TEST_F(ExplorerWindowTest, FormFollowsTheKeyboardFocus) {
+  window_->mainWindow().activateWindow();
+  window_->tree().setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(form_.focusedControl(), &form_.treLibTree);
+  // The list's view is one of the widgets the list control is made of.
+  window_->list().currentView().setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(form_.focusedControl(), &form_.lvwLibList);
 }
 
 TEST_F(ExplorerWindowTest, CaptionStateAndStatusFollowTheForm) {

@@ -33,6 +33,7 @@ std::string oneLine(const std::string& text) {
 ScriptDesktop::ScriptDesktop(kov::ui::QtDesktop& qt, Printer print) : qt_(qt), print_(std::move(print)) {
   qt_.popupFilter = [this](const kov::controls::Band& band) {
     print_("Popup " + band.name());
+    lastPopup_ = band.name();
     return false;
   };
 }

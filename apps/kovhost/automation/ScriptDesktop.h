@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "OptionsScript.h"
 #include "host/Desktop.h"
@@ -29,6 +30,9 @@ class ScriptDesktop : public kov::host::Desktop {
   // Whether the queued options commands ran, and how many of them failed.
   bool optionsPending() const { return optionsPending_; }
   int optionsFailures() const { return optionsFailures_; }
+
+  // The band of the last popup menu asked for since the last call ("" for none).
+  std::string takePopup() { return std::exchange(lastPopup_, std::string()); }
 
   // The result number of an answer word or number; 0 when it is neither.
   static int answerNumber(const std::string& answer);
@@ -73,6 +77,7 @@ class ScriptDesktop : public kov::host::Desktop {
   OptionsScript options_;
   bool optionsPending_ = false;
   int optionsFailures_ = 0;
+  std::string lastPopup_;
 };
 
 // One line for the output: line breaks written as \n.

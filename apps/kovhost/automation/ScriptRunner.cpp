@@ -10,7 +10,9 @@
 #include "Host.h"
 #include "OptionsScript.h"
 #include "ScriptDesktop.h"
+#include "catalogue/ExplorerCommands.h"
 #include "explorer/ExplorerComponent.h"
+#include "host/SymbolViewer.h"
 #include "ui/FormView.h"
 #include "ui/QtDesktop.h"
 
@@ -147,13 +149,6 @@ void ScriptRunner::addActions() {
           host_.print("  " + std::to_string(record.Status) + " | " + record.Name + " | " + record.Library);
         return true;
       }};
-  actions_["tool"] = {"tool <name>: the user chooses a menu or toolbar command", [this](const std::string& a) {
-                        kov::controls::Bands& bands = explorerForm().atvExplorer;
-                        kov::controls::Tool* tool = bands.tool(a);
-                        if (tool == nullptr) return false;
-                        if (!bands.userClickTool(*tool)) host_.print("Tool " + a + " not enabled");
-                        return true;
-                      }};
   actions_["node"] = {"node <key>: the user clicks a tree node", [this](const std::string& a) {
                         kov::controls::TreeModel& tree = explorerForm().treLibTree;
                         kov::controls::TreeNode* node = tree.find(a);
@@ -169,6 +164,7 @@ void ScriptRunner::addActions() {
                         return true;
                       }};
   addCatalogueActions();
+  addCommandActions();
 }
 
 // The tree, the list and the paging bar as the user reaches them.
@@ -239,6 +235,118 @@ void ScriptRunner::addCatalogueActions() {
       "options <command>[; <command>...]: the options dialog, driven by tab, check, uncheck, "
       "selectall, unselectall, pagesize, mode, accept, cancel",
       [this](const std::string& a) { return options(a); }};
+}
+
+// Menus, toolbar and context menus as the user reaches them.
+void ScriptRunner::addCommandActions() {
+  actions_["tool"] = {
+      "tool <name> [<caption>]: the user chooses a menu or toolbar command (with a caption: the entry of that "
+      "name and caption, such as a symbol-group entry)",
+      [this](const std::string& a) {
+        kov::controls::Bands& bands = explorerForm().atvExplorer;
+        const auto space = a.find(' ');
+        const std::string name = a.substr(0, space);
+        const std::string caption = space == std::string::npos ? std::string() : trim(a.substr(space));
+        kov::controls::Tool* tool = nullptr;
+        if (caption.empty()) {
+          tool = bands.tool(name);
+        } else {
+          for (const auto& band : bands.bands()) {
+            kov::controls::Tool* found = band->tool(name);
+            if (found != nullptr && found->caption() == caption) tool = found;
+            if (tool != nullptr) break;
+          }
+        }
+        if (tool == nullptr) return false;
+        if (!bands.userClickTool(*tool)) host_.print("Tool " + a + " not enabled");
+        return true;
+      }};
+  actions_["menu"] = {"menu <band>: the user opens a menu band; prints its tools", [this](const std::string& a) {
+                        kov::controls::Bands& bands = explorerForm().atvExplorer;
+                        kov::controls::Band* band = bands.band(a);
+                        if (band == nullptr) return false;
+                        bands.userOpenBand(*band);
+                        // The pass may have rebuilt bands: look the band up again.
+                        if ((band = bands.band(a)) != nullptr) printBand(*band);
+                        return true;
+                      }};
+  actions_["rclick"] = {
+      "rclick [<item key>]: the user right-clicks a list item (without a key: the empty part of the list)",
+      [this](const std::string& a) {
+        kov::explorer::frmLibexplr& form = explorerForm();
+        kov::controls::ListModel& list = form.lvwLibList;
+        kov::controls::ListItem* item = nullptr;
+        if (!a.empty()) {
+          item = list.find(a);
+          if (item == nullptr) return false;
+        }
+        form.userFocus(list);
+        const kov::controls::MouseEvent event{kov::controls::kRightButton, 0, 0, 0};
+        list.userMouseDown(event);
+        // A right press on an unselected item selects it alone.
+        if (item != nullptr && !item->selected()) list.userClickItem(*item);
+        frontend_.scriptDesktop().takePopup();
+        list.userMouseUp(event);
+        openRequestedPopup();
+        return true;
+      }};
+  actions_["rnode"] = {"rnode <node key>: the user right-clicks a tree node", [this](const std::string& a) {
+                         kov::explorer::frmLibexplr& form = explorerForm();
+                         kov::controls::TreeModel& tree = form.treLibTree;
+                         kov::controls::TreeNode* node = tree.find(a);
+                         if (node == nullptr) return false;
+                         form.userFocus(tree);
+                         frontend_.scriptDesktop().takePopup();
+                         tree.userMouseDown(kov::controls::MouseEvent{kov::controls::kRightButton, 0, 0, 0});
+                         tree.userClickNode(*node);
+                         openRequestedPopup();
+                         return true;
+                       }};
+  actions_["focus"] = {"focus tree|list: the user moves the focus to the tree or the list",
+                       [this](const std::string& a) {
+                         kov::explorer::frmLibexplr& form = explorerForm();
+                         if (a == "tree")
+                           form.userFocus(form.treLibTree);
+                         else if (a == "list")
+                           form.userFocus(form.lvwLibList);
+                         else
+                           return false;
+                         return true;
+                       }};
+  actions_["viewer"] = {"viewer: what the symbol viewer received", [this](const std::string& a) {
+                          if (!a.empty()) return false;
+                          const kov::catalogue::ExplorerCommands* commands = explorerForm().commands();
+                          const auto* viewer =
+                              commands == nullptr
+                                  ? nullptr
+                                  : dynamic_cast<const kov::host::RecordingSymbolViewer*>(commands->symbolViewer());
+                          if (viewer == nullptr) {
+                            host_.print("Viewer none");
+                            return true;
+                          }
+                          for (const std::string& line : viewer->received) host_.print("Viewer " + line);
+                          return true;
+                        }};
+}
+
+void ScriptRunner::openRequestedPopup() {
+  const std::string name = frontend_.scriptDesktop().takePopup();
+  if (name.empty()) return;
+  kov::controls::Bands& bands = explorerForm().atvExplorer;
+  kov::controls::Band* band = bands.band(name);
+  if (band == nullptr) return;
+  bands.userOpenBand(*band);
+  if ((band = bands.band(name)) != nullptr) printBand(*band);
+}
+
+void ScriptRunner::printBand(const kov::controls::Band& band) {
+  host_.print("Band " + band.name() + " | " + oneLine(band.caption()));
+  for (const kov::controls::Tool* tool : band.tools()) {
+    if (tool->type() == kov::controls::ToolType::Separator) continue;
+    host_.print("  " + tool->name() + " | " + oneLine(tool->caption()) + " | enabled " + (tool->enabled() ? "1" : "0") +
+                " | visible " + (tool->visible() ? "1" : "0") + " | checked " + (tool->checked() ? "1" : "0") +
+                " | sub " + (tool->subBand().empty() ? "-" : tool->subBand()));
+  }
 }
 
 // A key typed into a control: the form sees it first (its key preview), the

@@ -10,8 +10,9 @@
 #include <string>
 
 namespace kov::controls {
+class Band;
 class Control;
-}
+}  // namespace kov::controls
 namespace kov::explorer {
 class frmLibexplr;
 }
@@ -42,6 +43,12 @@ class ScriptRunner {
   kov::explorer::frmLibexplr& explorerForm();
   void addActions();
   void addCatalogueActions();
+  void addCommandActions();
+  // One line for the band, then one per tool.
+  void printBand(const kov::controls::Band& band);
+  // The context band the last right click asked for: opened as the user
+  // opens it, then printed.
+  void openRequestedPopup();
   void keyThroughForm(kov::controls::Control& control, int code, int shift);
   bool options(const std::string& commands);
   void openOptionsDialog();
