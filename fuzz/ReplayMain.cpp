@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
   std::vector<std::filesystem::path> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::filesystem::path path(argv[i]);
+    // A target without kept inputs has no folder in a clone (git keeps no empty folders).
+    if (!std::filesystem::exists(path)) {
+      std::printf("no inputs in %s\n", path.c_str());
+      continue;
+    }
     if (std::filesystem::is_directory(path)) {
       for (const auto& entry : std::filesystem::directory_iterator(path)) {
         if (entry.is_regular_file()) inputs.push_back(entry.path());
