@@ -132,8 +132,9 @@ TEST_F(ListingWhileSavedTest, AFailureOfAnUnchangedLibraryIsReportedWithoutRetry
 // Another process that keeps saving into the library, adding a batch of
 // elements and deleting it again, until it is killed. It saves as the suite's
 // writers do, each change flushed to the disk, and lets a moment pass after
-// each, as a program saving objects one by one does: a writer that never
-// stops would keep the kernel itself from reading the library.
+// each (2 ms), as a program saving objects one by one does: a writer that
+// never stops would keep the kernel itself from reading the library, the more
+// so under the sanitizers, which slow the reader down.
 class SavingProcess {
  public:
   SavingProcess(const std::string& path, int batch) {
@@ -180,7 +181,7 @@ class SavingProcess {
 
  private:
   static void pause() {
-    const timespec moment{0, 200 * 1000};
+    const timespec moment{0, 2 * 1000 * 1000};
     ::nanosleep(&moment, nullptr);
   }
 
