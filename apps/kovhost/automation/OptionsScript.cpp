@@ -4,17 +4,12 @@
 #include <cctype>
 #include <sstream>
 
+#include "ScriptText.h"
 #include "dialogs/frmOptions.h"
 
 namespace kovhost {
 
 namespace {
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::vector<std::string> words(const std::string& text) {
   std::istringstream in(text);

@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ScriptText.h"
 #include "dialogs/frmOptions.h"
 #include "host/frmTVRMsgBox.h"
 
 namespace kovhost {
-
-namespace {
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-}  // namespace
 
 std::string oneLine(const std::string& text) {
   std::string result;
