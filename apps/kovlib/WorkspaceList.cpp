@@ -63,7 +63,7 @@ std::string nodeKeyFor(const WorkspaceListOptions& o, const std::string& libDir,
     return {};
   }
   // The name as the library folder lists it, as the explorer's tree does.
-  FileListBox box(libDir, std::string(Kind(kind).pattern));
+  kov::controls::FileListBox box(libDir, std::string(Kind(kind).pattern));
   box.Refresh();
   for (const std::string& entry : box.entries()) {
     if (kov::controls::equalsNoCase(entry, o.library)) return libraryKey(kind, entry);

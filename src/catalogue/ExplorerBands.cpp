@@ -139,6 +139,10 @@ void ExplorerBands::BuildMenusAndToolbar(const host::Services& services) {
     if (controls::Tool* copy = contextTool(text.name)) copy->setCaption(caption);
   }
   setVisible("mnuProperties", false);
+  // The layout's tooltip, spelled as the suite's other modules show it.
+  for (controls::Tool* updateSearch : {tool("ATB_UpdateSearch"), contextTool("ATB_UpdateSearch")}) {
+    if (updateSearch != nullptr) updateSearch->setToolTip("Update thisLibrary in Seach");
+  }
 }
 
 controls::Tool* ExplorerBands::tool(std::string_view name) const { return bands_.tool(name); }

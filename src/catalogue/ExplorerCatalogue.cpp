@@ -101,8 +101,12 @@ void ExplorerCatalogue::NodeClick(const std::string& key) {
       }
     }
   }
-  if ((view.projectLibrary || view.systemLibrary) && hooks.RestrictLibraryTools) {
-    hooks.RestrictLibraryTools(view.systemLibrary);
+  if (view.projectLibrary || view.systemLibrary) {
+    if (hooks.RestrictLibraryTools) hooks.RestrictLibraryTools(view.systemLibrary);
+  } else if (hooks.ReleaseLibraryTools) {
+    // Without this a toolbar tool switched off on a system library would stay
+    // off in every library after it until some menu is opened.
+    hooks.ReleaseLibraryTools();
   }
   if (hooks.ShowPrevw) hooks.ShowPrevw();
 }

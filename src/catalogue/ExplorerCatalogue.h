@@ -11,7 +11,7 @@
 #include "catalogue/ColumnWidths.h"
 #include "catalogue/ExplorerTree.h"
 #include "catalogue/ExplorerView.h"
-#include "catalogue/FileListBox.h"
+#include "controls/FileListBox.h"
 #include "catalogue/LibraryListers.h"
 #include "catalogue/ListingRecords.h"
 #include "catalogue/PagingBar.h"
@@ -37,6 +37,8 @@ struct CatalogueHooks {
   // The project library or a system library is current: the tools that change
   // libraries are disabled, two of them enabled again unless it is a system library.
   std::function<void(bool systemLibrary)> RestrictLibraryTools;
+  // Any other library is current: those tools are offered again.
+  std::function<void()> ReleaseLibraryTools;
   // The view tools show the chosen list style checked.
   std::function<void(int style)> ShowListStyleInTools;
   // Renames a library file; on success the key holds the new key.
@@ -57,7 +59,7 @@ class ExplorerCatalogue {
   ListingArrays lists;
   SystemLibraries systemLibraries;
   host::ExplorerOptions options;
-  std::array<FileListBox, kKindCount> filLibs;
+  std::array<controls::FileListBox, kKindCount> filLibs;
   // The list's column widths per listing, as the user left them.
   ColumnWidths columnWidths;
   CatalogueHooks hooks;

@@ -567,6 +567,21 @@ void ExplorerCommands::elementContextTools(const controls::ListItem* item) {
   }
 }
 
+namespace {
+constexpr const char* kLibraryWriters[] = {"mnuCut", "mnuPaste", "mnuDelete", "mnuRename", "ATB_EditPart", "ATB_EditPad"};
+}
+
+void ExplorerCommands::RestrictLibraryTools(bool systemLibrary) {
+  for (const char* name : kLibraryWriters) bands_.setEnabled(name, false);
+  bands_.setEnabled("ATB_EditPart", !systemLibrary);
+  bands_.setEnabled("ATB_EditPad", !systemLibrary);
+}
+
+void ExplorerCommands::ReleaseLibraryTools() {
+  for (const char* name : kLibraryWriters) bands_.setEnabled(name, true);
+  bands_.setEnabled("mnuPaste", pasteAvailable());
+}
+
 void ExplorerCommands::OpenTreeContextMenu(const std::string& nodeKey, int32_t x, int32_t y) {
   for (const char* name :
        {"mnuViewSymbol", "ATB_EditSymbol", "mnuViewPackage", "ATB_EditPackage", "mnuViewPadstack", "ATB_PartSendTo"}) {
@@ -579,7 +594,10 @@ void ExplorerCommands::OpenTreeContextMenu(const std::string& nodeKey, int32_t x
   const NodeKey key = NodeKey::Parse(nodeKey);
   if (key.fieldCount > 1) {
     bool updateSearch = key.kindTag == "PART";
-    if (key.level == kProjectLevel) updateSearch = false;
+    if (key.level == kProjectLevel) {
+      catalogue_.view.projectLibrary = true;
+      updateSearch = false;
+    }
     if (upperAscii(nodeKey).find(".PART") == std::string::npos) updateSearch = false;
     bands_.setEnabled("ATB_UpdateSearch", updateSearch);
   }

@@ -90,6 +90,13 @@ class ExplorerCommands {
   void lvwLibList_MouseUp(int button, int shift, double x, double y);
   // The tree's context menu, prepared by the node click after a right press.
   void OpenTreeContextMenu(const std::string& nodeKey, int32_t x, int32_t y);
+  // After a node click on the project or a system library: the tools that
+  // write into the library are switched off; editing stays possible in the
+  // project (its objects are edited in the design).
+  void RestrictLibraryTools(bool systemLibrary);
+  // After a node click on any other library: those tools are on again, Paste
+  // by the paste test.
+  void ReleaseLibraryTools();
   // Selects every item of the list and shows the count.
   void ATB_SelectAll(controls::ListModel& list);
 

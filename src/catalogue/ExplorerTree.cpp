@@ -19,7 +19,7 @@ constexpr std::array<int, 2> kFootprintKinds = {kPackageKind, kPadstackKind};
 
 ExplorerTree::ExplorerTree(host::Services& services, const host::ExplorerSettings& settings,
                            const host::Presentation& presentation, controls::TreeModel& tree, ExplorerView& view,
-                           std::array<FileListBox, kKindCount>& filLibs, const host::ExplorerOptions& options)
+                           std::array<controls::FileListBox, kKindCount>& filLibs, const host::ExplorerOptions& options)
     : services_(services),
       settings_(settings),
       presentation_(presentation),
@@ -30,7 +30,7 @@ ExplorerTree::ExplorerTree(host::Services& services, const host::ExplorerSetting
 
 bool ExplorerTree::refreshBoxes(std::string& error) {
   for (int kind = 0; kind < kKindCount; ++kind) {
-    FileListBox& box = filLibs_[static_cast<std::size_t>(kind)];
+    controls::FileListBox& box = filLibs_[static_cast<std::size_t>(kind)];
     box.setPath(settings_.dirs.LibDir);
     box.setPattern(std::string(Kind(kind).pattern));
     if (!box.Refresh()) {

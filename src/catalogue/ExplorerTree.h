@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "catalogue/FileListBox.h"
+#include "controls/FileListBox.h"
 #include "catalogue/LibraryKinds.h"
 #include "controls/TreeModel.h"
 
@@ -25,7 +25,7 @@ struct ExplorerView;
 class ExplorerTree {
  public:
   ExplorerTree(host::Services& services, const host::ExplorerSettings& settings, const host::Presentation& presentation,
-               controls::TreeModel& tree, ExplorerView& view, std::array<FileListBox, kKindCount>& filLibs,
+               controls::TreeModel& tree, ExplorerView& view, std::array<controls::FileListBox, kKindCount>& filLibs,
                const host::ExplorerOptions& options);
 
   // Builds or refreshes the tree; sets force when the library files changed
@@ -60,7 +60,7 @@ class ExplorerTree {
   const host::Presentation& presentation_;
   controls::TreeModel& tree_;
   ExplorerView& view_;
-  std::array<FileListBox, kKindCount>& filLibs_;
+  std::array<controls::FileListBox, kKindCount>& filLibs_;
   const host::ExplorerOptions& options_;
   std::array<int16_t, kKindCount> fileCounts_{};
 };

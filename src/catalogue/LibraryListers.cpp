@@ -85,7 +85,7 @@ std::optional<std::string> LibraryListers::LibraryPath(const std::string& fileNa
 bool LibraryListers::RefreshFileLists() {
   bool ok = true;
   for (int kind = 0; kind < kKindCount; ++kind) {
-    FileListBox& box = state_.filLibs[static_cast<std::size_t>(kind)];
+    controls::FileListBox& box = state_.filLibs[static_cast<std::size_t>(kind)];
     box.setPath(settings_.dirs.LibDir);
     box.setPattern(std::string(Kind(kind).pattern));
     ok = box.Refresh() && ok;
@@ -133,7 +133,7 @@ void LibraryListers::ListLibraryFiles(int kind) {
   showColumns({"Library Name"}, {ColumnWidths::Column{kind, ColumnWidths::Listing::Files, 0}});
   list.clear();
   const LibraryKind& k = Kind(kind);
-  const FileListBox& box = state_.filLibs[static_cast<std::size_t>(kind)];
+  const controls::FileListBox& box = state_.filLibs[static_cast<std::size_t>(kind)];
   {
     ListFill fill(list);
     for (const std::string& file : box.entries()) {

@@ -12,7 +12,7 @@
 #include "catalogue/CatalogueControls.h"
 #include "catalogue/ColumnWidths.h"
 #include "catalogue/ExplorerView.h"
-#include "catalogue/FileListBox.h"
+#include "controls/FileListBox.h"
 #include "catalogue/LibraryHeader.h"
 #include "catalogue/LibraryKinds.h"
 #include "kernel/Kernel.h"
@@ -46,7 +46,7 @@ class LibraryListers {
     ListingArrays& lists;
     const SystemLibraries& systemLibraries;
     const host::ExplorerOptions& options;
-    std::array<FileListBox, kKindCount>& filLibs;
+    std::array<controls::FileListBox, kKindCount>& filLibs;
     PagingBar& pagingBar;
     ColumnWidths& columnWidths;
   };

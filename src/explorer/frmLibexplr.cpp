@@ -116,6 +116,9 @@ frmLibexplr::frmLibexplr(ExplorerComponent& component)
   hooks.ShowPrevw = [this] { ShowPrevw(); };
   hooks.OpenTreeContextMenu = [this](const std::string& key, int32_t x, int32_t y) { OpenTreeContextMenu(key, x, y); };
   hooks.RestrictLibraryTools = [this](bool systemLibrary) { RestrictLibraryTools(systemLibrary); };
+  hooks.ReleaseLibraryTools = [this] {
+    if (commands_ != nullptr) commands_->ReleaseLibraryTools();
+  };
   hooks.ShowListStyleInTools = [this](int style) { ShowListStyleInTools(style); };
   hooks.RenameLibraryFile = [this](std::string& key, const std::string& oldName, const std::string& newName) {
     return RenameLibraryFile(key, oldName, newName);
@@ -627,10 +630,10 @@ void frmLibexplr::ReleaseSymbolViewer() {
 void frmLibexplr::OpenTreeContextMenu(const std::string& nodeKey, int32_t x, int32_t y) {
   if (commands_ != nullptr) commands_->OpenTreeContextMenu(nodeKey, x, y);
 }
-// The tools that change libraries while the project or a system library is
-// current. Which six tools these are is still open; until then nothing is
-// restricted here and the enabling pass decides when a menu opens.
-void frmLibexplr::RestrictLibraryTools(bool /*systemLibrary*/) {}
+// The tools that change libraries while the project or a system library is current.
+void frmLibexplr::RestrictLibraryTools(bool systemLibrary) {
+  if (commands_ != nullptr) commands_->RestrictLibraryTools(systemLibrary);
+}
 // The view tools' check marks for the list style.
 void frmLibexplr::ShowListStyleInTools(int style) {
   if (commands_ != nullptr) commands_->bands().ShowListStyleInTools(style);

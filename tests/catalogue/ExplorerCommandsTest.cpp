@@ -181,6 +181,7 @@ TEST_F(CommandsTest, BandsHoldTheirToolsWithLocalisedCaptions) {
       EXPECT_EQ(copy->caption(), text.caption);
     }
   }
+  EXPECT_EQ(bands().contextTool("ATB_UpdateSearch")->toolTip(), "Update thisLibrary in Seach");
   EXPECT_EQ(atv.band("SB_ExpProperty")->caption(), "Explorer Properties");
   EXPECT_EQ(atv.band("B_Standard")->caption(), "Standard");
   // The context menu holds copies of its own of the shared tools.
@@ -553,6 +554,44 @@ TEST_F(CommandsTest, ViewerNotificationsAreRoutedOrReleaseIt) {
 
 // --- the enabling pass
 
+// A node click on the project or a system library switches off the tools
+// that write into it; a click on any other library switches them on again. Outside the in-house mode the system test holds for
+// every name that is no library file (the project, a kind folder); in-house
+// nothing is a system library and the project's objects stay editable.
+TEST_F(CommandsTest, NodeClickRestrictsToolsOnProjectAndSystemLibraries) {
+  catalogue->hooks.RestrictLibraryTools = [this](bool system) { commands->RestrictLibraryTools(system); };
+  catalogue->hooks.ReleaseLibraryTools = [this] { commands->ReleaseLibraryTools(); };
+  pasteOffered = true;
+  const char* const writers[] = {"mnuCut", "mnuPaste", "mnuDelete", "mnuRename"};
+  struct Case {
+    const char* node;
+    bool inHouse, writersOn, editOn;
+  };
+  const Case cases[] = {{"PART|2|A.PART", false, true, true},
+                        {"PART|2|SYSTEM.PART", false, false, false},
+                        {"PART|4|(PROJECT LIBRARY)", false, false, false},
+                        {"PART|1", false, false, false},
+                        {"PART|2|SYSTEM.PART", true, true, true},
+                        {"PART|4|(PROJECT LIBRARY)", true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.node) + (c.inHouse ? " in-house" : ""));
+    ctx->settings.inHouse = c.inHouse;
+    // Each case starts from the other state, so that both switches are seen.
+    for (const char* name : writers) bands().setEnabled(name, !c.writersOn);
+    bands().setEnabled("ATB_EditPart", !c.editOn);
+    bands().setEnabled("ATB_EditPad", !c.editOn);
+    bands().setEnabled("mnuCopy", true);
+    click(c.node);
+    for (const char* name : writers) {
+      EXPECT_EQ(bands().enabled(name), c.writersOn) << name;
+      EXPECT_EQ(bands().contextTool(name)->enabled(), c.writersOn) << name;
+    }
+    EXPECT_EQ(bands().enabled("ATB_EditPart"), c.editOn);
+    EXPECT_EQ(bands().enabled("ATB_EditPad"), c.editOn);
+    EXPECT_TRUE(bands().enabled("mnuCopy"));
+  }
+}
+
 TEST_F(CommandsTest, EnablingPassWithTreeFocus) {
   pasteOffered = true;
   struct Case {
@@ -821,6 +860,14 @@ TEST_F(CommandsTest, TreeContextMenuAfterARightPress) {
   tree().userMouseDown(controls::MouseEvent{controls::kRightButton, 0, 1, 1});
   click("PART|2|A.PART");
   EXPECT_FALSE(bands().enabled("mnuRename"));
+  // While the explorer is busy the node is not listed, but the menu still
+  // knows it was opened on the project library.
+  host::PublishExplorerState(ctx->services, ctx->link, true, true);
+  catalogue->view.projectLibrary = false;
+  tree().userMouseDown(controls::MouseEvent{controls::kRightButton, 0, 1, 1});
+  click("PART|4|(PROJECT LIBRARY)");
+  EXPECT_TRUE(catalogue->view.projectLibrary);
+  host::PublishExplorerState(ctx->services, ctx->link, true, false);
   // A left press opens nothing.
   popups.popups.clear();
   tree().userMouseDown(controls::MouseEvent{controls::kLeftButton, 0, 1, 1});

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "catalogue/FileListBox.h"
+#include "controls/FileListBox.h"
 #include "catalogue/LibraryHeader.h"
 #include "catalogue/SystemLibraries.h"
 #include "kernel/LibraryFile.h"
@@ -72,7 +72,7 @@ TEST_F(FolderTest, FileListBoxListsMatchingFilesSortedWithoutCase) {
   for (const char* name : {"b.PART", "A.PART", "c.part", "D.SYMBOL", "E.PART.kovtmp", "F.PART.bak"})
     write(dir / name, "x");
   fs::create_directories(dir / "DIRECTORY.PART");
-  FileListBox box(dir.path().string(), "*.PART");
+  controls::FileListBox box(dir.path().string(), "*.PART");
   ASSERT_TRUE(box.Refresh());
   EXPECT_EQ(box.entries(), (std::vector<std::string>{"A.PART", "b.PART", "c.part"}));
   EXPECT_EQ(box.ListCount(), 3);
@@ -80,7 +80,7 @@ TEST_F(FolderTest, FileListBoxListsMatchingFilesSortedWithoutCase) {
   ASSERT_TRUE(box.Refresh());
   EXPECT_EQ(box.entries(), std::vector<std::string>{"D.SYMBOL"});
 
-  FileListBox missing((dir / "nowhere").string(), "*.PART");
+  controls::FileListBox missing((dir / "nowhere").string(), "*.PART");
   EXPECT_FALSE(missing.Refresh());
   EXPECT_EQ(missing.ListCount(), 0);
   EXPECT_EQ(missing.error(), "Path not found");

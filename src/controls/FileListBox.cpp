@@ -1,4 +1,4 @@
-#include "catalogue/FileListBox.h"
+#include "controls/FileListBox.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,7 +6,7 @@
 
 #include "controls/TextNoCase.h"
 
-namespace kov::catalogue {
+namespace kov::controls {
 
 namespace fs = std::filesystem;
 
@@ -41,4 +41,4 @@ bool FileListBox::Refresh() {
   return true;
 }
 
-}  // namespace kov::catalogue
+}  // namespace kov::controls

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace kov::catalogue {
+namespace kov::controls {
 
 class FileListBox {
  public:
@@ -37,4 +37,4 @@ class FileListBox {
   std::string error_;
 };
 
-}  // namespace kov::catalogue
+}  // namespace kov::controls
