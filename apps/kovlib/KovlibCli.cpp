@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "Commands.h"
+#include "DatabaseCommands.h"
 #include "SampleWorkspace.h"
 #include "WorkspaceList.h"
 
@@ -54,6 +55,30 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App* cmdCheck = app.add_subcommand("check", "Verify library files");
   cmdCheck->add_option("LIBFILE", files, "Library files")->required();
 
+  std::string dbWorkspace, dbLibrary;
+  CLI::App* cmdDb = app.add_subcommand("db", "The parts database Parts.abd of a workspace");
+  cmdDb->require_subcommand(1);
+  CLI::App* cmdUpdateSearch =
+      cmdDb->add_subcommand("update-search", "Update in Search: the library's rows again, and the library in DEVLIBS");
+  cmdUpdateSearch->add_option("--workspace", dbWorkspace, "Workspace folder (suite.ini)")->required();
+  cmdUpdateSearch->add_option("LIBRARY", dbLibrary, "Element library file of the library folder")->required();
+  CLI::App* cmdRows = cmdDb->add_subcommand("rows", "The rows of PartFields, tab-separated, by Library and Name");
+  cmdRows->add_option("--workspace", dbWorkspace, "Workspace folder (suite.ini)")->required();
+  cmdRows->add_option("LIBRARY", dbLibrary, "Only the rows of this library file");
+
+  std::string seqWorkspace, seqKind;
+  std::vector<std::string> seqLibraries;
+  CLI::App* cmdSeq = app.add_subcommand("seq", "The library search sequences of a workspace");
+  cmdSeq->require_subcommand(1);
+  CLI::App* cmdSeqShow = cmdSeq->add_subcommand("show", "The kind's search sequence, one library per line");
+  cmdSeqShow->add_option("--workspace", seqWorkspace, "Workspace folder (suite.ini)")->required();
+  cmdSeqShow->add_option("KIND", seqKind, "PART, SYM, PKG or PAD")->required();
+  CLI::App* cmdSeqSet =
+      cmdSeq->add_subcommand("set", "Accept the search sequence dialog with these libraries checked, in this order");
+  cmdSeqSet->add_option("--workspace", seqWorkspace, "Workspace folder (suite.ini)")->required();
+  cmdSeqSet->add_option("KIND", seqKind, "PART, SYM, PKG or PAD")->required();
+  cmdSeqSet->add_option("LIB", seqLibraries, "Library files of the kind, first searched first");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -69,6 +94,10 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   if (cmdList->parsed()) return runList(list, out, err);
   if (cmdCheck->parsed()) return runCheck(files, out, err);
+  if (cmdUpdateSearch->parsed()) return runDbUpdateSearch(dbWorkspace, dbLibrary, out, err);
+  if (cmdRows->parsed()) return runDbRows(dbWorkspace, dbLibrary, out, err);
+  if (cmdSeqShow->parsed()) return runSeqShow(seqWorkspace, seqKind, out, err);
+  if (cmdSeqSet->parsed()) return runSeqSet(seqWorkspace, seqKind, seqLibraries, out, err);
   return 2;
 }
 

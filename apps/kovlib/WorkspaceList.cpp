@@ -17,6 +17,7 @@
 #include "host/Services.h"
 #include "host/Settings.h"
 #include "kernel/RealKernel.h"
+#include "WorkspaceSession.h"
 
 namespace kovlib {
 
@@ -75,37 +76,18 @@ std::string nodeKeyFor(const WorkspaceListOptions& o, const std::string& libDir,
 }  // namespace
 
 int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostream& err) {
-  const fs::path workspace(o.workspace);
-  const fs::path profile = workspace / "suite.ini";
-  std::error_code ec;
-  if (!fs::is_regular_file(profile, ec)) {
-    err << "kovlib list: no suite.ini in the workspace " << o.workspace << "\n";
+  WorkspaceSession session(err);
+  std::string why;
+  if (!session.open(o.workspace, why)) {
+    err << "kovlib list: " << why << "\n";
     return 1;
   }
+  kov::host::BatchDesktop& desktop = session.desktop;
+  kov::host::Services& services = session.services;
+  kov::host::ExplorerSettings& settings = session.settings;
+  kov::host::Presentation& presentation = session.presentation;
+  kov::host::HostLink& link = session.link;
 
-  kov::kernel::RealKernel kernel;
-  kernel.E_SetString("IniFile", profile.string());
-  const fs::path design = workspace / "design.json";
-  if (fs::is_regular_file(design, ec)) {
-    std::string why;
-    if (kernel.loadDesignFile(design.string(), &why) <= 0) {
-      err << "kovlib list: cannot open the design " << design.string() << ": " << why << "\n";
-      return 1;
-    }
-  }
-  kov::host::BatchDesktop desktop(err);
-  kov::host::Services services(kernel, desktop);
-  kov::host::ExplorerSettings settings;
-  kov::host::Presentation presentation;
-  kov::host::HostLink link;
-  presentation.fourButtonBox = [&desktop](const std::string& prompt, int32_t flags, const std::string& title) {
-    return desktop.messageBox(prompt, flags & 0xF, title);
-  };
-  kov::host::setProfileFile(services);
-  kov::host::ReadDirectories(services, settings);
-  settings.inHouse = kov::host::stringToBoolean(services.profile.read("INHOUSE", "Enabled", "0"));
-
-  std::string why;
   const std::string key = nodeKeyFor(o, settings.dirs.LibDir, why);
   if (key.empty()) {
     err << "kovlib list: " << why << "\n";

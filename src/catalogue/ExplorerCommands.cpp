@@ -286,9 +286,7 @@ void ExplorerCommands::updateInSearch() {
   // Only an element library file: another key names no file of the sequence.
   if (parsed.level != kLibraryLevel || parsed.kind() != kElementKind || parsed.rest.empty()) return;
   const std::string file = parsed.rest;
-  if (hooks.UpdateLibDBDeleteFile) hooks.UpdateLibDBDeleteFile(file);
-  if (hooks.UpdateLibDBAddFileElements) hooks.UpdateLibDBAddFileElements(file);
-  host::AddElementLibrary(services_, settings_, file);
+  if (hooks.UpdateLibraryInSearch) hooks.UpdateLibraryInSearch(file);
 }
 
 void ExplorerCommands::sendTo(const std::string& module) {
@@ -568,7 +566,8 @@ void ExplorerCommands::elementContextTools(const controls::ListItem* item) {
 }
 
 namespace {
-constexpr const char* kLibraryWriters[] = {"mnuCut", "mnuPaste", "mnuDelete", "mnuRename", "ATB_EditPart", "ATB_EditPad"};
+constexpr const char* kLibraryWriters[] = {"mnuCut",    "mnuPaste",     "mnuDelete",
+                                           "mnuRename", "ATB_EditPart", "ATB_EditPad"};
 }
 
 void ExplorerCommands::RestrictLibraryTools(bool systemLibrary) {

@@ -43,9 +43,9 @@ struct CommandHooks {
   // The drop records from the selected list items, and handing them to the host.
   std::function<void()> BuildDropRecords;
   std::function<void()> OLESetDropData;
-  // Parts database (library file name).
-  std::function<void(const std::string& file)> UpdateLibDBDeleteFile;
-  std::function<void(const std::string& file)> UpdateLibDBAddFileElements;
+  // Update in Search (library file name): the file's rows in the parts
+  // database again, and the file in the element library search sequence.
+  std::function<void(const std::string& file)> UpdateLibraryInSearch;
   // Dialogs.
   std::function<void()> ShowSearchSequence;
   std::function<void()> ShowExplorerOptions;

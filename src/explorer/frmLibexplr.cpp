@@ -11,8 +11,10 @@
 #include "catalogue/PaneLayout.h"
 #include "controls/TextNoCase.h"
 #include "dialogs/frmOptions.h"
+#include "dialogs/frmSearchSeq.h"
 #include "dialogs/frmSplash.h"
 #include "explorer/ExplorerComponent.h"
+#include "explorer/SearchSeqPartsDatabase.h"
 #include "host/Commands.h"
 #include "host/Conversions.h"
 #include "host/DesignContext.h"
@@ -20,6 +22,7 @@
 #include "host/Localise.h"
 #include "host/MessageBox.h"
 #include "host/Settings.h"
+#include "partsdb/PartsDatabase.h"
 #include "support/FieldParser.h"
 
 namespace kov::explorer {
@@ -147,8 +150,7 @@ void frmLibexplr::bindCommandHooks() {
   hooks.PasteAvailable = [this] { return PasteAvailable(); };
   hooks.BuildDropRecords = [this] { BuildDropRecords(); };
   hooks.OLESetDropData = [this] { OLESetDropData(); };
-  hooks.UpdateLibDBDeleteFile = [this](const std::string& file) { UpdateLibDBDeleteFile(file); };
-  hooks.UpdateLibDBAddFileElements = [this](const std::string& file) { UpdateLibDBAddFileElements(file); };
+  hooks.UpdateLibraryInSearch = [this](const std::string& file) { UpdateLibraryInSearch(file); };
   hooks.ShowSearchSequence = [this] { ShowSearchSequence(); };
   hooks.ShowExplorerOptions = [this] { ShowExplorerOptions(); };
   hooks.ShowPrevw = [this] { ShowPrevw(); };
@@ -666,10 +668,13 @@ void frmLibexplr::RunCommand(ExplorerKeyAction command) {
 }
 // The paste test: whether the clipboard offers a compatible transfer. None until the transfer exists.
 bool frmLibexplr::PasteAvailable() { return false; }
-void frmLibexplr::SetSearchSeqCancelEnabled(bool /*enabled*/) {}
-void frmLibexplr::SearchSeqFormFill() {}
-// The search sequence dialog. Does nothing until the search sequence exists.
-void frmLibexplr::ShowSearchSequence() {}
+void frmLibexplr::SetSearchSeqCancelEnabled(bool enabled) { searchSequenceForm().cmdCancel.setEnabled(enabled); }
+// The form loads (and fills) on first use, then fills again.
+void frmLibexplr::SearchSeqFormFill() {
+  dialogs::frmSearchSeq& form = searchSequenceForm();
+  form.Load();
+  form.FormFill();
+}
 // Creates a library of the kind (0..3). Does nothing until new libraries exist.
 void frmLibexplr::NewLibrary(int /*kind*/) {}
 // The folder dialog for the library files. Does nothing until the library location exists.
@@ -687,8 +692,6 @@ void frmLibexplr::BuildDropRecords() {}
 // Hands the drop records to the host. Does nothing until the transfer exists.
 void frmLibexplr::OLESetDropData() {}
 // The part-fields database drops and adds a library file's rows. Do nothing until the database exists.
-void frmLibexplr::UpdateLibDBDeleteFile(const std::string& /*file*/) {}
-void frmLibexplr::UpdateLibDBAddFileElements(const std::string& /*file*/) {}
 // Keeps the preview window on top or not. Does nothing until the preview exists.
 void frmLibexplr::SetPreviewTopmost(bool /*topmost*/) {}
 
@@ -752,6 +755,52 @@ void frmLibexplr::SetListStyle(int style) {
     lvwLibList.setViewStyle(style == 0 ? controls::ListViewStyle::SmallIcon
                                        : static_cast<controls::ListViewStyle>(style));
   }
+}
+
+// --- the part-fields database
+
+partsdb::PartsDatabase& frmLibexplr::partsDatabase() {
+  if (partsDb_ == nullptr) {
+    ExplorerComponent& ctx = *component_;
+    partsDb_ = std::make_unique<partsdb::PartsDatabase>(ctx.services, ctx.presentation, ctx.link, ctx.settings);
+  }
+  return *partsDb_;
+}
+
+void frmLibexplr::UpdateLibDB(int32_t device, const std::string& libraryPath) {
+  partsDatabase().UpdateLibDB(device, libraryPath);
+}
+void frmLibexplr::UpdateLibDBAddFileElements(const std::string& file) {
+  partsDatabase().UpdateLibDBAddFileElements(file);
+}
+void frmLibexplr::UpdateLibDBDeleteFile(const std::string& file) { partsDatabase().UpdateLibDBDeleteFile(file); }
+void frmLibexplr::UpdateLibDBDeleteFromFile(const std::string& libraryPath, const std::string& name) {
+  partsDatabase().UpdateLibDBDeleteFromFile(libraryPath, name);
+}
+void frmLibexplr::UpdateLibDBRenameinFile(const std::string& libraryPath, const std::string& oldName,
+                                          const std::string& newName) {
+  partsDatabase().UpdateLibDBRenameinFile(libraryPath, oldName, newName);
+}
+void frmLibexplr::UpdateLibDBRenameFile(const std::string& oldFile, const std::string& newFile) {
+  partsDatabase().UpdateLibDBRenameFile(oldFile, newFile);
+}
+void frmLibexplr::UpdateLibraryInSearch(const std::string& file) { partsDatabase().UpdateLibraryInSearch(file); }
+
+// --- the search sequence dialog
+
+dialogs::frmSearchSeq& frmLibexplr::searchSequenceForm() {
+  if (searchSeq_ == nullptr) {
+    ExplorerComponent& ctx = *component_;
+    searchSeqDb_ = std::make_unique<SearchSeqPartsDatabase>(partsDatabase());
+    searchSeq_ = std::make_unique<dialogs::frmSearchSeq>(ctx.services, ctx.presentation, ctx.link, ctx.settings,
+                                                         searchSeqDb_.get());
+  }
+  return *searchSeq_;
+}
+
+void frmLibexplr::ShowSearchSequence() {
+  const int kind = catalogue_ != nullptr ? catalogue_->SelectedKind() : 0;
+  dialogs::ShowSearchSequence(searchSequenceForm(), kind);
 }
 
 }  // namespace kov::explorer

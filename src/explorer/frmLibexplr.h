@@ -26,6 +26,13 @@ namespace kov::catalogue {
 class ExplorerCatalogue;
 class ExplorerCommands;
 }  // namespace kov::catalogue
+namespace kov::dialogs {
+class frmSearchSeq;
+class SearchSeqDatabase;
+}  // namespace kov::dialogs
+namespace kov::partsdb {
+class PartsDatabase;
+}
 
 namespace kov::explorer {
 
@@ -128,6 +135,25 @@ class frmLibexplr : public controls::Form {
   // True only after the exit command: a close request then unloads the window.
   bool CanQuit = false;
 
+  // --- the part-fields database (Parts.abd) follows every library change
+  // The element `device` was saved into the library at `libraryPath`.
+  void UpdateLibDB(int32_t device, const std::string& libraryPath);
+  // Adds the rows of a library file's elements (after its rows were deleted).
+  void UpdateLibDBAddFileElements(const std::string& file);
+  void UpdateLibDBDeleteFile(const std::string& file);
+  void UpdateLibDBDeleteFromFile(const std::string& libraryPath, const std::string& name);
+  void UpdateLibDBRenameinFile(const std::string& libraryPath, const std::string& oldName, const std::string& newName);
+  void UpdateLibDBRenameFile(const std::string& oldFile, const std::string& newFile);
+  // Update in Search: the file's rows deleted and added again in one
+  // transaction, and the file in the element library search sequence.
+  void UpdateLibraryInSearch(const std::string& file);
+  partsdb::PartsDatabase& partsDatabase();
+
+  // --- the library search sequence dialog
+  // Shows it modally (nothing while busy); after Accept the other modules hear "SSQ" and "UP".
+  void ShowSearchSequence();
+  dialogs::frmSearchSeq& searchSequenceForm();
+
   // The catalogue: view state, listing arrays, tree and listers.
   catalogue::ExplorerCatalogue* catalogue() { return catalogue_.get(); }
   const catalogue::ExplorerCatalogue* catalogue() const { return catalogue_.get(); }
@@ -186,7 +212,6 @@ class frmLibexplr : public controls::Form {
   bool PasteAvailable();
   void SetSearchSeqCancelEnabled(bool enabled);
   void SearchSeqFormFill();
-  void ShowSearchSequence();
   void NewLibrary(int kind);
   void SelectLibraryLocation();
   bool DeleteLibraryFile(const std::string& key, const std::string& name);
@@ -196,8 +221,6 @@ class frmLibexplr : public controls::Form {
   void PasteFromClipboard();
   void BuildDropRecords();
   void OLESetDropData();
-  void UpdateLibDBDeleteFile(const std::string& file);
-  void UpdateLibDBAddFileElements(const std::string& file);
   void SetPreviewTopmost(bool topmost);
   // A toggle tool's check mark changed: the view state follows it.
   void ToolToggleChanged(const std::string& toolName, bool on);
@@ -211,6 +234,9 @@ class frmLibexplr : public controls::Form {
   std::unique_ptr<catalogue::ExplorerCatalogue> catalogue_;
   // After the catalogue: it refers to it and goes first.
   std::unique_ptr<catalogue::ExplorerCommands> commands_;
+  std::unique_ptr<partsdb::PartsDatabase> partsDb_;
+  std::unique_ptr<dialogs::SearchSeqDatabase> searchSeqDb_;
+  std::unique_ptr<dialogs::frmSearchSeq> searchSeq_;
   std::array<bool, 5> toggles_{};
   host::InstanceLock instanceLock_;
 };

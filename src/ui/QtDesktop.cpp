@@ -22,6 +22,7 @@
 #include "ui/Icons.h"
 #include "ui/LocaleMapping.h"
 #include "ui/OptionsWindow.h"
+#include "ui/SearchSeqWindow.h"
 #include "ui/SymbolViewerWindow.h"
 
 namespace kov::ui {
@@ -195,6 +196,7 @@ std::unique_ptr<FormView> QtDesktop::createView(controls::Form& form) {
   if (auto* splash = dynamic_cast<dialogs::frmSplash*>(&form)) return std::make_unique<SplashWindow>(*splash, twips);
   if (auto* box = dynamic_cast<host::frmTVRMsgBox*>(&form)) return std::make_unique<MessageBoxWindow>(*box, twips);
   if (auto options = createOptionsWindow(form, twips)) return options;
+  if (auto searchSeq = createSearchSeqWindow(form, twips)) return searchSeq;
   return std::make_unique<GenericFormWindow>(form, twips);
 }
 

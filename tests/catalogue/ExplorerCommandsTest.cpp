@@ -10,6 +10,7 @@
 #include "catalogue/ExplorerCommands.h"
 #include "host/Help.h"
 #include "host/Settings.h"
+#include "partsdb/PartsDatabase.h"
 
 namespace kov::test {
 namespace {
@@ -68,6 +69,7 @@ class CommandsTest : public CatalogueTest {
     catalogue->hooks.OpenTreeContextMenu = [this](const std::string& key, int32_t x, int32_t y) {
       commands->OpenTreeContextMenu(key, x, y);
     };
+    partsDb = std::make_unique<partsdb::PartsDatabase>(ctx->services, ctx->presentation, ctx->link, ctx->settings);
     recordHooks();
     ctx->link.NotifyClass = [this](std::string& module, std::string& command) {
       sent.push_back(module + " " + command);
@@ -76,6 +78,7 @@ class CommandsTest : public CatalogueTest {
 
   void TearDown() override {
     commands.reset();
+    partsDb.reset();
     CatalogueTest::TearDown();
   }
 
@@ -94,9 +97,9 @@ class CommandsTest : public CatalogueTest {
     h.PasteAvailable = [this] { return pasteOffered; };
     h.BuildDropRecords = [this] { called.push_back("BuildDropRecords"); };
     h.OLESetDropData = [this] { called.push_back("OLESetDropData"); };
-    h.UpdateLibDBDeleteFile = [this](const std::string& f) { called.push_back("UpdateLibDBDeleteFile " + f); };
-    h.UpdateLibDBAddFileElements = [this](const std::string& f) {
-      called.push_back("UpdateLibDBAddFileElements " + f);
+    h.UpdateLibraryInSearch = [this](const std::string& f) {
+      called.push_back("UpdateLibraryInSearch " + f);
+      partsDb->UpdateLibraryInSearch(f);
     };
     h.ShowSearchSequence = [this] { called.push_back("ShowSearchSequence"); };
     h.ShowExplorerOptions = [this] { called.push_back("ShowExplorerOptions"); };
@@ -135,6 +138,9 @@ class CommandsTest : public CatalogueTest {
   std::vector<std::string> sent;
   bool pasteOffered = false;
   bool deleteSucceeds = true;
+  // Update in Search runs on the real database operation (no Parts.abd here:
+  // the rows are skipped, the sequence still follows).
+  std::unique_ptr<partsdb::PartsDatabase> partsDb;
 };
 
 // --- bands and tools
@@ -453,8 +459,7 @@ TEST_F(CommandsTest, UpdateInSearchRefreshesTheDatabaseAndAppendsOnce) {
     select({c.item});
     commands->RunCommand("ATB_UpdateSearch");
     const std::string file = catalogue::NodeKey::Parse(c.item).rest;
-    EXPECT_EQ(called,
-              (std::vector<std::string>{"UpdateLibDBDeleteFile " + file, "UpdateLibDBAddFileElements " + file}));
+    EXPECT_EQ(called, (std::vector<std::string>{"UpdateLibraryInSearch " + file}));
     // Saved at once: the profile holds the sequence.
     std::string saved;
     for (int key = 1;; ++key) {
@@ -469,7 +474,7 @@ TEST_F(CommandsTest, UpdateInSearchRefreshesTheDatabaseAndAppendsOnce) {
   focusTree();
   tree().select(tree().find("PART|2|B.PART"));
   commands->RunCommand("ATB_UpdateSearch");
-  EXPECT_EQ(called.size(), 2u);
+  EXPECT_EQ(called, std::vector<std::string>{"UpdateLibraryInSearch B.PART"});
   // Not a library: nothing.
   called.clear();
   tree().select(tree().find("SYM|2|S1.SYMBOL"));
@@ -555,9 +560,9 @@ TEST_F(CommandsTest, ViewerNotificationsAreRoutedOrReleaseIt) {
 // --- the enabling pass
 
 // A node click on the project or a system library switches off the tools
-// that write into it; a click on any other library switches them on again. Outside the in-house mode the system test holds for
-// every name that is no library file (the project, a kind folder); in-house
-// nothing is a system library and the project's objects stay editable.
+// that write into it; a click on any other library switches them on again. Outside the in-house mode the system test
+// holds for every name that is no library file (the project, a kind folder); in-house nothing is a system library and
+// the project's objects stay editable.
 TEST_F(CommandsTest, NodeClickRestrictsToolsOnProjectAndSystemLibraries) {
   catalogue->hooks.RestrictLibraryTools = [this](bool system) { commands->RestrictLibraryTools(system); };
   catalogue->hooks.ReleaseLibraryTools = [this] { commands->ReleaseLibraryTools(); };

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "dialogs/frmSearchSeq.h"
 #include "explorer/ExplorerComponent.h"
 #include "host/Commands.h"
 #include "host/HostTestSupport.h"
@@ -530,6 +531,34 @@ TEST_F(LifecycleTest, PendingSearchSequenceRequestIsClearedAtStartUp) {
     EXPECT_EQ(kernelString("SSQ"), row.after);
     host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
   }
+}
+
+// A pending request shows the search sequence dialog at start-up; until it is
+// accepted Cancel is off and the close box is refused.
+TEST_F(LifecycleTest, PendingSearchSequenceRequestCanOnlyBeAccepted) {
+  real.E_SetString("SSQ", "1");
+  std::vector<bool> cancelOffered;
+  desktop.modalActions.push_back([&](controls::Form& form) {
+    auto& dialog = dynamic_cast<dialogs::frmSearchSeq&>(form);
+    cancelOffered.push_back(dialog.cmdCancel.enabled());
+    EXPECT_FALSE(dialog.Cancel());
+    EXPECT_FALSE(form.userRequestClose());
+    EXPECT_TRUE(dialog.Accept());
+  });
+  clsKOVexplr& host = makeExplorer();
+  ASSERT_TRUE(host.Load(0));
+  EXPECT_EQ(desktop.modalForms, std::vector<std::string>{"frmSearchSeq"});
+  EXPECT_EQ(cancelOffered, std::vector<bool>{false});
+  EXPECT_EQ(kernelString("SSQ"), "0");
+  // Later, from the menu, Cancel is offered again.
+  desktop.modalActions.push_back([&](controls::Form& form) {
+    auto& dialog = dynamic_cast<dialogs::frmSearchSeq&>(form);
+    cancelOffered.push_back(dialog.cmdCancel.enabled());
+    EXPECT_TRUE(dialog.Cancel());
+  });
+  form().ShowSearchSequence();
+  EXPECT_EQ(cancelOffered, (std::vector<bool>{false, true}));
+  host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
 }
 
 TEST_F(LifecycleTest, UnloadDeletesThePreviewObjectsOfTheKernel) {

@@ -5,6 +5,7 @@
 
 #include "ScriptText.h"
 #include "dialogs/frmOptions.h"
+#include "dialogs/frmSearchSeq.h"
 #include "host/frmTVRMsgBox.h"
 
 namespace kovhost {
@@ -83,13 +84,25 @@ void ScriptDesktop::queueOptions(OptionsScript script) {
   optionsFailures_ = 0;
 }
 
+void ScriptDesktop::queueSearchSeq(SearchSeqScript script) {
+  searchSeq_ = std::move(script);
+  searchSeqPending_ = true;
+  searchSeqFailures_ = 0;
+}
+
 void ScriptDesktop::showModal(kov::controls::Form& form) {
   auto* options = dynamic_cast<kov::dialogs::frmOptions*>(&form);
+  auto* searchSeq = dynamic_cast<kov::dialogs::frmSearchSeq*>(&form);
   if (options != nullptr && optionsPending_) {
     print_("Modal " + form.name() + " | " + oneLine(form.caption()));
     optionsPending_ = false;
     if (!form.visible()) form.setVisible(true);
     optionsFailures_ = options_.run(*options, print_);
+  } else if (searchSeq != nullptr && searchSeqPending_) {
+    print_("Modal " + form.name() + " | " + oneLine(form.caption()));
+    searchSeqPending_ = false;
+    if (!form.visible()) form.setVisible(true);
+    searchSeqFailures_ = searchSeq_.run(*searchSeq, print_);
   } else if (auto* box = dynamic_cast<kov::host::frmTVRMsgBox*>(&form)) {
     print_("MessageBox " + std::to_string(box->flags) + " " + oneLine(box->caption()) + " | " +
            oneLine(box->lblPrompt.caption()));

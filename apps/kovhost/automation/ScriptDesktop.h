@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "OptionsScript.h"
+#include "SearchSeqScript.h"
 #include "host/Desktop.h"
 #include "ui/QtDesktop.h"
 
@@ -30,6 +31,10 @@ class ScriptDesktop : public kov::host::Desktop {
   // Whether the queued options commands ran, and how many of them failed.
   bool optionsPending() const { return optionsPending_; }
   int optionsFailures() const { return optionsFailures_; }
+  // The same for the next search sequence dialog.
+  void queueSearchSeq(SearchSeqScript script);
+  bool searchSeqPending() const { return searchSeqPending_; }
+  int searchSeqFailures() const { return searchSeqFailures_; }
 
   // The band of the last popup menu asked for since the last call ("" for none).
   std::string takePopup() { return std::exchange(lastPopup_, std::string()); }
@@ -77,6 +82,9 @@ class ScriptDesktop : public kov::host::Desktop {
   OptionsScript options_;
   bool optionsPending_ = false;
   int optionsFailures_ = 0;
+  SearchSeqScript searchSeq_;
+  bool searchSeqPending_ = false;
+  int searchSeqFailures_ = 0;
   std::string lastPopup_;
 };
 

@@ -10,6 +10,7 @@
 #include "Host.h"
 #include "OptionsScript.h"
 #include "ScriptDesktop.h"
+#include "SearchSeqScript.h"
 #include "catalogue/ExplorerCommands.h"
 #include "explorer/ExplorerComponent.h"
 #include "host/SymbolViewer.h"
@@ -235,6 +236,10 @@ void ScriptRunner::addCatalogueActions() {
       "options <command>[; <command>...]: the options dialog, driven by tab, check, uncheck, "
       "selectall, unselectall, pagesize, mode, accept, cancel",
       [this](const std::string& a) { return options(a); }};
+  actions_["searchseq"] = {
+      "searchseq <command>[; <command>...]: the search sequence dialog as the View menu opens it, driven by tab, "
+      "select, check, uncheck, up, down, selectall, unselectall, dump, accept and cancel",
+      [this](const std::string& a) { return searchSeq(a); }};
 }
 
 // Menus, toolbar and context menus as the user reaches them.
@@ -374,6 +379,25 @@ bool ScriptRunner::options(const std::string& commands) {
     return false;
   }
   return desktop.optionsFailures() == 0;
+}
+
+bool ScriptRunner::searchSeq(const std::string& commands) {
+  SearchSeqScript script;
+  std::string error;
+  if (!script.parse(commands, &error)) {
+    host_.print("SearchSeq cannot read: " + error);
+    return false;
+  }
+  ScriptDesktop& desktop = frontend_.scriptDesktop();
+  desktop.queueSearchSeq(std::move(script));
+  // The View menu's command, as the user chooses it.
+  explorerForm().ShowSearchSequence();
+  if (desktop.searchSeqPending()) {
+    desktop.queueSearchSeq(SearchSeqScript());
+    host_.print("SearchSeq not shown");
+    return false;
+  }
+  return desktop.searchSeqFailures() == 0;
 }
 
 // The explorer's options command, as the menu runs it.

@@ -51,6 +51,7 @@ class ScriptRunner {
   void openRequestedPopup();
   void keyThroughForm(kov::controls::Control& control, int code, int shift);
   bool options(const std::string& commands);
+  bool searchSeq(const std::string& commands);
   void openOptionsDialog();
   bool dump();
   bool screenshot(const std::string& path);

@@ -1,0 +1,42 @@
+#include "WorkspaceSession.h"
+
+#include <filesystem>
+
+#include "host/Conversions.h"
+#include "host/Settings.h"
+
+namespace kovlib {
+
+namespace fs = std::filesystem;
+
+WorkspaceSession::WorkspaceSession(std::ostream& err) : desktop(err), services(kernel, desktop) {
+  presentation.fourButtonBox = [this](const std::string& prompt, int32_t flags, const std::string& title) {
+    return desktop.messageBox(prompt, flags & 0xF, title);
+  };
+}
+
+bool WorkspaceSession::open(const std::string& folder, std::string& why) {
+  const fs::path workspace(folder);
+  const fs::path profile = workspace / "suite.ini";
+  std::error_code ec;
+  if (!fs::is_regular_file(profile, ec)) {
+    why = "no suite.ini in the workspace " + folder;
+    return false;
+  }
+  kernel.E_SetString("IniFile", profile.string());
+  const fs::path design = workspace / "design.json";
+  if (fs::is_regular_file(design, ec)) {
+    std::string reason;
+    if (kernel.loadDesignFile(design.string(), &reason) <= 0) {
+      why = "cannot open the design " + design.string() + ": " + reason;
+      return false;
+    }
+  }
+  kov::host::setProfileFile(services);
+  kov::host::ReadDirectories(services, settings);
+  kov::host::ReadLibraryLists(services, settings);
+  settings.inHouse = kov::host::stringToBoolean(services.profile.read("INHOUSE", "Enabled", "0"));
+  return true;
+}
+
+}  // namespace kovlib

@@ -1,0 +1,35 @@
+#pragma once
+// A workspace opened as the explorer opens it: the kernel on its suite.ini and
+// design, a desktop that answers every box without a person, and the
+// services, settings and link the explorer's operations take.
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "host/BatchDesktop.h"
+#include "host/ExplorerSettings.h"
+#include "host/HostLink.h"
+#include "host/Presentation.h"
+#include "host/Services.h"
+#include "kernel/RealKernel.h"
+
+namespace kovlib {
+
+class WorkspaceSession {
+ public:
+  // Messages of the desktop go to err. Call open() before anything else.
+  explicit WorkspaceSession(std::ostream& err);
+
+  // Reads suite.ini (and design.json when there is one), the directories, the
+  // library lists and the in-house switch; false with the reason in why.
+  bool open(const std::string& workspace, std::string& why);
+
+  kov::kernel::RealKernel kernel;
+  kov::host::BatchDesktop desktop;
+  kov::host::Services services;
+  kov::host::ExplorerSettings settings;
+  kov::host::Presentation presentation;
+  kov::host::HostLink link;
+};
+
+}  // namespace kovlib

@@ -1,0 +1,474 @@
+#include "partsdb/PartsDatabase.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "host/Commands.h"
+#include "host/LibraryPaths.h"
+#include "host/MessageBox.h"
+#include "host/Settings.h"
+#include "support/ProfileAccess.h"
+
+namespace kov::partsdb {
+
+namespace {
+
+// Another writer may change the library between the header read and the
+// kernel's listing: the count is read again and the listing retried.
+constexpr int kPartInfoRetries = 3;
+
+constexpr const char* kUniqueIndex = "PartFieldsLibraryName";
+constexpr const char* kPlainIndex = "PartFieldsLibraryNameLookup";
+
+// The table's columns in the order the rows are written.
+constexpr std::array<const char*, 16> kColumns = {
+    "Name", "Library",      "FullName",  "Symbol",    "Package",        "PackageType", "Manufacturer", "Technology",
+    "Type", "ExtIndexCode", "MMSimCode", "ZelSimRef", "ZelElementCode", "ZelModel",    "SSQOn",        "SSQNum"};
+constexpr size_t kZelModelColumn = 13;
+
+// The written columns: ZelModel only when the row sets it.
+std::vector<const char*> columnsOf(bool withModel) {
+  std::vector<const char*> columns;
+  for (size_t i = 0; i < kColumns.size(); ++i)
+    if (withModel || i != kZelModelColumn) columns.push_back(kColumns[i]);
+  return columns;
+}
+
+std::string insertSql(bool withModel) {
+  const std::vector<const char*> columns = columnsOf(withModel);
+  std::string names, values;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    names += (i ? ", " : "") + std::string(columns[i]);
+    values += (i ? ", ?" : "?") + std::to_string(i + 1);
+  }
+  return "INSERT INTO PartFields (" + names + ") VALUES (" + values + ")";
+}
+
+// Edits one row picked by its rowid, the parameter after the columns.
+std::string updateSql(bool withModel) {
+  const std::vector<const char*> columns = columnsOf(withModel);
+  std::string sql = "UPDATE PartFields SET ";
+  for (size_t i = 0; i < columns.size(); ++i)
+    sql += (i ? ", " : "") + std::string(columns[i]) + " = ?" + std::to_string(i + 1);
+  return sql + " WHERE rowid = ?" + std::to_string(columns.size() + 1);
+}
+
+// Binds the row's values as ?1 ... in column order without copies (the row
+// outlives the step); an unset ZelModel is left out. The number bound comes
+// back.
+DbResult bindRow(Statement& stmt, const PartFieldsRow& row, int& bound) {
+  const std::array<const std::string*, 13> texts = {
+      &row.name,        &row.library,      &row.fullName,      &row.symbol, &row.package,
+      &row.packageType, &row.manufacturer, &row.technology,    &row.type,   &row.extIndexCode,
+      &row.mmSimCode,   &row.zelSimRef,    &row.zelElementCode};
+  int index = 0;
+  for (const std::string* text : texts)
+    if (DbResult r = stmt.bindTextNoCopy(++index, *text); !r) return r;
+  if (row.zelModel)
+    if (DbResult r = stmt.bindTextNoCopy(++index, *row.zelModel); !r) return r;
+  if (DbResult r = stmt.bindInt64(++index, row.ssqOn); !r) return r;
+  if (DbResult r = stmt.bindInt64(++index, row.ssqNum); !r) return r;
+  bound = index;
+  return {};
+}
+
+// The text after the last directory separator, or the whole text.
+std::string withoutDirectory(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The object count at byte offset 16 of a library file (little-endian), with
+// the file size; nothing when the file cannot be read.
+struct LibraryCount {
+  int32_t count = 0;
+  int64_t size = 0;
+};
+std::optional<LibraryCount> readLibraryCount(const std::string& path) {
+  // Without blocking: a FIFO under a library's name would hold open() until a writer comes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  unsigned char b[4];
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, b, sizeof b, 16) == sizeof b;
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  const uint32_t raw = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                       static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+  return LibraryCount{static_cast<int32_t>(raw), static_cast<int64_t>(st.st_size)};
+}
+
+// A unique index on exactly (Library, Name), in either order, exists.
+constexpr const char* kHasUniqueIndex =
+    "SELECT 1 FROM pragma_index_list('PartFields') AS il WHERE il.\"unique\" = 1 AND il.partial = 0 "
+    "AND (SELECT count(*) FROM pragma_index_info(il.name)) = 2 "
+    "AND (SELECT count(DISTINCT upper(ii.name)) FROM pragma_index_info(il.name) AS ii "
+    "WHERE upper(ii.name) IN ('LIBRARY', 'NAME')) = 2";
+
+constexpr const char* kHasDuplicates = "SELECT 1 FROM PartFields GROUP BY Library, Name HAVING count(*) > 1 LIMIT 1";
+
+// Single-element lookups and the one-row-per-element rule need the index;
+// rows are never deleted for it.
+DbResult ensureLookupIndex(Database& db) {
+  DbResult result;
+  Statement has = db.prepare(kHasUniqueIndex, result);
+  if (!result) return result;
+  switch (has.step()) {
+    case Statement::Step::Row: return {};
+    case Statement::Step::Error: return has.error("reading the indexes of PartFields");
+    case Statement::Step::Done: break;
+  }
+  has = Statement();
+  result = db.exec(std::string("CREATE UNIQUE INDEX IF NOT EXISTS ") + kUniqueIndex + " ON PartFields (Library, Name)");
+  if (result) return result;
+  Statement duplicates = db.prepare(kHasDuplicates, result);
+  if (!result) return result;
+  const Statement::Step step = duplicates.step();
+  if (step == Statement::Step::Error) return duplicates.error("looking for duplicate rows");
+  if (step == Statement::Step::Done) return db.error("creating the index of PartFields");
+  duplicates = Statement();
+  return db.exec(std::string("CREATE INDEX IF NOT EXISTS ") + kPlainIndex + " ON PartFields (Library, Name)");
+}
+
+}  // namespace
+
+PartFieldsInserter::PartFieldsInserter(Database& db, DbResult& result) {
+  withModel_ = db.prepare(insertSql(true), result);
+  if (result) withoutModel_ = db.prepare(insertSql(false), result);
+}
+
+DbResult PartFieldsInserter::insert(const PartFieldsRow& row) {
+  Statement& stmt = row.zelModel ? withModel_ : withoutModel_;
+  int bound = 0;
+  DbResult result = bindRow(stmt, row, bound);
+  if (result) result = stmt.run("adding element " + row.name);
+  stmt.reset();
+  return result;
+}
+
+PartsDatabase::PartsDatabase(host::Services& services, const host::Presentation& presentation, host::HostLink& link,
+                             host::ExplorerSettings& settings)
+    : services_(services), presentation_(presentation), link_(link), settings_(settings) {}
+
+std::string PartsDatabase::DatabasePath() const {
+  return support::ProfileAccess::dirWithSeparator(settings_.dirs.LibDir) + std::string(kPartsDatabaseFile);
+}
+
+bool PartsDatabase::IsFileExists(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
+DbResult PartsDatabase::InitDB(Database& db) {
+  const std::string path = DatabasePath();
+  if (!IsFileExists(path)) return {};
+  db.close();
+  if (DbResult r = db.open(path, busyTimeoutMs_); !r) return r;
+  DbResult r = ensureLookupIndex(db);
+  if (!r) db.close();
+  return r;
+}
+
+PartsDatabase::Opened PartsDatabase::openForChange(Database& db) {
+  host::SendToAll(link_, "CLOSE_ACCESS");
+  if (DbResult r = InitDB(db); !r) {
+    report(r);
+    return Opened::Failed;
+  }
+  return db.isOpen() ? Opened::Yes : Opened::NoFile;
+}
+
+void PartsDatabase::report(const DbResult& result) {
+  host::MessageBoxEx(services_, presentation_, "Parts database " + DatabasePath() + ": " + result.message,
+                     host::kMbIconExclamation);
+}
+
+DbResult PartsDatabase::runStatement(Database& db, std::string_view sql,
+                                     const std::vector<std::string_view>& parameters) {
+  DbResult result;
+  Statement stmt = db.prepare(sql, result);
+  if (!result) return result;
+  int index = 0;
+  for (std::string_view p : parameters)
+    if (DbResult r = stmt.bindText(++index, p); !r) return r;
+  return stmt.run(sql);
+}
+
+void PartsDatabase::UpdateLibDB(int32_t device, const std::string& libraryPath) {
+  const std::string libraryFile = withoutDirectory(libraryPath);
+  const SequenceState sequence = SearchSequenceState(settings_.libraryLists[0], libraryFile);
+  kernel::DeviceRecord record;
+  // A failed read leaves both texts empty: no codes, no change.
+  services_.kernel.D_ReadDevice(device, record);
+  const std::string name = support::ProfileAccess::stringFromPointer(record.name);
+  const std::string description = support::ProfileAccess::stringFromPointer(record.description);
+  const std::optional<PartFieldsRow> row = PartFieldsRowFor(name, description, libraryFile, sequence, NameTrim::Trim);
+  if (!row) return;
+
+  Database db;
+  if (openForChange(db) != Opened::Yes) return;
+  auto write = [&]() -> DbResult {
+    Transaction transaction(db);
+    if (!transaction.status()) return transaction.status();
+    DbResult result;
+    Statement find = db.prepare("SELECT rowid FROM PartFields WHERE (Name = ?1) AND (Library = ?2) LIMIT 1", result);
+    if (!result) return result;
+    if (DbResult r = find.bindText(1, row->name); !r) return r;
+    if (DbResult r = find.bindText(2, row->library); !r) return r;
+    std::optional<int64_t> rowid;
+    switch (find.step()) {
+      case Statement::Step::Row: rowid = find.columnInt64(0); break;
+      case Statement::Step::Done: break;
+      case Statement::Step::Error: return find.error("looking up element " + row->name);
+    }
+    const bool withModel = row->zelModel.has_value();
+    Statement save = db.prepare(rowid ? updateSql(withModel) : insertSql(withModel), result);
+    if (!result) return result;
+    int bound = 0;
+    if (DbResult r = bindRow(save, *row, bound); !r) return r;
+    if (rowid)
+      if (DbResult r = save.bindInt64(bound + 1, *rowid); !r) return r;
+    if (DbResult r = save.run("saving element " + row->name); !r) return r;
+    return transaction.commit();
+  };
+  if (DbResult r = write(); !r) report(r);
+}
+
+DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, FileRows mode) {
+  const std::optional<std::string> path = host::libraryPathFor(settings_.dirs.LibDir, file);
+  if (!path) return DbResult::failure("not a library file name: " + file);
+  std::vector<kernel::PartInfoRecord> records;
+  for (int attempt = 0;; ++attempt) {
+    const std::optional<LibraryCount> header = readLibraryCount(*path);
+    // Every object takes more than 16 bytes of the file: a larger count is damage.
+    if (!header || header->count < 0 || header->count > header->size / 16)
+      return DbResult::failure("cannot read library " + *path);
+    records.assign(static_cast<size_t>(header->count), kernel::PartInfoRecord{});
+    if (header->count == 0) break;
+    if (services_.kernel.E_GetPartInfo(*path, header->count, records.data()) == header->count) break;
+    const std::optional<LibraryCount> again = readLibraryCount(*path);
+    if (attempt == kPartInfoRetries || !again || again->count == header->count)
+      return DbResult::failure("cannot read library " + *path);
+  }
+
+  DbResult result;
+  PartFieldsInserter inserter(db, result);
+  if (!result) return result;
+  if (mode == FileRows::Add) {
+    for (const kernel::PartInfoRecord& record : records) {
+      const std::optional<PartFieldsRow> row =
+          PartFieldsRowFor(record.name, record.description, file, SequenceState{1, 0}, NameTrim::Keep);
+      if (!row) continue;
+      if (result = inserter.insert(*row); !result) return result;
+    }
+    return {};
+  }
+
+  // Replacing: the same outcome as deleting the library's rows and adding
+  // them again, but a row that stays as it is is not written. The elements in
+  // name order meet the old rows, read in the index's (binary) name order;
+  // rows are made one at a time, never all held at once.
+  auto rowOf = [&](size_t i) {
+    return PartFieldsRowFor(records[i].name, records[i].description, file, SequenceState{1, 0}, NameTrim::Keep);
+  };
+  std::vector<size_t> order(records.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return records[a].name < records[b].name; });
+
+  std::vector<int64_t> removals;
+  std::vector<std::pair<int64_t, size_t>> edits;  // rowid, element
+  std::vector<bool> matched(records.size(), false);
+  {
+    Statement read = db.prepare(
+        "SELECT rowid, Name, FullName, Symbol, Package, PackageType, Manufacturer, Technology, Type, ExtIndexCode, "
+        "MMSimCode, ZelSimRef, ZelElementCode, ZelModel, SSQOn, SSQNum FROM PartFields WHERE Library = ?1 "
+        "ORDER BY Name",
+        result);
+    if (!result) return result;
+    if (result = read.bindText(1, file); !result) return result;
+    // The row as it is stored equals the one the refresh would write.
+    auto unchanged = [&](const PartFieldsRow& row) {
+      const std::string* texts[] = {&row.fullName,     &row.symbol,     &row.package,       &row.packageType,
+                                    &row.manufacturer, &row.technology, &row.type,          &row.extIndexCode,
+                                    &row.mmSimCode,    &row.zelSimRef,  &row.zelElementCode};
+      for (int i = 0; i < 11; ++i)
+        if (read.columnIsNull(i + 2) || read.columnView(i + 2) != *texts[i]) return false;
+      if (read.columnIsNull(13) != !row.zelModel || (row.zelModel && read.columnView(13) != *row.zelModel))
+        return false;
+      return !read.columnIsNull(14) && !read.columnIsNull(15) && read.columnInt64(14) == row.ssqOn &&
+             read.columnInt64(15) == row.ssqNum;
+    };
+    std::string previous;
+    bool first = true;
+    size_t k = 0;
+    for (;;) {
+      const Statement::Step step = read.step();
+      if (step == Statement::Step::Error) return read.error("reading the rows of " + file);
+      if (step == Statement::Step::Done) break;
+      const int64_t rowid = read.columnInt64(0);
+      const std::string_view name = read.columnView(1);
+      // A second row of a name (a table without the unique index) goes.
+      if (!first && name == previous) {
+        removals.push_back(rowid);
+        continue;
+      }
+      first = false;
+      previous.assign(name);
+      while (k < order.size() && std::string_view(records[order[k]].name) < name) ++k;
+      std::optional<PartFieldsRow> row;
+      if (k < order.size() && records[order[k]].name == name && !read.columnIsNull(1)) row = rowOf(order[k]);
+      if (row) {
+        matched[order[k]] = true;
+        if (!unchanged(*row)) edits.emplace_back(rowid, order[k]);
+        ++k;
+      } else {
+        removals.push_back(rowid);
+      }
+    }
+  }
+
+  Statement remove = db.prepare("DELETE FROM PartFields WHERE rowid = ?1", result);
+  if (!result) return result;
+  // Rows that go come out first, so that a new row never meets an old one.
+  for (int64_t rowid : removals) {
+    result = remove.bindInt64(1, rowid);
+    if (result) result = remove.run("deleting a row of " + file);
+    remove.reset();
+    if (!result) return result;
+  }
+  // Name and Library are equal already: leaving them out spares the index.
+  Statement update = db.prepare(
+      "UPDATE PartFields SET FullName = ?1, Symbol = ?2, Package = ?3, PackageType = ?4, Manufacturer = ?5, "
+      "Technology = ?6, Type = ?7, ExtIndexCode = ?8, MMSimCode = ?9, ZelSimRef = ?10, ZelElementCode = ?11, "
+      "ZelModel = ?12, SSQOn = ?13, SSQNum = ?14 WHERE rowid = ?15",
+      result);
+  if (!result) return result;
+  for (const auto& [rowid, index] : edits) {
+    const std::optional<PartFieldsRow> row = rowOf(index);
+    const std::string* texts[] = {&row->fullName,     &row->symbol,     &row->package,       &row->packageType,
+                                  &row->manufacturer, &row->technology, &row->type,          &row->extIndexCode,
+                                  &row->mmSimCode,    &row->zelSimRef,  &row->zelElementCode};
+    for (int i = 0; result && i < 11; ++i) result = update.bindTextNoCopy(i + 1, *texts[i]);
+    if (result) result = row->zelModel ? update.bindTextNoCopy(12, *row->zelModel) : update.bindNull(12);
+    if (result) result = update.bindInt64(13, row->ssqOn);
+    if (result) result = update.bindInt64(14, row->ssqNum);
+    if (result) result = update.bindInt64(15, rowid);
+    if (result) result = update.run("saving element " + row->name);
+    update.reset();
+    if (!result) return result;
+  }
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (matched[i]) continue;
+    if (const std::optional<PartFieldsRow> row = rowOf(i))
+      if (result = inserter.insert(*row); !result) return result;
+  }
+  return {};
+}
+
+void PartsDatabase::UpdateLibDBAddFileElements(const std::string& file) {
+  Database db;
+  if (openForChange(db) != Opened::Yes) return;
+  Transaction transaction(db);
+  DbResult result = transaction.status();
+  if (result) result = addFileElements(db, file, FileRows::Add);
+  if (result) result = transaction.commit();
+  if (!result) report(result);
+}
+
+void PartsDatabase::UpdateLibDBDeleteFile(const std::string& file) {
+  Database db;
+  if (openForChange(db) != Opened::Yes) return;
+  if (DbResult r = runStatement(db, "DELETE FROM PartFields WHERE Library = ?1", {file}); !r) report(r);
+}
+
+void PartsDatabase::UpdateLibDBDeleteFromFile(const std::string& libraryPath, const std::string& name) {
+  Database db;
+  if (openForChange(db) != Opened::Yes) return;
+  const std::string file = withoutDirectory(libraryPath);
+  if (DbResult r = runStatement(db, "DELETE FROM PartFields WHERE (Library = ?1) AND (Name = ?2)", {file, name}); !r)
+    report(r);
+}
+
+void PartsDatabase::UpdateLibDBRenameinFile(const std::string& libraryPath, const std::string& oldName,
+                                            const std::string& newName) {
+  Database db;
+  if (openForChange(db) != Opened::Yes) return;
+  const std::string file = withoutDirectory(libraryPath);
+  if (DbResult r = runStatement(db, "UPDATE PartFields SET Name = ?1 WHERE (Library = ?2) AND (Name = ?3)",
+                                {newName, file, oldName});
+      !r)
+    report(r);
+}
+
+void PartsDatabase::UpdateLibDBRenameFile(const std::string& oldFile, const std::string& newFile) {
+  Database db;
+  if (openForChange(db) != Opened::Yes) return;
+  if (DbResult r = runStatement(db, "UPDATE PartFields SET Library = ?1 WHERE Library = ?2", {newFile, oldFile}); !r)
+    report(r);
+}
+
+bool PartsDatabase::UpdateInSearch(const std::string& file) {
+  Database db;
+  switch (openForChange(db)) {
+    case Opened::Failed: return false;
+    case Opened::NoFile: return true;
+    case Opened::Yes: break;
+  }
+  // The library's rows are rewritten in one transaction: a cache that holds
+  // them keeps SQLite from spilling pages to the file half-way.
+  db.exec("PRAGMA cache_size = -65536");
+  Transaction transaction(db);
+  DbResult result = transaction.status();
+  if (result) result = addFileElements(db, file, FileRows::Replace);
+  if (result) result = transaction.commit();
+  if (!result) report(result);
+  return result.ok;
+}
+
+void PartsDatabase::UpdateLibraryInSearch(const std::string& file) {
+  if (UpdateInSearch(file)) host::AddElementLibrary(services_, settings_, file);
+}
+
+DbResult PartsDatabase::MarkSearchSequence(const std::vector<std::string>& on, const std::vector<std::string>& off,
+                                           bool& databasePresent) {
+  host::SendToAll(link_, "CLOSE_ACCESS");
+  Database db;
+  DbResult result = InitDB(db);
+  databasePresent = !result || db.isOpen();
+  if (result && !databasePresent) return result;
+  auto mark = [&](const std::vector<std::string>& libraries, int value) -> DbResult {
+    if (libraries.empty()) return {};
+    std::string sql = "UPDATE PartFields SET SSQON = ?1, SSQNum = ?2 WHERE (";
+    for (size_t i = 0; i < libraries.size(); ++i)
+      sql += (i ? " OR Library = ?" : "Library = ?") + std::to_string(i + 3);
+    sql += ")";
+    DbResult r;
+    Statement stmt = db.prepare(sql, r);
+    if (!r) return r;
+    if (r = stmt.bindInt64(1, value); !r) return r;
+    if (r = stmt.bindInt64(2, value); !r) return r;
+    for (size_t i = 0; i < libraries.size(); ++i)
+      if (r = stmt.bindText(static_cast<int>(i + 3), libraries[i]); !r) return r;
+    return stmt.run("marking the search sequence");
+  };
+  if (result) {
+    Transaction transaction(db);
+    result = transaction.status();
+    if (result) result = mark(on, 1);
+    if (result) result = mark(off, 0);
+    if (result) result = transaction.commit();
+  }
+  if (!result) report(result);
+  return result;
+}
+
+}  // namespace kov::partsdb

@@ -1,0 +1,100 @@
+#pragma once
+// The explorer's changes to table PartFields of "Parts.abd" in the library
+// directory. Every change broadcasts "CLOSE_ACCESS", opens the database for
+// itself and closes it again; without the file nothing more happens. A
+// database failure never undoes the library change made before: the
+// operation returns and the failure is shown once.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/ExplorerSettings.h"
+#include "host/HostLink.h"
+#include "host/Presentation.h"
+#include "host/Services.h"
+#include "partsdb/PartFields.h"
+#include "partsdb/Sqlite.h"
+
+namespace kov::partsdb {
+
+inline constexpr std::string_view kPartsDatabaseFile = "Parts.abd";
+
+// Adds rows to table PartFields through two prepared statements (ZelModel
+// written only when the row sets it). The caller holds the transaction.
+class PartFieldsInserter {
+ public:
+  PartFieldsInserter(Database& db, DbResult& result);
+  DbResult insert(const PartFieldsRow& row);
+
+ private:
+  Statement withModel_;
+  Statement withoutModel_;
+};
+
+class PartsDatabase {
+ public:
+  PartsDatabase(host::Services& services, const host::Presentation& presentation, host::HostLink& link,
+                host::ExplorerSettings& settings);
+
+  // The library directory with a separator, then "Parts.abd".
+  std::string DatabasePath() const;
+  // A regular file that opens for reading.
+  static bool IsFileExists(const std::string& path);
+  // Opens the database into db (closing what db held). Without the file, db
+  // stays as it was and the result is ok. Makes sure (Library, Name) has an
+  // index, unique unless the rows already hold duplicates.
+  DbResult InitDB(Database& db);
+
+  // The element `device` was saved into the library at `libraryPath`: its row
+  // is edited, or added when it has none. An element without simulation data
+  // changes nothing and broadcasts nothing.
+  void UpdateLibDB(int32_t device, const std::string& libraryPath);
+  // Adds the rows of every element with simulation data of the library file
+  // (in the library directory), in one transaction.
+  void UpdateLibDBAddFileElements(const std::string& file);
+  void UpdateLibDBDeleteFile(const std::string& file);
+  void UpdateLibDBDeleteFromFile(const std::string& libraryPath, const std::string& name);
+  void UpdateLibDBRenameinFile(const std::string& libraryPath, const std::string& oldName, const std::string& newName);
+  void UpdateLibDBRenameFile(const std::string& oldFile, const std::string& newFile);
+
+  // Deletes the library's rows and adds them again, in one transaction (rows
+  // that would come back unchanged are left in place): a failure on the way
+  // keeps the old rows. True when done or when there is no database; false
+  // after showing the failure.
+  bool UpdateInSearch(const std::string& file);
+  // "Update in Search": UpdateInSearch, then the file joins the element
+  // library search sequence unless it is in it (only when the rows were
+  // refreshed).
+  void UpdateLibraryInSearch(const std::string& file);
+
+  // The search sequence dialog's Accept: rows of the libraries in `on` get
+  // SSQOn 1 and SSQNum 1, those in `off` 0 and 0, in one transaction; an empty
+  // list runs no statement. databasePresent tells whether Parts.abd exists. A
+  // failure is shown here already; the result tells the dialog whether to go on.
+  DbResult MarkSearchSequence(const std::vector<std::string>& on, const std::vector<std::string>& off,
+                              bool& databasePresent);
+
+  // How long an operation waits for another module's lock.
+  void setBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
+
+ private:
+  enum class Opened { Yes, NoFile, Failed };
+  // Common frame: broadcast "CLOSE_ACCESS" and open; a failure is shown.
+  Opened openForChange(Database& db);
+  // Runs one statement with text parameters.
+  DbResult runStatement(Database& db, std::string_view sql, const std::vector<std::string_view>& parameters);
+  // Adds the library's rows, or replaces those it has; the caller holds the
+  // transaction.
+  enum class FileRows { Add, Replace };
+  DbResult addFileElements(Database& db, const std::string& file, FileRows mode);
+  void report(const DbResult& result);
+
+  host::Services& services_;
+  const host::Presentation& presentation_;
+  host::HostLink& link_;
+  host::ExplorerSettings& settings_;
+  int busyTimeoutMs_ = Database::kDefaultBusyTimeoutMs;
+};
+
+}  // namespace kov::partsdb
