@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "DatabaseCommands.h"
 #include "SampleWorkspace.h"
+#include "TransferCommands.h"
 #include "WorkspaceList.h"
 
 namespace kovlib {
@@ -79,6 +80,24 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   cmdSeqSet->add_option("KIND", seqKind, "PART, SYM, PKG or PAD")->required();
   cmdSeqSet->add_option("LIB", seqLibraries, "Library files of the kind, first searched first");
 
+  TransferOptions transferOptions;
+  CLI::App* cmdCopy =
+      app.add_subcommand("copy", "Copy objects into another library as the explorer's Copy and Paste do");
+  CLI::App* cmdMove =
+      app.add_subcommand("move", "Move objects into another library as the explorer's Cut and Paste do");
+  for (CLI::App* cmd : {cmdCopy, cmdMove}) {
+    cmd->add_option("--workspace", transferOptions.workspace, "Workspace folder (suite.ini, design.json)")->required();
+    cmd->add_option("SOURCE", transferOptions.source,
+                    "Library file of the library folder, or \"(PROJECT LIBRARY)\" for the design's objects")
+        ->required();
+    cmd->add_option("NAME", transferOptions.names, "Objects to transfer")->required();
+    cmd->add_option("--to", transferOptions.target, "Target library file of the same kind")->required();
+    cmd->add_option("--overwrite", transferOptions.overwrite,
+                    "Objects the target holds already: all (overwrite) or none (skip)")
+        ->check(CLI::IsMember({"all", "none"}))
+        ->capture_default_str();
+  }
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -96,6 +115,10 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (cmdCheck->parsed()) return runCheck(files, out, err);
   if (cmdUpdateSearch->parsed()) return runDbUpdateSearch(dbWorkspace, dbLibrary, out, err);
   if (cmdRows->parsed()) return runDbRows(dbWorkspace, dbLibrary, out, err);
+  if (cmdCopy->parsed() || cmdMove->parsed()) {
+    transferOptions.move = cmdMove->parsed();
+    return runTransfer(transferOptions, out, err);
+  }
   if (cmdSeqShow->parsed()) return runSeqShow(seqWorkspace, seqKind, out, err);
   if (cmdSeqSet->parsed()) return runSeqSet(seqWorkspace, seqKind, seqLibraries, out, err);
   return 2;

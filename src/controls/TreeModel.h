@@ -155,6 +155,7 @@ class TreeModel : public Control {
   // The node at a point of the control, as the view's hit tester reports it.
   TreeNode* hitTest(double x, double y) const { return hitTester_ ? hitTester_(x, y) : nullptr; }
   void setHitTester(std::function<TreeNode*(double x, double y)> hitTester) { hitTester_ = std::move(hitTester); }
+  const std::function<TreeNode*(double x, double y)>& hitTester() const { return hitTester_; }
 
   // Events the owning form sets.
   std::function<void(TreeNode&)> onNodeClick;

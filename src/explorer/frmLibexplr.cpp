@@ -22,6 +22,8 @@
 #include "host/Localise.h"
 #include "host/MessageBox.h"
 #include "host/Settings.h"
+#include "maintenance/LibraryOperations.h"
+#include "maintenance/Transfer.h"
 #include "partsdb/PartsDatabase.h"
 #include "support/FieldParser.h"
 
@@ -134,6 +136,11 @@ frmLibexplr::frmLibexplr(ExplorerComponent& component)
                                                     component.link, catalogue_->controls(), atvExplorer, *catalogue_);
   commands_->WireEvents();
   bindCommandHooks();
+  // Drag from the list, drop on the tree: the transfer between libraries.
+  lvwLibList.onOLEStartDrag = [this](controls::DragData& data, int& allowedEffects) {
+    transfer().lvwLibList_OLEStartDrag(data, allowedEffects);
+  };
+  treLibTree.onOLEDragDrop = [this](controls::DragEvent& event) { transfer().treLibTree_OLEDragDrop(event); };
 }
 
 void frmLibexplr::bindCommandHooks() {
@@ -666,8 +673,8 @@ void frmLibexplr::RunCommand(ExplorerKeyAction command) {
   const char* tool = keyCommandTool(command);
   if (tool != nullptr && commands_ != nullptr) commands_->RunCommand(tool);
 }
-// The paste test: whether the clipboard offers a compatible transfer. None until the transfer exists.
-bool frmLibexplr::PasteAvailable() { return false; }
+// The paste test: whether the clipboard offers a compatible transfer.
+bool frmLibexplr::PasteAvailable() { return catalogue_ != nullptr && transfer().PasteAvailable(); }
 void frmLibexplr::SetSearchSeqCancelEnabled(bool enabled) { searchSequenceForm().cmdCancel.setEnabled(enabled); }
 // The form loads (and fills) on first use, then fills again.
 void frmLibexplr::SearchSeqFormFill() {
@@ -683,15 +690,24 @@ void frmLibexplr::SelectLibraryLocation() {}
 bool frmLibexplr::DeleteLibraryFile(const std::string& /*key*/, const std::string& /*name*/) { return false; }
 // Deletes the selected objects. Does nothing until delete exists.
 void frmLibexplr::DeleteSelectedObjects() {}
-// Cut, copy and paste through the clipboard. Do nothing until the transfer exists.
-void frmLibexplr::CutToClipboard() {}
-void frmLibexplr::CopyToClipboard() {}
-void frmLibexplr::PasteFromClipboard() {}
-// The drop records of the selected list items. Does nothing until the transfer exists.
-void frmLibexplr::BuildDropRecords() {}
-// Hands the drop records to the host. Does nothing until the transfer exists.
-void frmLibexplr::OLESetDropData() {}
-// The part-fields database drops and adds a library file's rows. Do nothing until the database exists.
+// Cut, copy and paste through the clipboard.
+void frmLibexplr::CutToClipboard() {
+  if (catalogue_ != nullptr) transfer().CutToClipboard();
+}
+void frmLibexplr::CopyToClipboard() {
+  if (catalogue_ != nullptr) transfer().CopyToClipboard();
+}
+void frmLibexplr::PasteFromClipboard() {
+  if (catalogue_ != nullptr) transfer().PasteFromClipboard();
+}
+// The drop records of the selected list items.
+void frmLibexplr::BuildDropRecords() {
+  if (catalogue_ != nullptr) transfer().BuildDropRecords();
+}
+// Hands the drop records to the host.
+void frmLibexplr::OLESetDropData() {
+  if (catalogue_ != nullptr) transfer().OLESetDropData();
+}
 // Keeps the preview window on top or not. Does nothing until the preview exists.
 void frmLibexplr::SetPreviewTopmost(bool /*topmost*/) {}
 
@@ -785,6 +801,23 @@ void frmLibexplr::UpdateLibDBRenameFile(const std::string& oldFile, const std::s
   partsDatabase().UpdateLibDBRenameFile(oldFile, newFile);
 }
 void frmLibexplr::UpdateLibraryInSearch(const std::string& file) { partsDatabase().UpdateLibraryInSearch(file); }
+
+// --- copy and move between libraries
+
+maintenance::LibraryOperations& frmLibexplr::libraryOperations() {
+  if (libraryOps_ == nullptr)
+    libraryOps_ = std::make_unique<maintenance::LibraryOperations>(component_->services, component_->presentation);
+  return *libraryOps_;
+}
+
+maintenance::Transfer& frmLibexplr::transfer() {
+  if (transfer_ == nullptr) {
+    ExplorerComponent& ctx = *component_;
+    transfer_ = std::make_unique<maintenance::Transfer>(ctx.services, ctx.presentation, ctx.link, ctx.settings,
+                                                        *catalogue_, libraryOperations(), partsDatabase());
+  }
+  return *transfer_;
+}
 
 // --- the search sequence dialog
 

@@ -33,6 +33,10 @@ class SearchSeqDatabase;
 namespace kov::partsdb {
 class PartsDatabase;
 }
+namespace kov::maintenance {
+class LibraryOperations;
+class Transfer;
+}  // namespace kov::maintenance
 
 namespace kov::explorer {
 
@@ -149,6 +153,10 @@ class frmLibexplr : public controls::Form {
   void UpdateLibraryInSearch(const std::string& file);
   partsdb::PartsDatabase& partsDatabase();
 
+  // --- copy and move between libraries (clipboard, drag and drop)
+  maintenance::Transfer& transfer();
+  maintenance::LibraryOperations& libraryOperations();
+
   // --- the library search sequence dialog
   // Shows it modally (nothing while busy); after Accept the other modules hear "SSQ" and "UP".
   void ShowSearchSequence();
@@ -237,6 +245,8 @@ class frmLibexplr : public controls::Form {
   std::unique_ptr<partsdb::PartsDatabase> partsDb_;
   std::unique_ptr<dialogs::SearchSeqDatabase> searchSeqDb_;
   std::unique_ptr<dialogs::frmSearchSeq> searchSeq_;
+  std::unique_ptr<maintenance::LibraryOperations> libraryOps_;
+  std::unique_ptr<maintenance::Transfer> transfer_;
   std::array<bool, 5> toggles_{};
   host::InstanceLock instanceLock_;
 };

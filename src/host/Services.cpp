@@ -5,7 +5,11 @@
 namespace kov::host {
 
 Services::Services(kernel::Kernel& kernel, Desktop& desktop, support::UserSettings userSettings)
-    : kernel(kernel), desktop(desktop), userSettings(std::move(userSettings)) {}
+    : kernel(kernel), desktop(desktop), userSettings(std::move(userSettings)) {
+  // The profile's Yes/No questions are the desktop's.
+  profile.setAsker(
+      [&desktop](const std::string& text, const std::string& title) { return desktop.question(text, title); });
+}
 
 std::string Services::kernelString(const std::string& key) const {
   return support::ProfileAccess::stringFromPointer(kernel.E_GetString(key));

@@ -135,6 +135,60 @@ DbResult ensureLookupIndex(Database& db) {
   return db.exec(std::string("CREATE INDEX IF NOT EXISTS ") + kPlainIndex + " ON PartFields (Library, Name)");
 }
 
+// Writes the row of one saved element: edits the row of (Name, Library), or
+// adds it. The statements are prepared at the first row and kept, so that a
+// batch of rows costs one lookup and one write each.
+class RowWriter {
+ public:
+  DbResult save(Database& db, const PartFieldsRow& row) {
+    DbResult result;
+    if (!find_.isValid()) {
+      find_ = db.prepare("SELECT rowid FROM PartFields WHERE (Name = ?1) AND (Library = ?2) LIMIT 1", result);
+      if (!result) return result;
+    }
+    std::optional<int64_t> rowid;
+    {
+      const DbResult bound = bindKey(row);
+      if (!bound) return bound;
+      switch (find_.step()) {
+        case Statement::Step::Row: rowid = find_.columnInt64(0); break;
+        case Statement::Step::Done: break;
+        case Statement::Step::Error: {
+          DbResult error = find_.error("looking up element " + row.name);
+          find_.reset();
+          return error;
+        }
+      }
+      find_.reset();
+    }
+    const bool withModel = row.zelModel.has_value();
+    Statement& save = statement(db, rowid.has_value(), withModel, result);
+    if (!result) return result;
+    int bound = 0;
+    result = bindRow(save, row, bound);
+    if (result && rowid) result = save.bindInt64(bound + 1, *rowid);
+    if (result) result = save.run("saving element " + row.name);
+    save.reset();
+    return result;
+  }
+
+ private:
+  DbResult bindKey(const PartFieldsRow& row) {
+    if (DbResult r = find_.bindText(1, row.name); !r) return r;
+    return find_.bindText(2, row.library);
+  }
+  Statement& statement(Database& db, bool update, bool withModel, DbResult& result) {
+    Statement& stmt = statements_[(update ? 2 : 0) + (withModel ? 1 : 0)];
+    if (!stmt.isValid()) stmt = db.prepare(update ? updateSql(withModel) : insertSql(withModel), result);
+    return stmt;
+  }
+
+  Statement find_;
+  std::array<Statement, 4> statements_;  // insert, insert with model, update, update with model
+};
+
+constexpr const char* kDeleteFromFileSql = "DELETE FROM PartFields WHERE (Library = ?1) AND (Name = ?2)";
+
 }  // namespace
 
 PartFieldsInserter::PartFieldsInserter(Database& db, DbResult& result) {
@@ -203,7 +257,7 @@ DbResult PartsDatabase::runStatement(Database& db, std::string_view sql,
   return stmt.run(sql);
 }
 
-void PartsDatabase::UpdateLibDB(int32_t device, const std::string& libraryPath) {
+std::optional<PartFieldsRow> PartsDatabase::rowForDevice(int32_t device, const std::string& libraryPath) const {
   const std::string libraryFile = withoutDirectory(libraryPath);
   const SequenceState sequence = SearchSequenceState(settings_.libraryLists[0], libraryFile);
   kernel::DeviceRecord record;
@@ -211,7 +265,11 @@ void PartsDatabase::UpdateLibDB(int32_t device, const std::string& libraryPath) 
   services_.kernel.D_ReadDevice(device, record);
   const std::string name = support::ProfileAccess::stringFromPointer(record.name);
   const std::string description = support::ProfileAccess::stringFromPointer(record.description);
-  const std::optional<PartFieldsRow> row = PartFieldsRowFor(name, description, libraryFile, sequence, NameTrim::Trim);
+  return PartFieldsRowFor(name, description, libraryFile, sequence, NameTrim::Trim);
+}
+
+void PartsDatabase::UpdateLibDB(int32_t device, const std::string& libraryPath) {
+  const std::optional<PartFieldsRow> row = rowForDevice(device, libraryPath);
   if (!row) return;
 
   Database db;
@@ -219,25 +277,8 @@ void PartsDatabase::UpdateLibDB(int32_t device, const std::string& libraryPath) 
   auto write = [&]() -> DbResult {
     Transaction transaction(db);
     if (!transaction.status()) return transaction.status();
-    DbResult result;
-    Statement find = db.prepare("SELECT rowid FROM PartFields WHERE (Name = ?1) AND (Library = ?2) LIMIT 1", result);
-    if (!result) return result;
-    if (DbResult r = find.bindText(1, row->name); !r) return r;
-    if (DbResult r = find.bindText(2, row->library); !r) return r;
-    std::optional<int64_t> rowid;
-    switch (find.step()) {
-      case Statement::Step::Row: rowid = find.columnInt64(0); break;
-      case Statement::Step::Done: break;
-      case Statement::Step::Error: return find.error("looking up element " + row->name);
-    }
-    const bool withModel = row->zelModel.has_value();
-    Statement save = db.prepare(rowid ? updateSql(withModel) : insertSql(withModel), result);
-    if (!result) return result;
-    int bound = 0;
-    if (DbResult r = bindRow(save, *row, bound); !r) return r;
-    if (rowid)
-      if (DbResult r = save.bindInt64(bound + 1, *rowid); !r) return r;
-    if (DbResult r = save.run("saving element " + row->name); !r) return r;
+    RowWriter writer;
+    if (DbResult r = writer.save(db, *row); !r) return r;
     return transaction.commit();
   };
   if (DbResult r = write(); !r) report(r);
@@ -394,8 +435,7 @@ void PartsDatabase::UpdateLibDBDeleteFromFile(const std::string& libraryPath, co
   Database db;
   if (openForChange(db) != Opened::Yes) return;
   const std::string file = withoutDirectory(libraryPath);
-  if (DbResult r = runStatement(db, "DELETE FROM PartFields WHERE (Library = ?1) AND (Name = ?2)", {file, name}); !r)
-    report(r);
+  if (DbResult r = runStatement(db, kDeleteFromFileSql, {file, name}); !r) report(r);
 }
 
 void PartsDatabase::UpdateLibDBRenameinFile(const std::string& libraryPath, const std::string& oldName,
@@ -469,6 +509,76 @@ DbResult PartsDatabase::MarkSearchSequence(const std::vector<std::string>& on, c
   }
   if (!result) report(result);
   return result;
+}
+
+// --- batch
+
+struct PartsDatabase::Batch::State {
+  Database db;
+  std::optional<Transaction> transaction;
+  RowWriter writer;
+  Statement remove;
+};
+
+PartsDatabase::Batch::Batch(PartsDatabase& owner) : owner_(&owner) {}
+PartsDatabase::Batch::Batch(Batch&& other) noexcept = default;
+PartsDatabase::Batch::~Batch() = default;
+
+PartsDatabase::Batch PartsDatabase::BeginBatch() { return Batch(*this); }
+
+PartsDatabase::Batch::State* PartsDatabase::Batch::ready() {
+  if (phase_ == Phase::Done) return nullptr;
+  if (phase_ == Phase::Open) return state_.get();
+  // Opened once: without the file, or after a failure, the batch stays done.
+  phase_ = Phase::Done;
+  auto state = std::make_unique<State>();
+  if (owner_->openForChange(state->db) != Opened::Yes) return nullptr;
+  state->transaction.emplace(state->db);
+  if (DbResult status = state->transaction->status(); !status) {
+    owner_->report(status);
+    return nullptr;
+  }
+  state_ = std::move(state);
+  phase_ = Phase::Open;
+  return state_.get();
+}
+
+void PartsDatabase::Batch::fail(const DbResult& result) {
+  state_.reset();  // rolls back
+  phase_ = Phase::Done;
+  owner_->report(result);
+}
+
+void PartsDatabase::Batch::UpdateLibDB(int32_t device, const std::string& libraryPath) {
+  if (phase_ == Phase::Done) return;
+  const std::optional<PartFieldsRow> row = owner_->rowForDevice(device, libraryPath);
+  if (!row) return;
+  State* state = ready();
+  if (state == nullptr) return;
+  if (DbResult r = state->writer.save(state->db, *row); !r) return fail(r);
+  ++changes_;
+}
+
+void PartsDatabase::Batch::DeleteFromFile(const std::string& libraryPath, const std::string& name) {
+  State* state = ready();
+  if (state == nullptr) return;
+  DbResult result;
+  if (!state->remove.isValid()) state->remove = state->db.prepare(kDeleteFromFileSql, result);
+  const std::string file = withoutDirectory(libraryPath);
+  if (result) result = state->remove.bindText(1, file);
+  if (result) result = state->remove.bindText(2, name);
+  if (result) result = state->remove.run(kDeleteFromFileSql);
+  state->remove.reset();
+  if (!result) return fail(result);
+  ++changes_;
+}
+
+void PartsDatabase::Batch::Commit() {
+  if (phase_ != Phase::Open) return;
+  phase_ = Phase::Done;
+  DbResult result = state_->transaction->commit();
+  state_.reset();
+  if (!result) owner_->report(result);
 }
 
 }  // namespace kov::partsdb

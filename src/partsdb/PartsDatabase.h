@@ -5,6 +5,8 @@
 // database failure never undoes the library change made before: the
 // operation returns and the failure is shown once.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +77,39 @@ class PartsDatabase {
   DbResult MarkSearchSequence(const std::vector<std::string>& on, const std::vector<std::string>& off,
                               bool& databasePresent);
 
+  // The changes of one long library operation in one transaction: the
+  // database is opened (after "CLOSE_ACCESS") at the first change, the rows
+  // are written as UpdateLibDB and UpdateLibDBDeleteFromFile write them, and
+  // Commit makes them last. A database failure is shown once and rolls back
+  // the batch; later changes of the batch are then ignored. Without the file
+  // nothing happens. A batch that is not committed rolls back.
+  class Batch {
+   public:
+    Batch(Batch&& other) noexcept;
+    Batch& operator=(Batch&&) = delete;
+    ~Batch();
+
+    void UpdateLibDB(int32_t device, const std::string& libraryPath);
+    void DeleteFromFile(const std::string& libraryPath, const std::string& name);
+    void Commit();
+    // Rows written since the batch began (not yet committed ones included).
+    int changes() const { return changes_; }
+
+   private:
+    friend class PartsDatabase;
+    struct State;
+    explicit Batch(PartsDatabase& owner);
+    // The open transaction, opened at the first use; nullptr without one.
+    State* ready();
+    void fail(const DbResult& result);
+
+    PartsDatabase* owner_;
+    std::unique_ptr<State> state_;
+    enum class Phase { Closed, Open, Done } phase_ = Phase::Closed;
+    int changes_ = 0;
+  };
+  Batch BeginBatch();
+
   // How long an operation waits for another module's lock.
   void setBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
 
@@ -89,6 +124,8 @@ class PartsDatabase {
   enum class FileRows { Add, Replace };
   DbResult addFileElements(Database& db, const std::string& file, FileRows mode);
   void report(const DbResult& result);
+  // The row of a saved element; nothing for an element without simulation data.
+  std::optional<PartFieldsRow> rowForDevice(int32_t device, const std::string& libraryPath) const;
 
   host::Services& services_;
   const host::Presentation& presentation_;

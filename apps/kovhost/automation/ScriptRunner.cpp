@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -166,6 +167,7 @@ void ScriptRunner::addActions() {
                       }};
   addCatalogueActions();
   addCommandActions();
+  addTransferActions();
 }
 
 // The tree, the list and the paging bar as the user reaches them.
@@ -240,6 +242,82 @@ void ScriptRunner::addCatalogueActions() {
       "searchseq <command>[; <command>...]: the search sequence dialog as the View menu opens it, driven by tab, "
       "select, check, uncheck, up, down, selectall, unselectall, dump, accept and cancel",
       [this](const std::string& a) { return searchSeq(a); }};
+}
+
+// Cut, copy, paste and drag and drop between libraries, as the user does them.
+void ScriptRunner::addTransferActions() {
+  for (const char* verb : {"cut", "copy", "paste"}) {
+    const std::string toolName = std::string("mnu") + static_cast<char>(verb[0] - 'a' + 'A') + (verb + 1);
+    actions_[verb] = {std::string(verb) + ": the " + verb + " tool, on the focused tree or list",
+                      [this, toolName](const std::string& a) {
+                        if (!a.empty()) return false;
+                        kov::controls::Bands& bands = explorerForm().atvExplorer;
+                        kov::controls::Tool* tool = bands.tool(toolName);
+                        if (tool == nullptr) return false;
+                        if (!bands.userClickTool(*tool)) host_.print("Tool " + toolName + " not enabled");
+                        return true;
+                      }};
+  }
+  actions_["clipboard"] = {"clipboard: prints the clipboard's text", [this](const std::string& a) {
+                             if (!a.empty()) return false;
+                             host_.print("Clipboard " + oneLine(frontend_.scriptDesktop().clipboardText()));
+                             return true;
+                           }};
+  actions_["setclipboard"] = {"setclipboard <text>: another program puts text on the clipboard",
+                              [this](const std::string& a) {
+                                frontend_.scriptDesktop().setClipboardText(a);
+                                return true;
+                              }};
+  actions_["drag"] = {
+      "drag <item key>[,<item key>...] <node key> [copy|move]: selects the items, drags them onto the tree node "
+      "and drops them there (move holds Shift)",
+      [this](const std::string& a) { return drag(a); }};
+}
+
+bool ScriptRunner::drag(const std::string& arguments) {
+  std::istringstream in(arguments);
+  std::string items, nodeKey, mode;
+  in >> items >> nodeKey >> mode;
+  if (items.empty() || nodeKey.empty() || (!mode.empty() && mode != "copy" && mode != "move")) return false;
+  kov::explorer::frmLibexplr& form = explorerForm();
+  kov::controls::ListModel& list = form.lvwLibList;
+  kov::controls::TreeModel& tree = form.treLibTree;
+  kov::controls::TreeNode* node = tree.find(nodeKey);
+  if (node == nullptr) return false;
+  std::vector<kov::controls::ListItem*> selection;
+  for (std::size_t from = 0; from <= items.size();) {
+    const std::size_t comma = std::min(items.find(',', from), items.size());
+    kov::controls::ListItem* item = list.find(items.substr(from, comma - from));
+    if (item == nullptr) return false;
+    selection.push_back(item);
+    from = comma + 1;
+  }
+  list.userSetSelection(selection, selection.back());
+  // The drag starts as the list starts it; the view's own drag loop is left out.
+  kov::controls::DragData data;
+  int allowed = kov::controls::kDropEffectCopy | kov::controls::kDropEffectMove;
+  if (list.onOLEStartDrag) list.onOLEStartDrag(data, allowed);
+  if (data.empty()) {
+    host_.print("Drag refused");
+    return true;
+  }
+  // Over the node and dropped on it: the tree finds the node under the point.
+  const auto hitTester = tree.hitTester();
+  tree.setHitTester([node](double, double) { return node; });
+  kov::controls::DragEvent event;
+  event.data = &data;
+  event.button = kov::controls::kLeftButton;
+  event.shift = mode == "move" ? kov::controls::kShiftMask : 0;
+  event.state = 2;
+  const int over = tree.userOLEDragOver(event);
+  host_.print("DragOver " + nodeKey + " | effect " + std::to_string(over));
+  int done = kov::controls::kDropEffectNone;
+  if (over != kov::controls::kDropEffectNone) done = tree.userOLEDragDrop(event);
+  tree.setHitTester(hitTester);
+  tree.userOLECompleteDrag(done);
+  list.userOLECompleteDrag(done);
+  host_.print("Dropped " + std::to_string(done));
+  return true;
 }
 
 // Menus, toolbar and context menus as the user reaches them.

@@ -44,6 +44,7 @@ class ScriptRunner {
   void addActions();
   void addCatalogueActions();
   void addCommandActions();
+  void addTransferActions();
   // One line for the band, then one per tool.
   void printBand(const kov::controls::Band& band);
   // The context band the last right click asked for: opened as the user
@@ -52,6 +53,7 @@ class ScriptRunner {
   void keyThroughForm(kov::controls::Control& control, int code, int shift);
   bool options(const std::string& commands);
   bool searchSeq(const std::string& commands);
+  bool drag(const std::string& arguments);
   void openOptionsDialog();
   bool dump();
   bool screenshot(const std::string& path);
