@@ -150,8 +150,10 @@ bool Transfer::treeFocused() const {
   return controls.form.hasFocus(controls.treLibTree);
 }
 
+// Sent to the main application as every command to a module is, so that the
+// host can tell whose records are asked for.
 void Transfer::requestDropRecords() {
-  host::AP_SendCmd(link_, host::kModuleMain, std::string("DROP,") + host::kModuleExplorer);
+  host::SendToModule(services_, link_, host::kModuleMain, std::string("DROP,") + host::kModuleExplorer);
 }
 
 std::string Transfer::showLibraryError(int number, const std::string& name) {

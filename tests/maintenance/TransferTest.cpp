@@ -98,7 +98,7 @@ TEST_F(TransferTest, PasteOfACutMovesIntoTheSelectedLibraryAndEmptiesTheClipboar
   controls.form.setFocus(&controls.treLibTree);
   ASSERT_TRUE(transfer->PasteAvailable());
   transfer->PasteFromClipboard();
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), "KOVWINXP DROP,KOVEXPLR"), 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "KOVWINXP KOVWINXP,DROP,KOVEXPLR"), 1);
   EXPECT_EQ(names("A.PART"), (std::vector<std::string>{"E2"}));
   EXPECT_EQ(names("B.PART"), (std::vector<std::string>{"E1", "E2", "E3"}));
   EXPECT_EQ(copyOf("B.PART", "E2"), "OLD");
@@ -358,7 +358,7 @@ TEST_F(TransferTest, TreeDropChecksKindAndLevel) {
   event.effect = controls::kDropEffectMove;
   transfer->treLibTree_OLEDragDrop(event);
   ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.front(), "KOVWINXP DROP,KOVEXPLR");
+  EXPECT_EQ(sent.front(), "KOVWINXP KOVWINXP,DROP,KOVEXPLR");
   EXPECT_EQ(names("B.PART"), (std::vector<std::string>{"E1", "E2"}));
   EXPECT_EQ(names("A.PART"), (std::vector<std::string>{"E2", "E3"}));
   EXPECT_EQ(view().currentNodeKey, "PART|2|B.PART");

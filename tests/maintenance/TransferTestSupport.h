@@ -2,7 +2,7 @@
 // The transfer over the catalogue of a library folder: element libraries
 // A.PART (E1..E3) and B.PART (old E2), symbol libraries S1.SYMBOL (G1, G2) and
 // S2.SYMBOL, an open design with elements PE1 (used on a sheet) and PE2, a
-// host that answers "DROP,KOVEXPLR" with the uploaded records, scripted
+// host that answers "KOVWINXP,DROP,KOVEXPLR" with the uploaded records, scripted
 // answers of the four-button box and of the Yes/No question.
 #include <deque>
 #include <memory>
@@ -51,9 +51,11 @@ class TransferTest : public CatalogueTest {
     catalogue->InitExplorer();
 
     ctx->link.clipboardFormats = {kPartFormat, kSymbolFormat, 503, 504};
+    // The main application runs (its state record is set) and answers drop requests.
+    real.E_SetString("KOVWINXP", "Tavro2K,0,0,0,0");
     ctx->link.NotifyClass = [this](std::string& module, std::string& command) {
       sent.push_back(module + " " + command);
-      if (module == "KOVWINXP" && command == "DROP,KOVEXPLR") ctx->link.dropData = ctx->link.dropResults;
+      if (module == "KOVWINXP" && command == "KOVWINXP,DROP,KOVEXPLR") ctx->link.dropData = ctx->link.dropResults;
     };
     ctx->link.UploadDropData = [this] { ++uploads; };
     ctx->presentation.fourButtonBox = [this](const std::string& prompt, int32_t, const std::string& title) {
