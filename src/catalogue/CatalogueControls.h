@@ -29,6 +29,8 @@ struct CatalogueControls {
 
 // Status bar panel of the status texts.
 inline constexpr const char* kStatusPanel = "MSG1";
+// Our own second panel: how far a long run has come ("12 of 300").
+inline constexpr const char* kProgressPanel = "PROGRESS";
 
 class OwnedCatalogueControls {
  public:

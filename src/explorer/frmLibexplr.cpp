@@ -179,6 +179,7 @@ void frmLibexplr::createControls() {
   addControl(staMessage);
   addControl(atvExplorer);
   staMessage.addPanel("MSG1");
+  staMessage.addPanel(catalogue::kProgressPanel, "", 1500);
   lvwLibList.setMultiSelect(true);
 }
 

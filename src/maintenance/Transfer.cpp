@@ -345,8 +345,17 @@ void Transfer::OLESaveToLib(const std::string& targetPath, int kind, int mode) {
     return host::MessageBoxEx(services_, presentation_, text, host::kMbFourButtons | host::kMbIconQuestion, verb);
   };
 
+  // A run of several objects shows how far it has come beside the status text.
+  controls::StatusBar& status = catalogue_.controls().staMessage;
+  struct ProgressPanel {
+    controls::StatusBar& bar;
+    ~ProgressPanel() { bar.setPanelText(catalogue::kProgressPanel, ""); }
+  } progress{status};
   try {
     for (std::size_t i = 0; i < records.size(); ++i) {
+      if (records.size() > 1) {
+        status.setPanelText(catalogue::kProgressPanel, std::to_string(i + 1) + " of " + std::to_string(records.size()));
+      }
       if (i > 0 && i % kRepaintEvery == 0) services_.desktop.processEvents();
       const EXP_SEARCHRESULT& record = records[i];
       RecordOutcome outcome;

@@ -374,9 +374,12 @@ TEST_F(TransferTest, LongRunsRepaintAndShowWhatTheyDo) {
     records.push_back(record(numberedName("M", i), "C.PART"));
   }
   replaceLibrary("C.PART", many);
+  controls.staMessage.addPanel(catalogue::kProgressPanel);
   std::vector<std::string> statuses;
+  std::vector<std::string> progress;
   desktop.onProcessEvents = [&] {
     statuses.push_back(status());
+    progress.push_back(controls.staMessage.panelText(catalogue::kProgressPanel));
     EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Hourglass);
   };
   run(records, "B.PART", 0, kModeCopy);
@@ -384,6 +387,9 @@ TEST_F(TransferTest, LongRunsRepaintAndShowWhatTheyDo) {
   EXPECT_EQ(names("B.PART").size(), 121u);
   ASSERT_GE(statuses.size(), 2u);
   EXPECT_EQ(statuses[0], "Copying Element M00050 from " + libPath("C.PART") + " to " + libPath("B.PART"));
+  EXPECT_EQ(progress[0], "51 of 120");
+  EXPECT_EQ(progress[1], "101 of 120");
+  EXPECT_EQ(controls.staMessage.panelText(catalogue::kProgressPanel), "");
   EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Default);
 }
 
