@@ -194,6 +194,31 @@ void BM_UpdateInSearchAllChanged(benchmark::State& state) {
   state.counters["rows"] = kObjects;
 }
 
+// The first Update in Search of the library: none of its rows is stored yet
+// (deleted before each iteration outside the timing), all 100,000 are added.
+void BM_UpdateInSearchRowsAbsent(benchmark::State& state) {
+  Workspace& w = Workspace::get();
+  const std::string path = w.bigSettings.dirs.LibDir + "/Parts.abd";
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      kov::partsdb::Database db;
+      kov::partsdb::DbResult r = db.open(path);
+      if (r) r = db.exec("DELETE FROM PartFields");
+      if (!r) {
+        state.SkipWithError(r.message.c_str());
+        break;
+      }
+    }
+    state.ResumeTiming();
+    if (!w.big->UpdateInSearch(kLibrary) || !w.messages.str().empty()) {
+      state.SkipWithError(("UpdateInSearch failed: " + w.messages.str()).c_str());
+      break;
+    }
+  }
+  state.counters["rows"] = kObjects;
+}
+
 // The same rows into the same schema and indexes, one prepared insert, one
 // transaction, texts bound without copies.
 void BM_BareSqliteInsert(benchmark::State& state) {
@@ -257,6 +282,7 @@ void BM_UpdateLibDB100(benchmark::State& state) { updateLibDB(state, *Workspace:
 
 BENCHMARK(BM_UpdateInSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->MinTime(1.0);
 BENCHMARK(BM_UpdateInSearchAllChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->MinTime(1.0);
+BENCHMARK(BM_UpdateInSearchRowsAbsent)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->MinTime(1.0);
 BENCHMARK(BM_BareSqliteInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->MinTime(1.0);
 BENCHMARK(BM_GetPartInfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)->MinTime(1.0);
 BENCHMARK(BM_UpdateLibDB100k)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(10)->MinTime(0.5);
@@ -309,6 +335,8 @@ int main(int argc, char** argv) {
   reporter.printRatio("UpdateInSearch / bare SQLite insert (target <= 1.5)", "BM_UpdateInSearch",
                       "BM_BareSqliteInsert");
   reporter.printRatio("UpdateInSearch, every row changed / bare SQLite insert", "BM_UpdateInSearchAllChanged",
+                      "BM_BareSqliteInsert");
+  reporter.printRatio("UpdateInSearch, rows absent (first time) / bare SQLite insert", "BM_UpdateInSearchRowsAbsent",
                       "BM_BareSqliteInsert");
   reporter.printRatio("UpdateLibDB in 100,000 rows / in 100 rows (target <= 2)", "BM_UpdateLibDB100k",
                       "BM_UpdateLibDB100");
