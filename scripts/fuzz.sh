@@ -44,9 +44,12 @@ for t in "${TARGETS[@]}"; do
   seed "$t"
   mkdir -p "$BUILD/artifacts/$t"
   echo "== fuzz_$t for ${SECONDS_EACH}s"
+  # The kept inputs join the corpus; a target without any has no folder in a clone.
+  kept=()
+  [ -d "fuzz/regressions/$t" ] && kept=("fuzz/regressions/$t")
   set +e
   "$BUILD/bin/fuzz_$t" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=30 \
-    -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus/$t" fuzz/regressions/$t 2>&1 | tail -n 25
+    -artifact_prefix="$BUILD/artifacts/$t/" "$BUILD/corpus/$t" "${kept[@]}" 2>&1 | tail -n 25
   rc=${PIPESTATUS[0]}
   set -e
   if [ "$rc" -ne 0 ]; then
