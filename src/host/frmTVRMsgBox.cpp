@@ -138,6 +138,11 @@ int frmTVRMsgBox::ShowMe(const std::string& prompt, int32_t boxFlags, const std:
   setCaption(title);
   growForPrompt(prompt);
   setTabOrder(boxFlags);
+  // Centred on the screen, where the platform's standard box appears too.
+  const PixelRect screen = desktop.screen();
+  const double screenWidth = (screen.right - screen.left) * desktop.twipsPerPixelX();
+  const double screenHeight = (screen.bottom - screen.top) * desktop.twipsPerPixelY();
+  move((screenWidth - width()) / 2, (screenHeight - height()) / 2, width(), height());
 
   result = kIdCancel;
   setVisible(true);

@@ -180,6 +180,11 @@ TEST_F(MessagesTest, FourButtonBoxShowsPromptTitleAndDefaultButton) {
       EXPECT_EQ(form.focusedControl(), &box.cmdBut[static_cast<std::size_t>(row.order.front())]);
       for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(box.cmdBut[i].isDefault(), static_cast<int>(i) == row.order.front());
+      // Centred on the screen.
+      const double screenWidth = (desktop.screenRect.right - desktop.screenRect.left) * desktop.twipsPerPixelX();
+      const double screenHeight = (desktop.screenRect.bottom - desktop.screenRect.top) * desktop.twipsPerPixelY();
+      EXPECT_DOUBLE_EQ(form.left() + form.width() / 2, screenWidth / 2);
+      EXPECT_DOUBLE_EQ(form.top() + form.height() / 2, screenHeight / 2);
     }};
     box.ShowMe("Prompt", row.flags, "Title");
   }
