@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatios.h"
 #include "host/BatchDesktop.h"
 #include "host/ExplorerSettings.h"
 #include "host/HostLink.h"
@@ -304,12 +305,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::vector<double> ratios;
     for (const auto& [rep, s] : x->second)
       if (auto other = y->second.find(rep); other != y->second.end()) ratios.push_back(s / other->second);
-    if (ratios.empty()) return;
-    std::sort(ratios.begin(), ratios.end());
-    const size_t n = ratios.size();
-    const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-    std::printf("%s: median ratio %.3f over %zu repetitions (min %.3f, max %.3f)\n", what, median, n, ratios.front(),
-                ratios.back());
+    kov::bench::printMedianRatio(what, std::move(ratios));
   }
 
  private:
@@ -319,17 +315,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Interleaved repetitions unless the command line says otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  if (std::none_of(args.begin(), args.end(), [](const char* a) {
-        return std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
-      }))
-    args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!kov::bench::initializeInterleaved(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatio("UpdateInSearch / bare SQLite insert (target <= 1.5)", "BM_UpdateInSearch",

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatios.h"
 #include "catalogue/CatalogueControls.h"
 #include "catalogue/ExplorerCatalogue.h"
 #include "catalogue/LibraryKinds.h"
@@ -306,12 +307,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void printRatio(const char* what, const std::string& name) const {
     auto found = ratios_.find(name);
     if (found == ratios_.end() || found->second.empty()) return;
-    std::vector<double> ratios = found->second;
-    std::sort(ratios.begin(), ratios.end());
-    const size_t n = ratios.size();
-    const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-    std::printf("%s: median ratio %.3f over %zu repetitions (min %.3f, max %.3f)\n", what, median, n, ratios.front(),
-                ratios.back());
+    kov::bench::printMedianRatio(what, found->second);
   }
 
  private:
@@ -321,17 +317,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Interleaved repetitions unless the command line says otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  if (std::none_of(args.begin(), args.end(), [](const char* a) {
-        return std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
-      }))
-    args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!kov::bench::initializeInterleaved(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatio("Copy of 1,000 (OLESaveToLib) / 1,000 bare kernel saves (target <= 2)", "BM_CopyVsBareSaves");

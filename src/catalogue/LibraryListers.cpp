@@ -277,7 +277,7 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
     const std::optional<std::string> joined = LibraryPath(fileName);
     const std::string path = joined.value_or(std::string());
     bool system = false;
-    if (!joined || !canOpenForReading(path)) {
+    if (!joined || !host::canOpenForReading(path)) {
       state_.lists.Reset(kind);
       host::ShowLibraryError(services_, presentation_, kErrorLibraryNotFound, joined ? path : fileName);
     } else {
@@ -288,8 +288,8 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
         host::MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), host::kMbIconStop,
                            presentation_.explorerTitle);
       };
-      std::optional<LibraryHeader> header = readLibraryHeader(path);
-      std::optional<LibraryStamp> stamp = header ? stampOf(path, *header) : std::nullopt;
+      std::optional<host::LibraryHeader> header = host::readLibraryHeader(path);
+      std::optional<host::LibraryStamp> stamp = header ? host::stampOf(path, *header) : std::nullopt;
       // A header whose count cannot fit in the file (every object takes at least
       // a 16-byte table slot) is damaged: refuse it before sizing the arrays by it.
       auto damaged = [&] { return !header || header->count < 0 || (stamp && header->count > stamp->size / 16); };
@@ -305,8 +305,8 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
         // Another process saving into the library changes the count between
         // the header read and the kernel's: the header is read again and the
         // listing retried, a few times, before the file is reported.
-        const std::optional<LibraryHeader> again = readLibraryHeader(path);
-        const std::optional<LibraryStamp> againStamp = again ? stampOf(path, *again) : std::nullopt;
+        const std::optional<host::LibraryHeader> again = host::readLibraryHeader(path);
+        const std::optional<host::LibraryStamp> againStamp = again ? host::stampOf(path, *again) : std::nullopt;
         const bool changed = again && (again->count != count || (stamp && againStamp && *againStamp != *stamp));
         if (retry == kListingRetries || !changed) {
           fileAccessError();

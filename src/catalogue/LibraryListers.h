@@ -12,9 +12,9 @@
 #include "catalogue/CatalogueControls.h"
 #include "catalogue/ColumnWidths.h"
 #include "catalogue/ExplorerView.h"
-#include "controls/FileListBox.h"
-#include "catalogue/LibraryHeader.h"
 #include "catalogue/LibraryKinds.h"
+#include "controls/FileListBox.h"
+#include "host/LibraryHeader.h"
 #include "kernel/Kernel.h"
 
 namespace kov::host {
@@ -104,7 +104,7 @@ class LibraryListers {
  private:
   struct ListingSource {
     std::string path;
-    LibraryStamp stamp;
+    host::LibraryStamp stamp;
   };
 
   // The list emptied, the columns of the kind's table; the kind's array back

@@ -1,14 +1,11 @@
 #include "partsdb/PartsDatabase.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
 
 #include "host/Commands.h"
+#include "host/LibraryHeader.h"
 #include "host/LibraryPaths.h"
 #include "host/MessageBox.h"
 #include "host/Settings.h"
@@ -81,26 +78,6 @@ DbResult bindRow(Statement& stmt, const PartFieldsRow& row, int& bound) {
 std::string withoutDirectory(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The object count at byte offset 16 of a library file (little-endian), with
-// the file size; nothing when the file cannot be read.
-struct LibraryCount {
-  int32_t count = 0;
-  int64_t size = 0;
-};
-std::optional<LibraryCount> readLibraryCount(const std::string& path) {
-  // Without blocking: a FIFO under a library's name would hold open() until a writer comes.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  unsigned char b[4];
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, b, sizeof b, 16) == sizeof b;
-  ::close(fd);
-  if (!ok) return std::nullopt;
-  const uint32_t raw = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                       static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-  return LibraryCount{static_cast<int32_t>(raw), static_cast<int64_t>(st.st_size)};
 }
 
 // A unique index on exactly (Library, Name), in either order, exists.
@@ -213,14 +190,7 @@ std::string PartsDatabase::DatabasePath() const {
   return support::ProfileAccess::dirWithSeparator(settings_.dirs.LibDir) + std::string(kPartsDatabaseFile);
 }
 
-bool PartsDatabase::IsFileExists(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  ::close(fd);
-  return regular;
-}
+bool PartsDatabase::IsFileExists(const std::string& path) { return host::canOpenForReading(path); }
 
 DbResult PartsDatabase::InitDB(Database& db) {
   const std::string path = DatabasePath();
@@ -289,14 +259,15 @@ DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, F
   if (!path) return DbResult::failure("not a library file name: " + file);
   std::vector<kernel::PartInfoRecord> records;
   for (int attempt = 0;; ++attempt) {
-    const std::optional<LibraryCount> header = readLibraryCount(*path);
+    const std::optional<host::LibraryHeader> header = host::readLibraryHeader(*path);
+    const std::optional<host::LibraryStamp> stamp = header ? host::stampOf(*path, *header) : std::nullopt;
     // Every object takes more than 16 bytes of the file: a larger count is damage.
-    if (!header || header->count < 0 || header->count > header->size / 16)
+    if (!stamp || header->count < 0 || header->count > stamp->size / 16)
       return DbResult::failure("cannot read library " + *path);
     records.assign(static_cast<size_t>(header->count), kernel::PartInfoRecord{});
     if (header->count == 0) break;
     if (services_.kernel.E_GetPartInfo(*path, header->count, records.data()) == header->count) break;
-    const std::optional<LibraryCount> again = readLibraryCount(*path);
+    const std::optional<host::LibraryHeader> again = host::readLibraryHeader(*path);
     if (attempt == kPartInfoRetries || !again || again->count == header->count)
       return DbResult::failure("cannot read library " + *path);
   }

@@ -20,109 +20,15 @@
 
 #include "dialogs/frmOptions.h"
 #include "ui/ControlSync.h"
+#include "ui/DialogBinders.h"
 #include "ui/SimpleBinders.h"
 
 namespace kov::ui {
 
 namespace {
 
-struct SyncGuard {
-  explicit SyncGuard(int& depth) : depth_(depth) { ++depth_; }
-  ~SyncGuard() { --depth_; }
-  int& depth_;
-};
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-
-// The tab control as a QTabWidget over the view's pages, one per tab.
-class TabBinder : public ControlBinder {
- public:
-  TabBinder(controls::TabStrip& model, QTabWidget& widget, std::vector<QWidget*> pages, TwipsScale scale)
-      : ControlBinder(model, widget, scale, false), model_(model), tabs_(widget), pages_(std::move(pages)) {
-    QObject::connect(&tabs_, &QTabWidget::currentChanged, this, [this](int index) {
-      if (syncing_ == 0 && !detached() && index >= 0) model_.userSelectTab(index);
-    });
-    applyAll();
-  }
-
- protected:
-  void changed(controls::ControlChange change) override {
-    if (change != controls::ControlChange::Content && change != controls::ControlChange::Selection) return;
-    SyncGuard guard(syncing_);
-    const int count = std::min(model_.count(), static_cast<int>(pages_.size()));
-    if (tabs_.count() != count) {
-      tabs_.clear();
-      for (int i = 0; i < count; ++i) tabs_.addTab(pages_[static_cast<std::size_t>(i)], QString());
-    }
-    for (int i = 0; i < count; ++i) tabs_.setTabText(i, qt(model_.tabCaption(i)));
-    if (model_.selectedIndex() >= 0 && model_.selectedIndex() < count) tabs_.setCurrentIndex(model_.selectedIndex());
-  }
-
- private:
-  controls::TabStrip& model_;
-  QTabWidget& tabs_;
-  std::vector<QWidget*> pages_;
-  int syncing_ = 0;
-};
-
-// A check list as a QListWidget with checkable items.
-class CheckListBinder : public ControlBinder {
- public:
-  CheckListBinder(controls::CheckList& model, QListWidget& widget, TwipsScale scale)
-      : ControlBinder(model, widget, scale, false), model_(model), list_(widget) {
-    list_.viewport()->installEventFilter(this);
-    QObject::connect(&list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-      if (syncing_ != 0 || detached()) return;
-      const int row = list_.row(item);
-      if (model_.checked(row) != (item->checkState() == Qt::Checked)) model_.userToggleCheck(row);
-    });
-    QObject::connect(&list_, &QListWidget::currentRowChanged, this, [this](int row) {
-      if (syncing_ == 0 && !detached() && row >= 0) model_.userClickEntry(row);
-    });
-    applyAll();
-  }
-
- protected:
-  void changed(controls::ControlChange change) override {
-    SyncGuard guard(syncing_);
-    if (change == controls::ControlChange::Content) {
-      if (list_.count() != model_.count()) {
-        list_.clear();
-        for (int i = 0; i < model_.count(); ++i) {
-          auto* item = new QListWidgetItem(&list_);
-          item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        }
-      }
-      for (int i = 0; i < model_.count(); ++i) {
-        QListWidgetItem* item = list_.item(i);
-        const QString text = qt(model_.text(i));
-        if (item->text() != text) item->setText(text);
-        // An item without a check state reads as unchecked but shows no box
-        // and ignores clicks: an unchecked entry must set its state too.
-        const Qt::CheckState state = model_.checked(i) ? Qt::Checked : Qt::Unchecked;
-        const QVariant shown = item->data(Qt::CheckStateRole);
-        if (!shown.isValid() || item->checkState() != state) item->setCheckState(state);
-      }
-    }
-    if (change == controls::ControlChange::Content || change == controls::ControlChange::Selection) {
-      if (list_.currentRow() != model_.listIndex()) list_.setCurrentRow(model_.listIndex());
-    }
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    // Mouse events of an item view arrive at its viewport.
-    if (!detached() && watched == list_.viewport() && event->type() == QEvent::MouseButtonRelease) {
-      model_.userMouseUp(mouseEventFor(*static_cast<QMouseEvent*>(event), scale()));
-      return false;
-    }
-    return ControlBinder::eventFilter(watched, event);
-  }
-
- private:
-  controls::CheckList& model_;
-  QListWidget& list_;
-  int syncing_ = 0;
-};
+using detail::qt;
+using detail::SyncGuard;
 
 // The general settings: captions read-only, values editable, a choice box
 // where the model offers choices.
@@ -226,62 +132,7 @@ class GridBinder : public ControlBinder {
   bool inEdit_ = false;
 };
 
-std::unique_ptr<QWidget> dialogWindow() {
-  auto dialog = std::make_unique<QDialog>();
-  dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  return dialog;
-}
-
 }  // namespace
-
-// The popup menus of atvOptions, built from the model when it asks for one.
-class OptionsWindow::PopupMirror : public controls::BandsObserver {
- public:
-  PopupMirror(controls::Bands& model, QWidget& window) : model_(model), window_(&window) { model_.setObserver(this); }
-  ~PopupMirror() override { detach(); }
-  void detach() {
-    if (detached_) return;
-    detached_ = true;
-    model_.setObserver(nullptr);
-  }
-
-  void popupRequested(const controls::Band& band, double /*x*/, double /*y*/) override {
-    if (detached_ || !window_) return;
-    const std::string bandName = band.name();
-    QMenu menu(window_);
-    for (const controls::Tool* tool : band.tools()) {
-      if (!tool->visible()) continue;
-      if (tool->type() == controls::ToolType::Separator) {
-        menu.addSeparator();
-        continue;
-      }
-      QAction* action = menu.addAction(qt(tool->caption()));
-      action->setEnabled(tool->enabled());
-      if (!tool->shortcutText().empty()) {
-        action->setShortcut(QKeySequence(qt(tool->shortcutText())));
-        action->setShortcutVisibleInContextMenu(true);
-      }
-      action->setData(tool->id());
-    }
-    // Shown where the user released the mouse button.
-    QAction* chosen = menu.exec(QCursor::pos());
-    if (chosen == nullptr || detached_) return;
-    const int id = chosen->data().toInt();
-    const controls::Band* current = model_.band(bandName);
-    if (current == nullptr) return;
-    for (controls::Tool* tool : current->tools()) {
-      if (tool->id() == id) {
-        model_.userClickTool(*tool);
-        return;
-      }
-    }
-  }
-
- private:
-  controls::Bands& model_;
-  QPointer<QWidget> window_;
-  bool detached_ = false;
-};
 
 OptionsWindow::OptionsWindow(dialogs::frmOptions& form, TwipsScale scale)
     : FormView(form, dialogWindow(), scale), options_(form), controls_(*this, scale) {
@@ -327,7 +178,7 @@ OptionsWindow::OptionsWindow(dialogs::frmOptions& form, TwipsScale scale)
   buttons->addWidget(controls_.button(form.cmdCancel, &area, false));
   layout->addLayout(buttons);
 
-  popup_ = std::make_unique<PopupMirror>(form.atvOptions, area);
+  popup_ = std::make_unique<DialogPopup>(form.atvOptions, area);
   attach();
 }
 

@@ -20,6 +20,8 @@ class frmOptions;
 
 namespace kov::ui {
 
+class DialogPopup;
+
 class OptionsWindow : public FormView {
   Q_OBJECT
  public:
@@ -35,12 +37,10 @@ class OptionsWindow : public FormView {
   bool keyNotTaken(QKeyEvent& event) override;
 
  private:
-  class PopupMirror;
-
   dialogs::frmOptions& options_;
   BoundControls controls_;
   std::vector<std::unique_ptr<ControlBinder>> binders_;
-  std::unique_ptr<PopupMirror> popup_;
+  std::unique_ptr<DialogPopup> popup_;
   QTabWidget* tabs_ = nullptr;
   std::array<QListWidget*, 4> lists_{};
   QTableWidget* grid_ = nullptr;

@@ -20,6 +20,8 @@ class frmSearchSeq;
 
 namespace kov::ui {
 
+class DialogPopup;
+
 class SearchSeqWindow : public FormView {
   Q_OBJECT
  public:
@@ -38,12 +40,10 @@ class SearchSeqWindow : public FormView {
   bool keyNotTaken(QKeyEvent& event) override;
 
  private:
-  class PopupMirror;
-
   dialogs::frmSearchSeq& searchSeq_;
   BoundControls controls_;
   std::vector<std::unique_ptr<ControlBinder>> binders_;
-  std::unique_ptr<PopupMirror> popup_;
+  std::unique_ptr<DialogPopup> popup_;
   QTabWidget* tabs_ = nullptr;
   std::array<QListWidget*, 4> lists_{};
   std::array<QPushButton*, 4> up_{};

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "controls/FileListBox.h"
-#include "catalogue/LibraryHeader.h"
 #include "catalogue/SystemLibraries.h"
+#include "controls/FileListBox.h"
+#include "host/LibraryHeader.h"
 #include "kernel/LibraryFile.h"
 #include "support/ProfileAccess.h"
 #include "testsupport/TempFolder.h"
@@ -98,7 +98,7 @@ TEST_F(FolderTest, HeaderCountIsTheIntegerAtOffset16) {
     }
     ASSERT_TRUE(lib->remove("B"));
   }
-  auto header = readLibraryHeader(path);
+  auto header = host::readLibraryHeader(path);
   ASSERT_TRUE(header.has_value());
   EXPECT_EQ(header->count, 2);
 
@@ -107,16 +107,16 @@ TEST_F(FolderTest, HeaderCountIsTheIntegerAtOffset16) {
   bytes[16] = '\x10';
   bytes[17] = '\x27';  // 10000
   write(dir / "HAND.PART", bytes);
-  header = readLibraryHeader((dir / "HAND.PART").string());
+  header = host::readLibraryHeader((dir / "HAND.PART").string());
   ASSERT_TRUE(header.has_value());
   EXPECT_EQ(header->count, 10000);
 
   write(dir / "SHORT.PART", std::string(18, '\0'));
-  EXPECT_FALSE(readLibraryHeader((dir / "SHORT.PART").string()).has_value());
-  EXPECT_FALSE(readLibraryHeader((dir / "MISSING.PART").string()).has_value());
-  EXPECT_TRUE(canOpenForReading(path));
-  EXPECT_FALSE(canOpenForReading((dir / "MISSING.PART").string()));
-  EXPECT_FALSE(canOpenForReading(dir.path().string()));
+  EXPECT_FALSE(host::readLibraryHeader((dir / "SHORT.PART").string()).has_value());
+  EXPECT_FALSE(host::readLibraryHeader((dir / "MISSING.PART").string()).has_value());
+  EXPECT_TRUE(host::canOpenForReading(path));
+  EXPECT_FALSE(host::canOpenForReading((dir / "MISSING.PART").string()));
+  EXPECT_FALSE(host::canOpenForReading(dir.path().string()));
 }
 
 }  // namespace

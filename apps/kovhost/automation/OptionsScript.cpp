@@ -1,9 +1,5 @@
 #include "OptionsScript.h"
 
-#include <algorithm>
-#include <cctype>
-#include <sstream>
-
 #include "ScriptText.h"
 #include "dialogs/frmOptions.h"
 
@@ -11,34 +7,9 @@ namespace kovhost {
 
 namespace {
 
-std::vector<std::string> words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> result;
-  for (std::string word; in >> word;) result.push_back(word);
-  return result;
-}
-
-std::string joined(const std::vector<std::string>& parts, std::size_t from) {
-  std::string text;
-  for (std::size_t i = from; i < parts.size(); ++i) text += (i > from ? " " : "") + parts[i];
-  return text;
-}
-
-bool allDigits(const std::string& text) {
-  return !text.empty() && text.size() < 6 &&
-         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
-// Number of words a command takes after its name: minimum and maximum (-1 any).
-struct CommandShape {
-  const char* name;
-  std::size_t least;
-  int most;
-};
-constexpr CommandShape kShapes[] = {{"tab", 1, -1},       {"check", 2, -1},       {"uncheck", 2, -1},
-                                    {"selectall", 0, -1}, {"unselectall", 0, -1}, {"pagesize", 1, 1},
-                                    {"mode", 1, -1},      {"accept", 0, 0},       {"cancel", 0, 0},
-                                    {"footprints", 1, 1}};
+constexpr CommandShape kShapes[] = {
+    {"tab", 1, -1},     {"check", 2, -1}, {"uncheck", 2, -1}, {"selectall", 0, -1}, {"unselectall", 0, -1},
+    {"pagesize", 1, 1}, {"mode", 1, -1},  {"accept", 0, 0},   {"cancel", 0, 0},     {"footprints", 1, 1}};
 
 // Shows a tab given by index or by caption or key.
 bool selectTab(kov::dialogs::frmOptions& dialog, const std::string& tab) {
@@ -91,25 +62,7 @@ bool runCommand(kov::dialogs::frmOptions& dialog, const std::vector<std::string>
 }  // namespace
 
 bool OptionsScript::parse(const std::string& text, std::string* error) {
-  commands_.clear();
-  std::istringstream in(text);
-  for (std::string piece; std::getline(in, piece, ';');) {
-    std::vector<std::string> command = words(piece);
-    if (command.empty()) continue;
-    command[0] = lower(command[0]);
-    const CommandShape* shape = nullptr;
-    for (const CommandShape& s : kShapes) {
-      if (command[0] == s.name) shape = &s;
-    }
-    const std::size_t args = command.size() - 1;
-    if (shape == nullptr || args < shape->least || (shape->most >= 0 && args > static_cast<std::size_t>(shape->most))) {
-      if (error != nullptr) *error = joined(command, 0);
-      return false;
-    }
-    commands_.push_back(std::move(command));
-  }
-  if (commands_.empty() && error != nullptr) *error = "no command";
-  return !commands_.empty();
+  return parseCommands(text, kShapes, commands_, error);
 }
 
 int OptionsScript::run(kov::dialogs::frmOptions& dialog, const Printer& print) const {

@@ -11,6 +11,7 @@
 #include "Host.h"
 #include "OptionsScript.h"
 #include "ScriptDesktop.h"
+#include "ScriptText.h"
 #include "SearchSeqScript.h"
 #include "catalogue/ExplorerCommands.h"
 #include "explorer/ExplorerComponent.h"
@@ -27,13 +28,6 @@ std::string trim(const std::string& text) {
   if (begin == std::string::npos) return {};
   const auto end = text.find_last_not_of(" \t\r");
   return text.substr(begin, end - begin + 1);
-}
-
-std::vector<std::string> words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> result;
-  for (std::string word; in >> word;) result.push_back(word);
-  return result;
 }
 
 bool parseInt(const std::string& text, int& value) {

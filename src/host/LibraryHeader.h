@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace kov::catalogue {
+namespace kov::host {
 
 struct LibraryHeader {
   int32_t offset12 = 0;  // read and not used for the count
@@ -34,4 +34,4 @@ struct LibraryStamp {
 };
 std::optional<LibraryStamp> stampOf(const std::string& path, const LibraryHeader& header);
 
-}  // namespace kov::catalogue
+}  // namespace kov::host

@@ -1,4 +1,4 @@
-#include "catalogue/LibraryHeader.h"
+#include "host/LibraryHeader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace kov::catalogue {
+namespace kov::host {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::optional<LibraryStamp> stampOf(const std::string& path, const LibraryHeader
   return stamp;
 }
 
-}  // namespace kov::catalogue
+}  // namespace kov::host
