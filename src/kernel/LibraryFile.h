@@ -61,10 +61,16 @@ class LibraryFile {
   LibType type() const;
   uint32_t count() const;  // live objects
 
+  // A reader kept open between uses, taken up again: it follows its name to
+  // the library there now. False when the name no longer leads to a library
+  // of its type (the reader is then of no further use).
+  bool reuse();
+
   // Names are matched without regard to case; the stored spelling is kept.
   bool contains(std::string_view name) const;
   // Reads and verifies the whole record; nullopt when missing or damaged.
-  std::optional<LibObject> load(std::string_view name) const;
+  // `present` (when given) tells the two apart: the name is in the library.
+  std::optional<LibObject> load(std::string_view name, bool* present = nullptr) const;
   // Stores obj under `name` (replacing an object of that name). Write mode only.
   bool save(std::string_view name, const LibObject& obj);
   bool remove(std::string_view name);

@@ -4,9 +4,11 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kernel/LibraryFile.h"
@@ -115,7 +117,8 @@ uint32_t bit(OType t) { return 1u << static_cast<unsigned>(t); }
 struct LibHandle {
   std::unique_ptr<LibraryFile> file;
   bool write = false;
-  std::string readName;  // the object to load, set by E_OpenLibToRead
+  std::string readName;             // the object to load, set by E_OpenLibToRead
+  std::optional<LibObject> opened;  // a reader's object, taken by E_OpenLibToRead
 };
 
 }  // namespace
@@ -128,6 +131,10 @@ struct RealKernel::Impl {
 
   // library handles
   std::map<int32_t, LibHandle> handles;
+  // Readers closed lately, newest first, kept open for the next open of the
+  // same library (a run of transfers opens the same few libraries per object).
+  std::deque<std::unique_ptr<LibraryFile>> idleReaders;
+  static constexpr size_t kIdleReaders = 4;
   int32_t nextHandle = 1;
   int32_t writeHandle = 0;
   std::string writeName;
@@ -397,6 +404,18 @@ struct RealKernel::Impl {
 
   // --- library handles
 
+  // A reader of `path` kept from an earlier handle, when it still reads a
+  // library of type `t` there.
+  std::unique_ptr<LibraryFile> idleReader(const std::string& path, LibType t) {
+    for (auto it = idleReaders.begin(); it != idleReaders.end(); ++it) {
+      if ((*it)->path() != path || (*it)->type() != t) continue;
+      std::unique_ptr<LibraryFile> file = std::move(*it);
+      idleReaders.erase(it);
+      return file->reuse() ? std::move(file) : nullptr;
+    }
+    return nullptr;
+  }
+
   LibHandle* handle(int32_t h) {
     auto it = handles.find(h);
     return it == handles.end() ? nullptr : &it->second;
@@ -406,6 +425,7 @@ struct RealKernel::Impl {
   std::optional<LibObject> loadOpened(int32_t h) {
     LibHandle* lh = handle(h);
     if (!lh || lh->readName.empty()) return std::nullopt;
+    if (lh->opened) return std::exchange(lh->opened, std::nullopt);  // a second load reads again
     return lh->file->load(lh->readName);
   }
 
@@ -500,10 +520,12 @@ int32_t RealKernel::E_OpenLibrary(const std::string& path, const std::string& ty
     else
       return 0;
     if (mode != 0 && mode != -1) return 0;
-    auto file = LibraryFile::open(path, t, mode == 0 ? LibraryFile::Mode::Read : LibraryFile::Mode::Write);
+    std::unique_ptr<LibraryFile> file;
+    if (mode == 0) file = d_->idleReader(path, t);
+    if (!file) file = LibraryFile::open(path, t, mode == 0 ? LibraryFile::Mode::Read : LibraryFile::Mode::Write);
     if (!file) return 0;
     int32_t h = d_->nextHandle++;
-    d_->handles[h] = LibHandle{std::move(file), mode == -1, {}};
+    d_->handles[h] = LibHandle{std::move(file), mode == -1, {}, {}};
     return h;
   });
 }
@@ -513,7 +535,17 @@ int32_t RealKernel::E_OpenLibToRead(int32_t handle, const std::string& name) {
     LibHandle* lh = d_->handle(handle);
     if (!lh) return 0;
     lh->readName.clear();
-    if (name.empty() || !lh->file->contains(name)) return 0;
+    lh->opened.reset();
+    if (name.empty()) return 0;
+    if (lh->write) {
+      if (!lh->file->contains(name)) return 0;
+    } else {
+      // A reader takes the object at once: one lookup serves the open and the
+      // load. A damaged object still opens; its load then fails.
+      bool present = false;
+      lh->opened = lh->file->load(name, &present);
+      if (!present) return 0;
+    }
     lh->readName = name;
     return 1;
   });
@@ -538,7 +570,13 @@ int32_t RealKernel::E_CloseLibWrite(int32_t handle) {
 
 int32_t RealKernel::E_CloseLibrary(int32_t handle) {
   return guarded<int32_t>(0, [&] {
-    if (!d_->handles.erase(handle)) return 0;
+    auto it = d_->handles.find(handle);
+    if (it == d_->handles.end()) return 0;
+    if (!it->second.write) {
+      d_->idleReaders.push_front(std::move(it->second.file));
+      if (d_->idleReaders.size() > Impl::kIdleReaders) d_->idleReaders.pop_back();
+    }
+    d_->handles.erase(it);
     if (d_->writeHandle == handle) {
       d_->writeHandle = 0;
       d_->writeName.clear();

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "catalogue/ExplorerCatalogue.h"
@@ -333,6 +334,14 @@ void Transfer::OLESaveToLib(const std::string& targetPath, int kind, int mode) {
     if (!target.ok()) return std::nullopt;
     return kernel.E_OpenLibToRead(target.handle(), name) > 0;
   };
+  // Whether a source library is the target, once per source in the run.
+  std::map<std::string, bool> sameAsTarget;
+  auto isTarget = [&](const std::string& source) {
+    auto [it, fresh] = sameAsTarget.try_emplace(source, false);
+    std::error_code error;
+    if (fresh) it->second = std::filesystem::equivalent(source, targetPath, error);
+    return it->second;
+  };
   auto overwriteQuestion = [&](const std::string& name) {
     std::string text = "'" + name + "'";
     switch (kind) {
@@ -456,8 +465,7 @@ void Transfer::OLESaveToLib(const std::string& targetPath, int kind, int mode) {
 
       // 7. A move deletes the source object only now that the target holds it
       // (and never when the target is the source: that would lose it).
-      std::error_code sameError;
-      if (move && !fromProject && std::filesystem::equivalent(source, targetPath, sameError)) {
+      if (move && !fromProject && isTarget(source)) {
         finish(Outcome::Saved, "source is the target");
         continue;
       }

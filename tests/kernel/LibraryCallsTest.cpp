@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "KernelTestSupport.h"
 #include "kernel/LibraryFile.h"
@@ -324,6 +325,51 @@ TEST_F(LibraryCallsTest, EveryOpenHasItsCloseAndHandlesAreNotReused) {
   SymbolInfoRecord none[1];
   EXPECT_LE(k_.E_GetSymbolInfo(path("New.SYMBOL"), 1, none), 0);
   EXPECT_TRUE(fs::exists(path("New.SYMBOL")));
+}
+
+// A read handle's library stays open after its close, for the next open of
+// the same library: that open still sees what a fresh open would.
+TEST_F(LibraryCallsTest, ClosedReadersTakenUpAgainSeeTheLibraryAsItIsNow) {
+  makeLibraries();
+  ASSERT_TRUE(objectExists(k_, parts_, "R1K", true));
+  {
+    auto other = LibraryFile::open(parts_, LibType::Element, LibraryFile::Mode::Write);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->save("ADDED", design_.elements[0]));
+    ASSERT_TRUE(other->remove("R1K"));
+  }
+  EXPECT_TRUE(objectExists(k_, parts_, "ADDED", true)) << "a commit made after the close";
+  EXPECT_FALSE(objectExists(k_, parts_, "R1K", true));
+
+  // Another library moved in under the name: its objects, not the old ones.
+  const std::string other = path("Other.PART");
+  {
+    auto lib = LibraryFile::open(other, LibType::Element, LibraryFile::Mode::Write);
+    ASSERT_TRUE(lib);
+    ASSERT_TRUE(lib->save("ONLYHERE", design_.elements[1]));
+  }
+  fs::rename(other, parts_);
+  EXPECT_TRUE(objectExists(k_, parts_, "ONLYHERE", true));
+  EXPECT_FALSE(objectExists(k_, parts_, "ADDED", true));
+
+  // Damaged in place: it no longer opens.
+  {
+    std::fstream f(parts_, std::ios::in | std::ios::out | std::ios::binary);
+    for (std::streamoff at : {0, 96}) {
+      f.seekp(at);
+      f.write("GARBAGE!", 8);
+    }
+  }
+  EXPECT_LE(k_.E_OpenLibrary(parts_, kElementLibType, 0), 0);
+
+  // A symbol library under the name does not open as elements; a removed one not at all.
+  ASSERT_TRUE(objectExists(k_, syms_, "RES", false));
+  fs::rename(syms_, parts_);
+  EXPECT_LE(k_.E_OpenLibrary(parts_, kElementLibType, 0), 0);
+  EXPECT_TRUE(objectExists(k_, parts_, "RES", false));
+  fs::remove(parts_);
+  EXPECT_LE(k_.E_OpenLibrary(parts_, kSymbolLibType, 0), 0);
+  EXPECT_LE(k_.E_OpenLibrary(syms_, kSymbolLibType, 0), 0);
 }
 
 TEST_F(LibraryCallsTest, NoDesignMeansNothingLoads) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "LibTestUtil.h"
 
@@ -243,6 +244,39 @@ TEST_F(LibraryFileTest, GrowthAndCompactionKeepEveryObject) {
   }
   // No temporary files are left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+}
+
+// A writer looks a name up before it deletes it (open to read, then delete);
+// the lookup must not outlive the commits and table rewrites that follow it.
+TEST_F(LibraryFileTest, LookupsBeforeWritesStayRightAcrossCommitsAndGrowth) {
+  UnsyncedWrites unsynced;
+  std::string path = file("L.PART");
+  std::set<std::string> want;
+  {
+    auto lib = openW(path);
+    for (int i = 0; i < 300; ++i) {
+      const std::string n = "N" + std::to_string(i);
+      ASSERT_FALSE(lib->contains(n));
+      ASSERT_TRUE(lib->save(n, elementFor(n, 1))) << lib->lastError();
+      ASSERT_TRUE(lib->contains(n));
+      want.insert(n);
+      if (i % 3 == 0) {
+        const std::string m = "N" + std::to_string(i / 2);
+        ASSERT_TRUE(lib->contains(m));
+        ASSERT_TRUE(lib->remove(m)) << lib->lastError();
+        ASSERT_FALSE(lib->contains(m));
+        want.erase(m);
+      }
+    }
+    EXPECT_EQ(lib->count(), want.size());
+  }
+  EXPECT_GE(readU32At(path, 24), 256u) << "the table grew";
+  EXPECT_EQ(LibraryFile::check(path), "");
+  auto entries = openR(path)->list();
+  ASSERT_TRUE(entries);
+  std::set<std::string> listed;
+  for (const auto& e : *entries) listed.insert(e.name);
+  EXPECT_EQ(listed, want);
 }
 
 TEST_F(LibraryFileTest, SaveManyWritesLargeBatchesAtOnceAndSmallOnesOneByOne) {

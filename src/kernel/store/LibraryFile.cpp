@@ -12,6 +12,7 @@
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "kernel/store/Endian.h"
 #include "kernel/store/LibHeader.h"
@@ -124,6 +125,9 @@ struct LibraryFile::Impl {
   bool broken = false;  // a write failed halfway: no further writes through this object
   dev_t dev = 0;        // identity of the open file, to notice a replaced one
   ino_t ino = 0;
+  static constexpr size_t kHeadersSize = kHeaderB + kHeaderSize;
+  unsigned char seenHeaders[kHeadersSize];  // a reader's header bytes behind hdr
+  bool seenValid = false;
   std::string error;
 
   struct Slot {
@@ -137,7 +141,15 @@ struct LibraryFile::Impl {
     uint64_t offset = 0;
     uint32_t length = 0;
     bool reusesTombstone = false;
+    std::optional<bool> nextFree;  // whether the slot after the name's is free, when the lookup saw it
   };
+  struct LastProbe {
+    bool valid = false;
+    uint32_t sequence = 0;
+    std::string name;
+    Probe p;
+  };
+  mutable LastProbe lastProbe;  // a writer's last lookup, see probe()
   struct Record {
     std::vector<unsigned char> bytes;
     LibRecord::Head head;  // views into bytes
@@ -145,6 +157,7 @@ struct LibraryFile::Impl {
   struct Copies {
     std::optional<LibHeader> a, b;  // decoded and consistent with the file
     bool magicA = false, magicB = false;
+    unsigned char raw[kHeadersSize];
   };
 
   bool fail(std::string why) {
@@ -158,11 +171,16 @@ struct LibraryFile::Impl {
 
   // --- headers -------------------------------------------------------------
 
-  Copies readCopies() {
+  // `size` is taken after the copies were read (`read`, when the caller has
+  // them) or before: the file only grows while they say it is this long.
+  Copies readCopies(std::optional<uint64_t> size, const unsigned char* read = nullptr) {
     Copies c;
-    unsigned char raw[kHeaderB + kHeaderSize];
-    auto size = file.size();  // before the copies: the file only grows while they say it is this long
-    if (!size || *size < kTableOffset || !file.readAt(0, raw, sizeof raw)) return c;
+    unsigned char* raw = c.raw;
+    if (!size || *size < kTableOffset) return c;
+    if (read)
+      std::memcpy(raw, read, kHeadersSize);
+    else if (!file.readAt(0, raw, kHeadersSize))
+      return c;
     c.magicA = LibHeader::hasMagic(raw + kHeaderA);
     c.magicB = LibHeader::hasMagic(raw + kHeaderB);
     auto a = LibHeader::decode(raw + kHeaderA), b = LibHeader::decode(raw + kHeaderB);
@@ -178,9 +196,14 @@ struct LibraryFile::Impl {
 
   // Readers: growth and compaction put a new file under the name; a reader
   // that stays open follows it instead of reading the replaced file.
-  bool followRename() {
+  // `known`: the name's stat, when the caller has just taken it.
+  bool followRename(const struct stat* known = nullptr) {
     struct stat named, st;
-    if (mode != Mode::Read || stat(path.c_str(), &named) != 0) return false;
+    if (mode != Mode::Read) return false;
+    if (known)
+      named = *known;
+    else if (stat(path.c_str(), &named) != 0)
+      return false;
     if (named.st_ino == ino && named.st_dev == dev) return false;
     bool notRegular = false;
     int fd = StoreFile::openRegular(path, O_RDONLY, &notRegular, &st);
@@ -193,19 +216,36 @@ struct LibraryFile::Impl {
 
   // Takes the valid copy with the higher sequence. Readers call this before
   // every operation so that they follow a writer working on the same file.
-  bool refresh(bool* moved = nullptr) {
-    bool m = followRename();
+  bool refresh(bool* moved = nullptr, const struct stat* known = nullptr) {
+    bool m = followRename(known);
     if (moved) *moved = m;
+    // Header bytes as last taken: the header in effect is the same (a file cut
+    // short since then fails the reads that reach past its end).
+    unsigned char raw[kHeadersSize];
+    const bool read = !m && seenValid && file.readAt(0, raw, kHeadersSize);
+    if (read && std::memcmp(raw, seenHeaders, kHeadersSize) == 0) return true;
+    Copies c;
+    return takeHeaders(c, read ? raw : nullptr);
+  }
+
+  // Reads both copies (unless `read` holds them) and takes the one in effect;
+  // `c` keeps what was read.
+  bool takeHeaders(Copies& c, const unsigned char* read = nullptr) {
+    seenValid = false;
     auto sz = file.size();  // every time: another program may have cut the file short
     if (!sz) return fail(sysError("cannot read " + path));
     if (*sz < kTableOffset) return fail("not a library file (too short): " + path);
-    Copies c = readCopies();
+    c = readCopies(sz, read);
     const LibHeader* h = chosen(c);
     if (!h) {
       if (!c.magicA && !c.magicB) return fail("not a library file: " + path);
       return fail("both header copies are damaged: " + path);
     }
     hdr = *h;
+    if (mode == Mode::Read) {
+      std::memcpy(seenHeaders, c.raw, kHeadersSize);
+      seenValid = true;
+    }
     return true;
   }
 
@@ -220,9 +260,8 @@ struct LibraryFile::Impl {
   // Write mode, at open: makes both copies equal to the one in effect and
   // writes the last commit's slot change (a crash may have come before it).
   // Copy A first, the commit point: a file left by writers that wrote copy B
-  // first may hold B one commit ahead.
-  bool repair() {
-    Copies c = readCopies();
+  // first may hold B one commit ahead. `c`: the copies as the open read them.
+  bool repair(const Copies& c) {
     bool fixA = !c.a || !(*c.a == hdr), fixB = !c.b || !(*c.b == hdr);
     if (fixA && !writeHeaderCopy(kHeaderA, hdr)) return breakOff("cannot write");
     if (fixB && !writeHeaderCopy(kHeaderB, hdr)) return breakOff("cannot write");
@@ -269,16 +308,18 @@ struct LibraryFile::Impl {
     return true;
   }
 
+  static constexpr uint64_t kFirstRecordRead = 512;
   // One record read whole; false when it cannot be read or its head is broken.
   bool readRecord(uint64_t off, Record& r) const {
     if (off < hdr.logStart() || off >= hdr.logEnd || hdr.logEnd - off < LibRecord::kHeadSize) return false;
-    r.bytes.resize(LibRecord::kHeadSize);
-    if (!file.readAt(off, r.bytes.data(), LibRecord::kHeadSize)) return false;
+    // Most records fit in the first read; a longer one is read on.
+    const uint64_t first = std::min<uint64_t>(hdr.logEnd - off, kFirstRecordRead);
+    r.bytes.resize(first);
+    if (!file.readAt(off, r.bytes.data(), first)) return false;
     uint64_t length = le::load32(r.bytes.data() + 4);
     if (length < LibRecord::kHeadSize || length > hdr.logEnd - off) return false;
     r.bytes.resize(length);
-    if (!file.readAt(off + LibRecord::kHeadSize, r.bytes.data() + LibRecord::kHeadSize, length - LibRecord::kHeadSize))
-      return false;
+    if (length > first && !file.readAt(off + first, r.bytes.data() + first, length - first)) return false;
     auto h = LibRecord::parse(r.bytes.data(), length);
     if (!h) return false;
     r.head = *h;
@@ -287,14 +328,31 @@ struct LibraryFile::Impl {
 
   // Finds the name's slot; the record found is left in *found.
   Probe probe(std::string_view name, uint32_t hash, Record* found = nullptr) const {
+    // A writer holds the lock: nothing but its own commits changes the table,
+    // so the last lookup stays good until the next one (open-to-read, then delete).
+    const bool memo = mode == Mode::Write && !found;
+    if (memo && lastProbe.valid && lastProbe.sequence == hdr.sequence && lastProbe.name == name) return lastProbe.p;
+    Probe p = lookUp(name, hash, found);
+    if (memo && p.ok) lastProbe = {true, hdr.sequence, std::string(name), p};
+    return p;
+  }
+  Probe lookUp(std::string_view name, uint32_t hash, Record* found) const {
     Probe p;
     uint64_t mask = hdr.capacity - 1, i = hash & mask;
     std::optional<uint64_t> tomb;
     Record rec;
+    // The slots are read a few at a time: most names are found within them.
+    constexpr uint64_t kWindow = 8;
+    unsigned char window[kWindow * kSlotSize];
+    uint64_t windowStart = 0, windowSlots = 0;
     for (uint64_t n = 0; n < hdr.capacity; ++n, i = (i + 1) & mask) {
-      auto slot = slotAt(i);
-      if (!slot) return p;
-      Slot s = *slot;
+      if (i < windowStart || i >= windowStart + windowSlots) {
+        windowStart = i;
+        windowSlots = std::min(kWindow, hdr.capacity - i);
+        if (!file.readAt(kTableOffset + i * kSlotSize, window, windowSlots * kSlotSize)) return p;
+      }
+      Slot s =
+          i == hdr.intentSlot ? Slot{hdr.intentValue, hdr.intentHash} : slotIn(window + (i - windowStart) * kSlotSize);
       if (s.value == kSlotEmpty) {
         p.ok = true;
         p.slot = tomb.value_or(i);
@@ -312,6 +370,9 @@ struct LibraryFile::Impl {
         p.slot = i;
         p.offset = s.value;
         p.length = rec.head.length;
+        const uint64_t next = (i + 1) & mask;
+        if (next >= windowStart && next < windowStart + windowSlots && next != hdr.intentSlot)
+          p.nextFree = slotIn(window + (next - windowStart) * kSlotSize).value == kSlotEmpty;
         if (found) *found = std::move(rec);  // the views move with the buffer
         return p;
       }
@@ -335,7 +396,7 @@ struct LibraryFile::Impl {
     for (int attempt = 0; attempt < kReadRetries; ++attempt) {
       if (!refresh()) return decltype(f())();
       auto r = f();
-      if (r) return r;
+      if (r || error.empty()) return r;  // done, or a clean "not there"
       uint32_t seen = hdr.sequence;
       bool moved = false;
       if (!refresh(&moved) || (!moved && hdr.sequence == seen)) return r;
@@ -405,9 +466,14 @@ struct LibraryFile::Impl {
     next.deadBytes += p.length;
     // A slot followed by a free one ends no probe chain: it can become free
     // itself instead of a tombstone.
-    auto after = slotAt((p.slot + 1) & (hdr.capacity - 1));
-    if (!after) return fail(readError());
-    bool free = after->value == kSlotEmpty;
+    bool free;
+    if (p.nextFree) {
+      free = *p.nextFree;
+    } else {
+      auto after = slotAt((p.slot + 1) & (hdr.capacity - 1));
+      if (!after) return fail(readError());
+      free = after->value == kSlotEmpty;
+    }
     next.intentSlot = p.slot;
     next.intentValue = free ? kSlotEmpty : kSlotDeleted;
     next.intentHash = free ? 0 : hash;
@@ -494,7 +560,7 @@ struct LibraryFile::Impl {
     auto report = [&](std::string s) {
       if (problems.size() < 10) problems.push_back(std::move(s));
     };
-    Copies c = readCopies();
+    Copies c = readCopies(file.size());
     if (!c.a) report("header copy A is damaged (copy B is in effect; opening for write repairs it)");
     if (!c.b) report("header copy B is damaged");
     // A writer stopped between the copies leaves copy A a commit ahead (copy
@@ -617,11 +683,12 @@ std::unique_ptr<LibraryFile::Impl> LibraryFile::Impl::open(const std::string& pa
     m->ino = st.st_ino;
     break;
   }
-  if (!m->refresh()) return *error = m->error, nullptr;
+  Impl::Copies copies;  // the file was opened by its name just now: no rename to follow
+  if (!m->takeHeaders(copies)) return *error = m->error, nullptr;
   if (want && m->hdr.type != uint32_t(*want))
     return *error = path + " is " + typeName(m->hdr.type) + ", not " + typeName(uint32_t(*want)), nullptr;
   m->type = LibType(m->hdr.type);
-  if (mode == Mode::Write && !m->repair()) return *error = m->error, nullptr;
+  if (mode == Mode::Write && !m->repair(copies)) return *error = m->error, nullptr;
   return m;
 }
 
@@ -647,8 +714,18 @@ void LibraryFile::setSyncWrites(bool on) { gSyncWrites = on; }
 bool LibraryFile::syncWrites() { return gSyncWrites; }
 
 uint32_t LibraryFile::count() const {
-  if (impl_->mode == Mode::Read) impl_->refresh();  // keeps the last count when the file cannot be read
+  // Keeps the last count when the file cannot be read.
+  if (impl_->mode == Mode::Read) impl_->refresh();
   return impl_->hdr.count;
+}
+
+bool LibraryFile::reuse() {
+  Impl& m = *impl_;
+  struct stat named;
+  m.error.clear();
+  if (m.mode != Mode::Read || stat(m.path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+  // Its headers are checked again, as an open checks them.
+  return m.refresh(nullptr, &named) && m.hdr.type == uint32_t(m.type);
 }
 
 bool LibraryFile::contains(std::string_view name) const {
@@ -660,13 +737,15 @@ bool LibraryFile::contains(std::string_view name) const {
   });
 }
 
-std::optional<LibObject> LibraryFile::load(std::string_view name) const {
+std::optional<LibObject> LibraryFile::load(std::string_view name, bool* present) const {
   Impl& m = *impl_;
-  return m.readOp([&]() -> std::optional<LibObject> {
+  bool found = false;
+  auto obj = m.readOp([&]() -> std::optional<LibObject> {
     Impl::Record r;
     Impl::Probe p = m.probe(name, LibName::hash(name), &r);
+    found = p.found;
     if (!p.ok) return m.fail("library is damaged (hash table): " + m.path), std::nullopt;
-    if (!p.found) return m.fail("no object named " + std::string(name) + " in " + m.path), std::nullopt;
+    if (!p.found) return std::nullopt;  // a clean miss: no retry
     const LibRecord::Head& h = r.head;
     if (!LibRecord::crcOk(r.bytes.data(), h))
       return m.fail("object " + std::string(name) + " is damaged (checksum) in " + m.path), std::nullopt;
@@ -674,6 +753,9 @@ std::optional<LibObject> LibraryFile::load(std::string_view name) const {
     if (!obj) m.fail("object " + std::string(name) + " cannot be decoded in " + m.path);
     return obj;
   });
+  if (!obj && !found && m.error.empty()) m.fail("no object named " + std::string(name) + " in " + m.path);
+  if (present) *present = found;
+  return obj;
 }
 
 bool LibraryFile::save(std::string_view name, const LibObject& obj) {

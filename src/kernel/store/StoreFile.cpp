@@ -79,7 +79,6 @@ int StoreFile::openRegular(const std::string& path, int flags, bool* notRegular,
     errno = err;
     return -1;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // regular files ignore it; cleared for clarity
   return fd;
 }
 
