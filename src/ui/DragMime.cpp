@@ -4,6 +4,9 @@
 
 #include <QMimeData>
 
+#include "ui/KeyMapping.h"
+#include "ui/Twips.h"
+
 namespace kov::ui {
 
 namespace {
@@ -68,6 +71,31 @@ Qt::DropActions dropActionsFor(int effects) {
   if (effects & controls::kDropEffectCopy) actions |= Qt::CopyAction;
   if (effects & controls::kDropEffectMove) actions |= Qt::MoveAction;
   return actions;
+}
+
+bool answerDrag(QDragMoveEvent& event, const TwipsScale& scale, bool drop,
+                const std::function<int(controls::DragEvent&)>& answer) {
+  const controls::DragData data = event.mimeData() != nullptr ? fromMimeData(*event.mimeData()) : controls::DragData();
+  controls::DragEvent drag;
+  drag.data = &data;
+  drag.effect = dropEffectFor(event.proposedAction());
+  drag.button = formButtons(event.buttons());
+  drag.shift = formShiftState(event.modifiers());
+  const QPoint pos = event.position().toPoint();
+  drag.x = scale.toTwipsX(pos.x());
+  drag.y = scale.toTwipsY(pos.y());
+  const bool enter = event.type() == QEvent::DragEnter;
+  drag.state = enter ? 0 : 2;
+  const Qt::DropAction action = dropActionFor(answer(drag));
+  if (action != Qt::IgnoreAction) {
+    event.setDropAction(action);
+    event.accept();
+  } else if (enter && !drop) {
+    event.acceptProposedAction();  // the move that follows at once refuses
+  } else {
+    event.ignore();
+  }
+  return true;
 }
 
 bool forwardDrop(QDropEvent& drop, const std::function<bool(QDragMoveEvent&, bool drop)>& handleDrag) {

@@ -26,6 +26,15 @@ int dropEffectFor(Qt::DropAction action);
 Qt::DropAction dropActionFor(int effect);
 Qt::DropActions dropActionsFor(int effects);
 
+struct TwipsScale;
+
+// A drag over a control (or, with `drop`, the drop on it) in the model's
+// terms; `answer` gives the model's drop effect, which the event takes. A
+// refused enter is still accepted: Qt sends no moves to a control that
+// refused the enter, and a later node may well take the drop.
+bool answerDrag(QDragMoveEvent& event, const TwipsScale& scale, bool drop,
+                const std::function<int(controls::DragEvent&)>& answer);
+
 // A drop is answered like a last drag move with the drop flag set: `handleDrag`
 // (the binder's drag-over handling) decides, and the drop takes its result.
 // Returns true (the event is consumed).

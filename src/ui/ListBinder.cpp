@@ -412,6 +412,10 @@ void ListBinder::dragRequested(const controls::DragData& data, int allowedEffect
   auto* drag = new QDrag(&widget_->currentView());
   drag->setMimeData(toMimeData(data));
   const Qt::DropAction done = drag->exec(dropActionsFor(allowedEffects), Qt::CopyAction);
+  // The rest of the gesture belongs to the drag: the view would take the move
+  // that started it for a press-and-drag selection, on the listing the drop
+  // may have put in place.
+  swallowGesture_ = true;
   if (!detached_) model_.userOLECompleteDrag(dropEffectFor(done));
 }
 
@@ -449,25 +453,9 @@ void ListBinder::onEditorClosed() {
 }
 
 bool ListBinder::handleDrag(QDragMoveEvent& event, bool drop) {
-  const controls::DragData data = event.mimeData() != nullptr ? fromMimeData(*event.mimeData()) : controls::DragData();
-  controls::DragEvent drag;
-  drag.data = &data;
-  drag.effect = dropEffectFor(event.proposedAction());
-  drag.button = formButtons(event.buttons());
-  drag.shift = formShiftState(event.modifiers());
-  const QPoint pos = event.position().toPoint();
-  drag.x = scale_.toTwipsX(pos.x());
-  drag.y = scale_.toTwipsY(pos.y());
-  drag.state = event.type() == QEvent::DragEnter ? 0 : 2;
-  const int effect = drop ? model_.userOLEDragDrop(drag) : model_.userOLEDragOver(drag);
-  const Qt::DropAction action = dropActionFor(effect);
-  if (action == Qt::IgnoreAction) {
-    event.ignore();
-  } else {
-    event.setDropAction(action);
-    event.accept();
-  }
-  return true;
+  return answerDrag(event, scale_, drop, [this, drop](controls::DragEvent& drag) {
+    return drop ? model_.userOLEDragDrop(drag) : model_.userOLEDragOver(drag);
+  });
 }
 
 controls::MouseEvent ListBinder::controlMouseEvent(const QMouseEvent& event, const QAbstractItemView& view) const {

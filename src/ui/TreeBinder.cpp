@@ -310,25 +310,9 @@ void TreeBinder::onEditorClosed() {
 }
 
 bool TreeBinder::handleDrag(QDragMoveEvent& event, bool drop) {
-  const controls::DragData data = event.mimeData() != nullptr ? fromMimeData(*event.mimeData()) : controls::DragData();
-  controls::DragEvent drag;
-  drag.data = &data;
-  drag.effect = dropEffectFor(event.proposedAction());
-  drag.button = formButtons(event.buttons());
-  drag.shift = formShiftState(event.modifiers());
-  const QPoint pos = event.position().toPoint();
-  drag.x = scale_.toTwipsX(pos.x());
-  drag.y = scale_.toTwipsY(pos.y());
-  drag.state = event.type() == QEvent::DragEnter ? 0 : 2;
-  const int effect = drop ? model_.userOLEDragDrop(drag) : model_.userOLEDragOver(drag);
-  const Qt::DropAction action = dropActionFor(effect);
-  if (action == Qt::IgnoreAction) {
-    event.ignore();
-  } else {
-    event.setDropAction(action);
-    event.accept();
-  }
-  return true;
+  return answerDrag(event, scale_, drop, [this, drop](controls::DragEvent& drag) {
+    return drop ? model_.userOLEDragDrop(drag) : model_.userOLEDragOver(drag);
+  });
 }
 
 bool TreeBinder::eventFilter(QObject* watched, QEvent* event) {

@@ -2,9 +2,12 @@
 // what the user does in the widgets back to the models.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -16,6 +19,7 @@
 
 #include "controls/ListModel.h"
 #include "controls/TreeModel.h"
+#include "ui/DragMime.h"
 #include "ui/ListBinder.h"
 #include "ui/TreeBinder.h"
 
@@ -111,6 +115,64 @@ TEST_F(TreeBinderTest, ClickAndKeyboardReachTheModel) {
   widget_.setFocus();
   QTest::keyClick(&widget_, Qt::Key_Up);
   EXPECT_EQ(clicked, (std::vector<std::string>{"SYM|1", "PART|1"}));
+}
+
+// A drag from the list reaches the tree as the model's drag over and drop,
+// in the private format of its kind. The enter is taken even where the node
+// under it refuses: Qt sends no further moves to a widget that refused the
+// enter, so a drag that crossed a library of another kind could never be
+// dropped on the right one.
+TEST_F(TreeBinderTest, DragsReachTheModelAndARefusedEnterStillGetsItsMoves) {
+  constexpr int kFormat = 0xC0F2;
+  widget_.resize(300, 200);
+  widget_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget_));
+  std::vector<std::string> over, dropped;
+  auto nodeUnder = [&](const controls::DragEvent& e) {
+    const controls::TreeNode* node = tree_.hitTest(e.x, e.y);
+    return node != nullptr ? node->key() : std::string();
+  };
+  tree_.onOLEDragOver = [&](controls::DragEvent& e) {
+    const std::string key = nodeUnder(e);
+    over.push_back(std::to_string(e.state) + ":" + key);
+    // Only an element library takes the drop, and only of the element format.
+    e.effect = key.rfind("PART|2|", 0) == 0 && e.data->hasFormat(kFormat) ? controls::kDropEffectCopy
+                                                                          : controls::kDropEffectNone;
+  };
+  tree_.onOLEDragDrop = [&](controls::DragEvent& e) {
+    dropped.push_back(nodeUnder(e) + " " + e.data->data(kFormat));
+    e.effect = controls::kDropEffectCopy;
+  };
+  controls::DragData data;
+  data.setData(kFormat, "PART|3|R1K");
+  std::unique_ptr<QMimeData> mime(toMimeData(data));
+  EXPECT_EQ(fromMimeData(*mime).data(kFormat), "PART|3|R1K");
+
+  widget_.expandAll();
+  const QPoint refused = widget_.visualItemRect(item("SYM|1")).center();
+  const QPoint taken = widget_.visualItemRect(item("PART|2|R.PART")).center();
+  QDragEnterEvent enter(refused, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget_.viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted()) << "a refused enter ends the drag for the whole tree";
+  QDragMoveEvent moveRefused(refused, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget_.viewport(), &moveRefused);
+  EXPECT_FALSE(moveRefused.isAccepted());
+  QDragMoveEvent moveTaken(taken, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget_.viewport(), &moveTaken);
+  EXPECT_TRUE(moveTaken.isAccepted());
+  EXPECT_EQ(moveTaken.dropAction(), Qt::CopyAction);
+  QDropEvent drop(taken, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget_.viewport(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(over, (std::vector<std::string>{"0:SYM|1", "2:SYM|1", "2:PART|2|R.PART"}));
+  EXPECT_EQ(dropped, (std::vector<std::string>{"PART|2|R.PART PART|3|R1K"}));
+
+  // Plain text of no private format is refused everywhere, the drop too.
+  QMimeData text;
+  text.setText("R1K");
+  QDragMoveEvent plain(taken, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget_.viewport(), &plain);
+  EXPECT_FALSE(plain.isAccepted());
 }
 
 TEST_F(TreeBinderTest, ExpandingInTheWidgetTellsTheModel) {
