@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "DatabaseCommands.h"
+#include "MaintenanceCommands.h"
 #include "SampleWorkspace.h"
 #include "TransferCommands.h"
 #include "WorkspaceList.h"
@@ -98,6 +99,43 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
         ->capture_default_str();
   }
 
+  DeleteOptions deleteOptions;
+  CLI::App* cmdDelete = app.add_subcommand("delete", "Delete objects of a library as the explorer's Delete does");
+  cmdDelete->add_option("--workspace", deleteOptions.workspace, "Workspace folder (suite.ini, design.json)")
+      ->required();
+  cmdDelete
+      ->add_option("LIBRARY", deleteOptions.library,
+                   "Library file of the library folder, or \"(PROJECT LIBRARY)\" for the design's objects")
+      ->required();
+  cmdDelete->add_option("NAME", deleteOptions.names, "Objects to delete")->required();
+  cmdDelete->add_option("--kind", deleteOptions.kind, "Kind of the design's objects: PART, SYM, PKG or PAD")
+      ->capture_default_str();
+  cmdDelete->add_flag("--force-used", deleteOptions.forceUsed,
+                      "Delete design objects the schematic or layout uses (the question answered Yes)");
+
+  RenameOptions renameOptions;
+  CLI::App* cmdRename = app.add_subcommand("rename", "Rename an object of a library as a label edit in the list does");
+  cmdRename->add_option("--workspace", renameOptions.workspace, "Workspace folder (suite.ini)")->required();
+  cmdRename->add_option("LIBRARY", renameOptions.library, "Library file of the library folder")->required();
+  cmdRename->add_option("OLD", renameOptions.oldName, "The object's name")->required();
+  cmdRename->add_option("NEW", renameOptions.newName, "Its new name")->required();
+
+  std::string libWorkspace, libName, libNewName;
+  CLI::App* cmdRmlib = app.add_subcommand("rmlib", "Delete a library file as the explorer's Delete on its node does");
+  cmdRmlib->add_option("--workspace", libWorkspace, "Workspace folder (suite.ini)")->required();
+  cmdRmlib->add_option("LIBRARY", libName, "Library file of the library folder")->required();
+  CLI::App* cmdRenlib = app.add_subcommand("renlib", "Rename a library file as a label edit on its node does");
+  cmdRenlib->add_option("--workspace", libWorkspace, "Workspace folder (suite.ini)")->required();
+  cmdRenlib->add_option("LIBRARY", libName, "Library file of the library folder")->required();
+  cmdRenlib->add_option("NEWNAME", libNewName, "New display name (the kind's extension is added when missing)")
+      ->required();
+
+  NewLibraryOptions newLibraryOptions;
+  CLI::App* cmdNewlib = app.add_subcommand("newlib", "Create an empty library as File > New does");
+  cmdNewlib->add_option("--workspace", newLibraryOptions.workspace, "Workspace folder (suite.ini)")->required();
+  cmdNewlib->add_option("KIND", newLibraryOptions.kind, "0-3, element, symbol, package or padstack")->required();
+  cmdNewlib->add_option("NAME", newLibraryOptions.name, "Name to give it instead of the provisional one");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -119,6 +157,11 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
     transferOptions.move = cmdMove->parsed();
     return runTransfer(transferOptions, out, err);
   }
+  if (cmdDelete->parsed()) return runDelete(deleteOptions, out, err);
+  if (cmdRename->parsed()) return runRename(renameOptions, out, err);
+  if (cmdRmlib->parsed()) return runRemoveLibrary(libWorkspace, libName, out, err);
+  if (cmdRenlib->parsed()) return runRenameLibrary(libWorkspace, libName, libNewName, out, err);
+  if (cmdNewlib->parsed()) return runNewLibrary(newLibraryOptions, out, err);
   if (cmdSeqShow->parsed()) return runSeqShow(seqWorkspace, seqKind, out, err);
   if (cmdSeqSet->parsed()) return runSeqSet(seqWorkspace, seqKind, seqLibraries, out, err);
   return 2;

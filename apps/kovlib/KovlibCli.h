@@ -1,5 +1,5 @@
 #pragma once
-// Command-line parsing of kovlib: "sample", "list" and "check".
+// Command-line parsing of kovlib and the choice of its command.
 #include <iosfwd>
 
 namespace kovlib {

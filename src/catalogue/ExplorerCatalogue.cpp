@@ -128,19 +128,25 @@ void ExplorerCatalogue::treLibTree_BeforeLabelEdit(bool& cancel) {
   if (view.systemLibrary) cancel = true;
 }
 
-void ExplorerCatalogue::treLibTree_AfterLabelEdit(controls::TreeNode& node, const std::string& newText, bool& cancel) {
+void ExplorerCatalogue::treLibTree_AfterLabelEdit(controls::TreeNode& node, std::string& newText, bool& cancel) {
   controls_.treLibTree.select(&node);
   if (host::trimBlanks(newText).empty()) {
     cancel = true;
     return;
   }
-  if (newText == node.text() || NodeKey::Parse(node.key()).level != kLibraryLevel) return;
+  if (newText == node.text()) return;
+  // Only a library's label names something: the kind folders keep theirs.
+  if (NodeKey::Parse(node.key()).level != kLibraryLevel) {
+    cancel = true;
+    return;
+  }
   std::string key = node.key();
   const bool renamed = hooks.RenameLibraryFile && hooks.RenameLibraryFile(key, node.text(), newText);
   if (!renamed) {
     cancel = true;
     return;
   }
+  newText = NodeKey::Parse(key).rest;  // the file's new name, extension included
   node.setKey(key);
   RefreshExplorer();
 }
@@ -297,7 +303,7 @@ void ExplorerCatalogue::lvwLibList_BeforeLabelEdit(bool& cancel) {
   if (view.systemLibrary && !view.currentLibrary.empty()) cancel = true;
 }
 
-void ExplorerCatalogue::lvwLibList_AfterLabelEdit(controls::ListItem& item, const std::string& newText, bool& cancel) {
+void ExplorerCatalogue::lvwLibList_AfterLabelEdit(controls::ListItem& item, std::string& newText, bool& cancel) {
   if (newText.empty() || newText == item.text()) {
     cancel = true;
     return;
@@ -315,6 +321,7 @@ void ExplorerCatalogue::lvwLibList_AfterLabelEdit(controls::ListItem& item, cons
       return;
     }
     lists.SetNameAt(parsed.kind(), host::nearestInt32(leadingNumber(parsed.rest)), name);
+    newText = name;  // trimmed, as stored
     return;
   }
   if (parsed.level == kLibraryLevel) {
@@ -325,8 +332,9 @@ void ExplorerCatalogue::lvwLibList_AfterLabelEdit(controls::ListItem& item, cons
       cancel = true;
       return;
     }
+    newText = NodeKey::Parse(key).rest;
     if (controls::TreeNode* node = controls_.treLibTree.find(oldKey)) {
-      node->setText(NodeKey::Parse(key).rest);
+      node->setText(newText);
       node->setKey(key);
     }
     item.setKey(key);
@@ -346,7 +354,7 @@ void ExplorerCatalogue::WireEvents() {
   tree.onCollapse = [this](controls::TreeNode&) { treLibTree_Collapse(); };
   tree.onMouseDown = [this](const controls::MouseEvent& event) { treLibTree_MouseDown(event); };
   tree.onBeforeLabelEdit = [this](bool& cancel) { treLibTree_BeforeLabelEdit(cancel); };
-  tree.onAfterLabelEdit = [this](controls::TreeNode& node, const std::string& text, bool& cancel) {
+  tree.onAfterLabelEdit = [this](controls::TreeNode& node, std::string& text, bool& cancel) {
     treLibTree_AfterLabelEdit(node, text, cancel);
   };
   tree.onOLEDragOver = [this](controls::DragEvent& event) { treLibTree_OLEDragOver(event); };
@@ -365,7 +373,7 @@ void ExplorerCatalogue::WireEvents() {
   };
   list.onMouseMove = [this](const controls::MouseEvent& event) { lvwLibList_MouseMove(event); };
   list.onBeforeLabelEdit = [this](bool& cancel) { lvwLibList_BeforeLabelEdit(cancel); };
-  list.onAfterLabelEdit = [this](controls::ListItem& item, const std::string& text, bool& cancel) {
+  list.onAfterLabelEdit = [this](controls::ListItem& item, std::string& text, bool& cancel) {
     lvwLibList_AfterLabelEdit(item, text, cancel);
   };
   list.onOLEDragOver = [this](controls::DragEvent&) { lvwLibList_OLEDragOver(); };

@@ -11,11 +11,11 @@
 #include "catalogue/ColumnWidths.h"
 #include "catalogue/ExplorerTree.h"
 #include "catalogue/ExplorerView.h"
-#include "controls/FileListBox.h"
 #include "catalogue/LibraryListers.h"
 #include "catalogue/ListingRecords.h"
 #include "catalogue/PagingBar.h"
 #include "catalogue/SystemLibraries.h"
+#include "controls/FileListBox.h"
 #include "host/ExplorerOptions.h"
 
 namespace kov::host {
@@ -92,7 +92,7 @@ class ExplorerCatalogue {
   void treLibTree_Collapse();
   void treLibTree_MouseDown(const controls::MouseEvent& event);
   void treLibTree_BeforeLabelEdit(bool& cancel);
-  void treLibTree_AfterLabelEdit(controls::TreeNode& node, const std::string& newText, bool& cancel);
+  void treLibTree_AfterLabelEdit(controls::TreeNode& node, std::string& newText, bool& cancel);
   void treLibTree_OLEDragOver(controls::DragEvent& event);
   void treLibTree_OLECompleteDrag();
   // A control dropped on the tree, the list or the status bar: the splitter
@@ -120,7 +120,7 @@ class ExplorerCatalogue {
   void lvwLibList_KeyUp(int keyCode, int shift);
   void lvwLibList_MouseMove(const controls::MouseEvent& event);
   void lvwLibList_BeforeLabelEdit(bool& cancel);
-  void lvwLibList_AfterLabelEdit(controls::ListItem& item, const std::string& newText, bool& cancel);
+  void lvwLibList_AfterLabelEdit(controls::ListItem& item, std::string& newText, bool& cancel);
   void lvwLibList_OLEDragOver();
   void lvwLibList_OLECompleteDrag();
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "host/LibraryPaths.h"
+
 namespace kov::catalogue {
 
 namespace {
@@ -27,6 +29,16 @@ bool IsValidName(std::string_view name) {
     const bool letter = c >= 'A' && c <= 'Z';
     const bool digit = c >= '0' && c <= '9';
     if (!letter && !digit && kNameMarks.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+bool IsValidLibraryFileName(std::string_view name) {
+  if (!host::isPlainFileName(name)) return false;
+  if (name.front() == ' ' || name.back() == ' ') return false;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return false;
   }
   return true;
 }

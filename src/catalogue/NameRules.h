@@ -12,6 +12,11 @@ namespace kov::catalogue {
 // or one of "_", "/", "-", "@", "%". An empty name is valid.
 bool IsValidName(std::string_view name);
 
+// A library file name the user typed: a plain name of a file directly in the
+// library folder (not ".", "..", nothing with "/" or a backslash, never absolute),
+// without control characters or blanks at either end, not empty.
+bool IsValidLibraryFileName(std::string_view name);
+
 // The text in lower case is "parts", "packages", "symbols", "padstacks" or "elements".
 bool IsKindFolderName(std::string_view text);
 

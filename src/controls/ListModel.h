@@ -194,7 +194,8 @@ class ListModel : public Control {
   std::function<void()> onDoubleClick;
   std::function<void(int column)> onColumnClick;
   std::function<void(bool& cancel)> onBeforeLabelEdit;
-  std::function<void(ListItem& item, const std::string& newText, bool& cancel)> onAfterLabelEdit;
+  // The handler may change newText: the item takes it unless cancelled.
+  std::function<void(ListItem& item, std::string& newText, bool& cancel)> onAfterLabelEdit;
   // A column got a width: by the user (byUser) or by the view sizing a
   // column of kAutoColumnWidth to its content.
   std::function<void(int column, double width, bool byUser)> onColumnResize;

@@ -162,7 +162,8 @@ class TreeModel : public Control {
   std::function<void(TreeNode&)> onExpand;
   std::function<void(TreeNode&)> onCollapse;
   std::function<void(bool& cancel)> onBeforeLabelEdit;
-  std::function<void(TreeNode& node, const std::string& newText, bool& cancel)> onAfterLabelEdit;
+  // The handler may change newText: the node takes it unless cancelled.
+  std::function<void(TreeNode& node, std::string& newText, bool& cancel)> onAfterLabelEdit;
   std::function<void(DragEvent&)> onOLEDragOver;
   std::function<void(DragEvent&)> onOLEDragDrop;
   std::function<void(int effect)> onOLECompleteDrag;

@@ -22,6 +22,7 @@
 #include "host/Localise.h"
 #include "host/MessageBox.h"
 #include "host/Settings.h"
+#include "maintenance/LibraryMaintenance.h"
 #include "maintenance/LibraryOperations.h"
 #include "maintenance/Transfer.h"
 #include "partsdb/PartsDatabase.h"
@@ -648,15 +649,13 @@ void frmLibexplr::RestrictLibraryTools(bool systemLibrary) {
 void frmLibexplr::ShowListStyleInTools(int style) {
   if (commands_ != nullptr) commands_->bands().ShowListStyleInTools(style);
 }
-// Renames a library file; the key gets the new name. Nothing is renamed yet.
-bool frmLibexplr::RenameLibraryFile(std::string& /*key*/, const std::string& /*oldName*/,
-                                    const std::string& /*newName*/) {
-  return false;
+// Renames a library file; the key gets the new name.
+bool frmLibexplr::RenameLibraryFile(std::string& key, const std::string& oldName, const std::string& newName) {
+  return libraryMaintenance().RenameLibraryFile(key, oldName, newName);
 }
-// Renames an object of the listed library. Nothing is renamed yet.
-bool frmLibexplr::RenameObject(const std::string& /*key*/, const std::string& /*oldName*/,
-                               const std::string& /*newName*/) {
-  return false;
+// Renames an object of the listed library.
+bool frmLibexplr::RenameObject(const std::string& key, const std::string& oldName, const std::string& newName) {
+  return libraryMaintenance().RenameObject(key, oldName, newName);
 }
 // The toolbar's own accelerators; true when it consumed the key.
 bool frmLibexplr::ToolbarHandlesKey(controls::KeyEvent& /*event*/) { return false; }
@@ -683,14 +682,25 @@ void frmLibexplr::SearchSeqFormFill() {
   form.Load();
   form.FormFill();
 }
-// Creates a library of the kind (0..3). Does nothing until new libraries exist.
-void frmLibexplr::NewLibrary(int /*kind*/) {}
-// The folder dialog for the library files. Does nothing until the library location exists.
-void frmLibexplr::SelectLibraryLocation() {}
-// Deletes a library file after the question; nothing is deleted until delete exists.
-bool frmLibexplr::DeleteLibraryFile(const std::string& /*key*/, const std::string& /*name*/) { return false; }
-// Deletes the selected objects. Does nothing until delete exists.
-void frmLibexplr::DeleteSelectedObjects() {}
+// Creates a library of the kind (0..3) and starts naming it.
+void frmLibexplr::NewLibrary(int kind) {
+  if (catalogue_ != nullptr) libraryMaintenance().NewLibrary(kind);
+}
+// The folder dialog for the library files.
+void frmLibexplr::SelectLibraryLocation() {
+  if (catalogue_ != nullptr) libraryMaintenance().SelectLibraryLocation();
+}
+// Deletes a library file after the question; the library-deleted flag.
+bool frmLibexplr::DeleteLibraryFile(const std::string& key, const std::string& name) {
+  return catalogue_ != nullptr && libraryMaintenance().DeleteLibraryFile(key, name);
+}
+// Deletes the selected objects after the question.
+void frmLibexplr::DeleteSelectedObjects() {
+  if (catalogue_ != nullptr) libraryMaintenance().DeleteSelectedObjects();
+}
+void frmLibexplr::OLEDeleteFromLib(int kind) {
+  if (catalogue_ != nullptr) libraryMaintenance().OLEDeleteFromLib(kind);
+}
 // Cut, copy and paste through the clipboard.
 void frmLibexplr::CutToClipboard() {
   if (catalogue_ != nullptr) transfer().CutToClipboard();
@@ -818,6 +828,23 @@ maintenance::Transfer& frmLibexplr::transfer() {
                                                         *catalogue_, libraryOperations(), partsDatabase());
   }
   return *transfer_;
+}
+
+maintenance::LibraryMaintenance& frmLibexplr::libraryMaintenance() {
+  if (maintenance_ == nullptr) {
+    ExplorerComponent& ctx = *component_;
+    maintenance_ = std::make_unique<maintenance::LibraryMaintenance>(
+        ctx.services, ctx.presentation, ctx.link, ctx.settings, *catalogue_, libraryOperations(), partsDatabase());
+    maintenance::MaintenanceHooks& hooks = maintenance_->hooks;
+    hooks.FormUpdate = [this] { FormUpdate(); };
+    hooks.SetSearchSeqButtonsEnabled = [this](bool enabled) {
+      dialogs::frmSearchSeq& form = searchSequenceForm();
+      form.cmdOk.setEnabled(enabled);
+      form.cmdCancel.setEnabled(enabled);
+    };
+    hooks.SearchSeqFormFill = [this] { SearchSeqFormFill(); };
+  }
+  return *maintenance_;
 }
 
 // --- the search sequence dialog

@@ -34,6 +34,7 @@ namespace kov::partsdb {
 class PartsDatabase;
 }
 namespace kov::maintenance {
+class LibraryMaintenance;
 class LibraryOperations;
 class Transfer;
 }  // namespace kov::maintenance
@@ -156,6 +157,10 @@ class frmLibexplr : public controls::Form {
   // --- copy and move between libraries (clipboard, drag and drop)
   maintenance::Transfer& transfer();
   maintenance::LibraryOperations& libraryOperations();
+  // --- delete and rename, new libraries, the library folder
+  maintenance::LibraryMaintenance& libraryMaintenance();
+  // Deletes every drop record's object from its library or from the design.
+  void OLEDeleteFromLib(int kind);
 
   // --- the library search sequence dialog
   // Shows it modally (nothing while busy); after Accept the other modules hear "SSQ" and "UP".
@@ -247,6 +252,7 @@ class frmLibexplr : public controls::Form {
   std::unique_ptr<dialogs::frmSearchSeq> searchSeq_;
   std::unique_ptr<maintenance::LibraryOperations> libraryOps_;
   std::unique_ptr<maintenance::Transfer> transfer_;
+  std::unique_ptr<maintenance::LibraryMaintenance> maintenance_;
   std::array<bool, 5> toggles_{};
   host::InstanceLock instanceLock_;
 };

@@ -37,6 +37,9 @@ inline constexpr std::array<std::string_view, 4> kLibraryListSections = {"DEVLIB
 
 struct ExplorerSettings {
   Directories dirs;
+  // The directory array beside the library directory: its first three entries
+  // are the library directory as read, and are set together with it.
+  std::array<std::string, 3> libraryFolders;
   std::array<LibraryList, 4> libraryLists;
   bool inHouse = false;  // profile "INHOUSE" "Enabled"
 };

@@ -43,6 +43,7 @@ void ReadDirectories(Services& services, ExplorerSettings& settings) {
   d.ZELmod = read("ZELmod", "/" + product(services) + "/ZEL_MOD");
   d.ZELsbk = read("ZELsbk", "/" + product(services) + "/ZEL_SBK");
   d.ZELwrk = read("ZELwrk", "/" + product(services) + "/ZEL_WRK");
+  settings.libraryFolders.fill(d.LibDir);
 }
 
 void SaveDirs(Services& services, const ExplorerSettings& settings) {

@@ -93,6 +93,13 @@ class LibraryFile {
   static void setSyncWrites(bool on);
   static bool syncWrites();
 
+  // Deletes or renames a whole library file, holding the writers' lock so that
+  // no writer of this or another process is cut off: refused (false, with the
+  // reason) while a writer holds the library or waits for it. The rename never
+  // replaces a file that exists under the new name (errno EEXIST then).
+  static bool removeFile(const std::string& path, std::string* error = nullptr);
+  static bool renameFile(const std::string& from, const std::string& to, std::string* error = nullptr);
+
   // Full verification: header, count, every record readable. Empty on success,
   // otherwise a message saying what is wrong.
   static std::string check(const std::string& path);

@@ -19,6 +19,7 @@
 #include "host/Presentation.h"
 #include "host/Services.h"
 #include "kernel/Kernel.h"
+#include "maintenance/Hourglass.h"
 #include "maintenance/LibraryOperations.h"
 #include "partsdb/PartsDatabase.h"
 
@@ -49,29 +50,6 @@ std::vector<std::string> splitBar(std::string_view text) {
 std::string field(const std::vector<std::string>& fields, std::size_t n) {
   return n >= 1 && n <= fields.size() ? fields[n - 1] : std::string();
 }
-
-// The hourglass on the screen and the list for the guard's life; what was
-// shown before comes back on every way out.
-class Hourglass {
- public:
-  Hourglass(host::Desktop& desktop, controls::Control& list)
-      : desktop_(desktop), list_(list), screen_(desktop.screenPointer()), listPointer_(list.mousePointer()) {
-    desktop_.setScreenPointer(controls::MousePointer::Hourglass);
-    list_.setMousePointer(controls::MousePointer::Hourglass);
-  }
-  ~Hourglass() {
-    list_.setMousePointer(listPointer_);
-    desktop_.setScreenPointer(screen_);
-  }
-  Hourglass(const Hourglass&) = delete;
-  Hourglass& operator=(const Hourglass&) = delete;
-
- private:
-  host::Desktop& desktop_;
-  controls::Control& list_;
-  controls::MousePointer screen_;
-  controls::MousePointer listPointer_;
-};
 
 // A library handle closed on every way out.
 class LibraryHandle {

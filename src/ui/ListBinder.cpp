@@ -1,10 +1,12 @@
 #include "ui/ListBinder.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QDir>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -13,6 +15,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 #include "ui/ControlSync.h"
 #include "ui/DragMime.h"
@@ -49,6 +52,7 @@ void ReportItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
 
 ListViewWidget::ListViewWidget(QWidget* parent)
     : QStackedWidget(parent), list_(new QListView(this)), report_(new QTreeView(this)) {
+  list_->setItemDelegate(new LabelEditDelegate(list_));
   prepareView(*list_);
   prepareView(*report_);
   // Every style draws its items in a grid of one cell size (the small-icon
@@ -90,15 +94,23 @@ ListBinder::ListBinder(controls::ListModel& model, ListViewWidget& widget, Twips
   widget.reportView().setSelectionModel(selection);
   delete unused;
 
-  itemModel_->onLabelEdited = [this](const controls::ListItem& item, const QString& text) {
-    onLabelEdited(item, text);
-  };
   connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { onQtSelectionChanged(); });
   connect(selection, &QItemSelectionModel::currentChanged, this, [this] { onQtSelectionChanged(); });
   for (QAbstractItemView* view :
        {static_cast<QAbstractItemView*>(&widget.listView()), static_cast<QAbstractItemView*>(&widget.reportView())}) {
     connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { onClicked(index); });
-    connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { onEditorClosed(); });
+    if (auto* delegate = qobject_cast<LabelEditDelegate*>(view->itemDelegate())) {
+      delegate->onCommit = [this](const QString& text) { committedText_ = text; };
+      delegate->onEditorGone = [this] {
+        editorGone_ = true;
+        // The view may close the editor in the middle of its own work (its
+        // current item moving): the model hears of it once that is over.
+        QMetaObject::invokeMethod(
+            this, [this] { finishEditor(); }, Qt::QueuedConnection);
+      };
+      // Enter and Escape: the view has let the editor go before this runs.
+      connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { finishEditor(); });
+    }
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
   }
@@ -113,6 +125,8 @@ ListBinder::ListBinder(controls::ListModel& model, ListViewWidget& widget, Twips
           [this](int section, int, int newSize) { onSectionResized(section, newSize); });
   header->viewport()->installEventFilter(this);
   widget.installEventFilter(this);
+  slowClick_.setSingleShot(true);
+  connect(&slowClick_, &QTimer::timeout, this, [this] { startSlowClickEdit(); });
 
   model_.setObserver(this);
   applyControlState(widget, model_, placeByModel_ ? &scale_ : nullptr);
@@ -128,8 +142,17 @@ void ListBinder::detach() {
   if (detached_) return;
   detached_ = true;
   model_.setObserver(nullptr);
+  stopSlowClick();
+  if (widget_) {
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&widget_->listView()),
+                                    static_cast<QAbstractItemView*>(&widget_->reportView())}) {
+      if (auto* delegate = qobject_cast<LabelEditDelegate*>(view->itemDelegate())) {
+        delegate->onCommit = nullptr;
+        delegate->onEditorGone = nullptr;
+      }
+    }
+  }
   // The table must not read the model's items any more.
-  itemModel_->onLabelEdited = nullptr;
   itemModel_->detachFromList();
 }
 
@@ -141,6 +164,7 @@ void ListBinder::controlChanged(const controls::Control& control, controls::Cont
 
 void ListBinder::listReset() {
   SyncGuard guard(syncing_);
+  stopSlowClick();
   itemModel_->resetFromList();
   fitGrid();
   applyColumns();
@@ -181,6 +205,8 @@ void ListBinder::itemAdded(const controls::ListItem& item) {
 
 void ListBinder::itemAboutToBeRemoved(const controls::ListItem& item) {
   SyncGuard guard(syncing_);
+  if (slowClickItem_ == &item) stopSlowClick();
+  if (pressedSelected_ == &item) pressedSelected_ = nullptr;
   itemModel_->itemAboutToBeRemoved(item);
 }
 
@@ -395,16 +421,60 @@ void ListBinder::ensureVisibleRequested(const controls::ListItem& item) {
 
 void ListBinder::labelEditStarted(const controls::ListItem& item) {
   if (!widget_) return;
+  stopSlowClick();
   const QModelIndex index = itemModel_->indexOf(item);
   if (!index.isValid()) return;
   QAbstractItemView& view = widget_->currentView();
-  view.setCurrentIndex(index);
+  {
+    // The item becomes current without touching the selection.
+    SyncGuard guard(syncing_);
+    view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    view.scrollTo(index);
+  }
+  committedText_.reset();
+  editorGone_ = false;
   view.edit(index);
 }
 
 void ListBinder::labelEditEnded(const controls::ListItem& item) {
+  // The model ended the edit itself: its editor goes too.
+  closeEditor(item);
   itemModel_->itemChanged(item);
   growGrid(item);
+}
+
+void ListBinder::closeEditor(const controls::ListItem& item) {
+  if (!widget_) return;
+  const QModelIndex index = itemModel_->indexOf(item);
+  if (!index.isValid()) return;
+  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(&widget_->listView()),
+                                  static_cast<QAbstractItemView*>(&widget_->reportView())}) {
+    if (QWidget* editor = view->indexWidget(index))
+      emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  }
+}
+
+void ListBinder::finishEditor() {
+  if (!editorGone_) return;
+  editorGone_ = false;
+  const std::optional<QString> text = std::exchange(committedText_, std::nullopt);
+  if (detached_ || model_.editingItem() == nullptr) return;
+  if (text)
+    model_.userFinishLabelEdit(text->toStdString());
+  else
+    model_.cancelLabelEdit();
+}
+
+void ListBinder::stopSlowClick() {
+  slowClick_.stop();
+  slowClickItem_ = nullptr;
+}
+
+void ListBinder::startSlowClickEdit() {
+  const controls::ListItem* item = std::exchange(slowClickItem_, nullptr);
+  if (detached_ || item == nullptr || model_.editingItem() != nullptr) return;
+  if (model_.selectedItem() != item || model_.focusedItem() != item) return;
+  model_.startLabelEdit();
 }
 
 void ListBinder::dragRequested(const controls::DragData& data, int allowedEffects) {
@@ -443,15 +513,6 @@ void ListBinder::onClicked(const QModelIndex& index) {
   model_.userClickItem(model_.item(item->index()));
 }
 
-void ListBinder::onLabelEdited(const controls::ListItem& item, const QString& text) {
-  if (model_.editingItem() != &item) return;
-  model_.userFinishLabelEdit(text.toStdString());
-}
-
-void ListBinder::onEditorClosed() {
-  if (!detached_ && model_.editingItem() != nullptr) model_.cancelLabelEdit();
-}
-
 bool ListBinder::handleDrag(QDragMoveEvent& event, bool drop) {
   return answerDrag(event, scale_, drop, [this, drop](controls::DragEvent& drag) {
     return drop ? model_.userOLEDragDrop(drag) : model_.userOLEDragOver(drag);
@@ -486,6 +547,9 @@ bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
   QAbstractItemView* views[] = {&widget_->listView(), &widget_->reportView()};
   for (QAbstractItemView* view : views) {
     if (watched == view) {
+      if (event->type() == QEvent::FocusIn)
+        focusByMouse_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+      if (event->type() == QEvent::KeyPress) stopSlowClick();
       if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
       auto* key = static_cast<QKeyEvent*>(event);
       const int code = formKeyCode(key->key());
@@ -501,22 +565,42 @@ bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != view->viewport()) continue;
     switch (event->type()) {
-      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
         swallowGesture_ = false;
-        model_.userMouseDown(controlMouseEvent(*static_cast<QMouseEvent*>(event), *view));
+        stopSlowClick();
+        const controls::ListItem* item = itemModel_->itemAt(view->indexAt(mouse->position().toPoint()).row());
+        const bool plainLeft = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier;
+        pressedSelected_ = plainLeft && item != nullptr && item->selected() && model_.focusedItem() == item &&
+                                   !focusByMouse_ && model_.editingItem() == nullptr
+                               ? item
+                               : nullptr;
+        focusByMouse_ = false;
+        model_.userMouseDown(controlMouseEvent(*mouse, *view));
         return false;
+      }
       case QEvent::MouseButtonRelease: {
-        model_.userMouseUp(controlMouseEvent(*static_cast<QMouseEvent*>(event), *view));
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const controls::ListItem* pressed = std::exchange(pressedSelected_, nullptr);
+        model_.userMouseUp(controlMouseEvent(*mouse, *view));
         // The release of a double click that replaced the listing would click
         // (and select) the new item under the pointer.
         const bool swallow = swallowGesture_;
         swallowGesture_ = false;
+        if (!detached_ && !swallow && pressed != nullptr &&
+            itemModel_->itemAt(view->indexAt(mouse->position().toPoint()).row()) == pressed) {
+          slowClickItem_ = pressed;
+          slowClick_.start(QApplication::doubleClickInterval());
+        }
         return swallow;
       }
       case QEvent::MouseMove:
         model_.userMouseMove(controlMouseEvent(*static_cast<QMouseEvent*>(event), *view));
         return swallowGesture_;
       case QEvent::MouseButtonDblClick:
+        // The second click of a double click: no label edit.
+        stopSlowClick();
+        pressedSelected_ = nullptr;
         model_.userDoubleClick();
         if (detached_) return true;
         // The view would take the double click on the new listing for a

@@ -8,11 +8,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
+#include <optional>
 
 #include "controls/ListModel.h"
+#include "ui/LabelEditDelegate.h"
 #include "ui/ListItemModel.h"
 #include "ui/Twips.h"
 
@@ -25,10 +27,10 @@ namespace kov::ui {
 
 // Report cells: a full path loses its middle, so that the file name stays
 // in view; other texts are cut at their end.
-class ReportItemDelegate : public QStyledItemDelegate {
+class ReportItemDelegate : public LabelEditDelegate {
   Q_OBJECT
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using LabelEditDelegate::LabelEditDelegate;
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
@@ -100,8 +102,12 @@ class ListBinder : public QObject, public controls::ListObserver {
   void applySelection();
   void onQtSelectionChanged();
   void onClicked(const QModelIndex& index);
-  void onLabelEdited(const controls::ListItem& item, const QString& text);
-  void onEditorClosed();
+  // The label editor went: the model's edit ends with the committed text, or
+  // without a change when nothing was committed (Escape).
+  void finishEditor();
+  void closeEditor(const controls::ListItem& item);
+  void startSlowClickEdit();
+  void stopSlowClick();
   bool handleDrag(QDragMoveEvent& event, bool drop);
   // A mouse event of a view's viewport in the list control's coordinates.
   controls::MouseEvent controlMouseEvent(const QMouseEvent& event, const QAbstractItemView& view) const;
@@ -121,6 +127,14 @@ class ListBinder : public QObject, public controls::ListObserver {
   // A double click replaced the listing: the rest of that gesture (release,
   // moves) must not select in the new one.
   bool swallowGesture_ = false;
+  std::optional<QString> committedText_;
+  bool editorGone_ = false;
+  // A click on the item that was focused and selected already starts an edit
+  // once the double-click time has passed without a second click.
+  const controls::ListItem* pressedSelected_ = nullptr;
+  bool focusByMouse_ = false;
+  QTimer slowClick_;
+  const controls::ListItem* slowClickItem_ = nullptr;
 };
 
 }  // namespace kov::ui

@@ -138,12 +138,4 @@ Qt::ItemFlags ListItemModel::flags(const QModelIndex& index) const {
   return flags;
 }
 
-bool ListItemModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || index.column() != 0) return false;
-  const controls::ListItem* item = itemAt(index.row());
-  if (item == nullptr) return false;
-  if (onLabelEdited) onLabelEdited(*item, value.toString());
-  return true;
-}
-
 }  // namespace kov::ui

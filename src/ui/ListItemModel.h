@@ -5,7 +5,6 @@
 // changes item by item, and a bulk fill costs one reset.
 #include <QAbstractTableModel>
 #include <QSize>
-#include <functional>
 #include <vector>
 
 #include "controls/ListModel.h"
@@ -36,15 +35,11 @@ class ListItemModel : public QAbstractTableModel {
   int rowOf(const controls::ListItem& item) const;
   QModelIndex indexOf(const controls::ListItem& item, int column = 0) const;
 
-  // Called with the text the user typed into the label editor.
-  std::function<void(const controls::ListItem& item, const QString& text)> onLabelEdited;
-
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  private:
   const controls::ListModel& list_;

@@ -121,9 +121,23 @@ void QtDesktop::showModal(controls::Form& form) {
 }
 
 std::string QtDesktop::browseForFolder(const std::string& prompt) {
-  const QString folder = QFileDialog::getExistingDirectory(dialogParent(), QString::fromStdString(prompt), QString(),
-                                                           QFileDialog::ShowDirsOnly);
-  return folder.toStdString();
+  // Over the explorer window, which asks for the library folder.
+  QWidget* parent = explorerWindow();
+  if (parent == nullptr) parent = dialogParent();
+  QFileDialog dialog(parent, QString::fromStdString(prompt));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? std::string() : chosen.first().toStdString();
+}
+
+QWidget* QtDesktop::explorerWindow() const {
+  for (const auto& [form, view] : views_) {
+    if (dynamic_cast<const explorer::frmLibexplr*>(form) != nullptr && view->window().isVisible())
+      return &view->window();
+  }
+  return nullptr;
 }
 
 std::string QtDesktop::clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }

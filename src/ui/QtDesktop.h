@@ -16,6 +16,7 @@
 #include "ui/Twips.h"
 
 class QScreen;
+class QWidget;
 
 namespace kov::ui {
 
@@ -77,6 +78,9 @@ class QtDesktop : public host::Desktop {
 
   // The platform's result number of a Qt standard button (2 for any other).
   static int standardResultForButton(int qtStandardButton);
+
+  // The shown window of the explorer form (nullptr when none).
+  QWidget* explorerWindow() const;
 
  private:
   std::unique_ptr<FormView> createView(controls::Form& form);

@@ -4,16 +4,19 @@
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QTreeWidget>
 #include <functional>
+#include <utility>
 
 #include "ui/ControlSync.h"
 #include "ui/DragMime.h"
 #include "ui/KeyMapping.h"
+#include "ui/LabelEditDelegate.h"
 
 namespace kov::ui {
 
@@ -53,9 +56,20 @@ TreeBinder::TreeBinder(controls::TreeModel& model, QTreeWidget& widget, TwipsSca
           [this](QTreeWidgetItem* current, QTreeWidgetItem*) { onCurrentItemChanged(current); });
   connect(&widget, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { onItemExpanded(item); });
   connect(&widget, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { onItemCollapsed(item); });
-  connect(&widget, &QTreeWidget::itemChanged, this,
-          [this](QTreeWidgetItem* item, int column) { onItemChanged(item, column); });
-  connect(widget.itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { onEditorClosed(); });
+  delegate_ = new LabelEditDelegate(&widget);
+  widget.setItemDelegate(delegate_);
+  delegate_->onCommit = [this](const QString& text) { committedText_ = text; };
+  delegate_->onEditorGone = [this] {
+    editorGone_ = true;
+    // The view may close the editor in the middle of its own work (its current
+    // item moving): the model hears of it once that is over.
+    QMetaObject::invokeMethod(
+        this, [this] { finishEditor(); }, Qt::QueuedConnection);
+  };
+  // Enter and Escape: the view has let the editor go before this runs.
+  connect(delegate_, &QAbstractItemDelegate::closeEditor, this, [this] { finishEditor(); });
+  slowClick_.setSingleShot(true);
+  connect(&slowClick_, &QTimer::timeout, this, [this] { startSlowClickEdit(); });
 
   model_.setHitTester([this](double x, double y) { return nodeAt(QPoint(scale_.toPixelsX(x), scale_.toPixelsY(y))); });
   model_.setObserver(this);
@@ -70,6 +84,11 @@ void TreeBinder::detach() {
   detached_ = true;
   model_.setObserver(nullptr);
   model_.setHitTester(nullptr);
+  slowClick_.stop();
+  if (widget_ && delegate_ != nullptr) {
+    delegate_->onCommit = nullptr;
+    delegate_->onEditorGone = nullptr;
+  }
 }
 
 QTreeWidgetItem* TreeBinder::itemFor(const controls::TreeNode& node) const {
@@ -128,6 +147,8 @@ void TreeBinder::rebuild() {
   SyncGuard guard(syncing_);
   widget_->clear();
   items_.clear();
+  slowClickNode_ = nullptr;
+  slowClick_.stop();
   shownSelected_ = nullptr;
   shownHighlight_ = nullptr;
   for (const controls::TreeNode* root : model_.roots()) addSubtree(*root);
@@ -156,6 +177,10 @@ void TreeBinder::forgetSubtree(const controls::TreeNode& node) {
   if (shownSelected_ == &node) shownSelected_ = nullptr;
   if (shownHighlight_ == &node) shownHighlight_ = nullptr;
   if (pressedNode_ == &node) pressedNode_ = nullptr;
+  if (slowClickNode_ == &node) {
+    slowClickNode_ = nullptr;
+    slowClick_.stop();
+  }
 }
 
 void TreeBinder::nodeAboutToBeRemoved(const controls::TreeNode& node) {
@@ -260,11 +285,50 @@ void TreeBinder::ensureVisibleRequested(const controls::TreeNode& node) {
 
 void TreeBinder::labelEditStarted(const controls::TreeNode& node) {
   if (!widget_) return;
-  if (QTreeWidgetItem* item = itemFor(node)) widget_->editItem(item, 0);
+  slowClick_.stop();
+  QTreeWidgetItem* item = itemFor(node);
+  if (item == nullptr) return;
+  {
+    // A node just added and selected may still sit in a closed branch.
+    SyncGuard guard(syncing_);
+    for (QTreeWidgetItem* parent = item->parent(); parent != nullptr; parent = parent->parent())
+      parent->setExpanded(true);
+    widget_->setCurrentItem(item);
+    widget_->scrollToItem(item);
+  }
+  committedText_.reset();
+  editorGone_ = false;
+  widget_->editItem(item, 0);
 }
 
 void TreeBinder::labelEditEnded(const controls::TreeNode& node) {
-  if (widget_) updateItem(node);
+  if (!widget_) return;
+  // The model ended the edit itself: its editor goes too.
+  closeEditor(node);
+  updateItem(node);
+}
+
+void TreeBinder::closeEditor(const controls::TreeNode& node) {
+  QTreeWidgetItem* item = itemFor(node);
+  QWidget* editor = item != nullptr ? widget_->itemWidget(item, 0) : nullptr;
+  if (editor != nullptr) emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void TreeBinder::finishEditor() {
+  if (!editorGone_) return;
+  editorGone_ = false;
+  const std::optional<QString> text = std::exchange(committedText_, std::nullopt);
+  if (detached_ || model_.editingNode() == nullptr) return;
+  if (text)
+    model_.userFinishLabelEdit(text->toStdString());
+  else
+    model_.cancelLabelEdit();
+}
+
+void TreeBinder::startSlowClickEdit() {
+  controls::TreeNode* node = std::exchange(slowClickNode_, nullptr);
+  if (detached_ || node == nullptr || model_.selectedNode() != node || model_.editingNode() != nullptr) return;
+  model_.startLabelEdit();
 }
 
 // ---- widget to model ----
@@ -291,24 +355,6 @@ void TreeBinder::onItemCollapsed(QTreeWidgetItem* item) {
   }
 }
 
-void TreeBinder::onItemChanged(QTreeWidgetItem* item, int column) {
-  if (syncing_ > 0 || column != 0 || detached_) return;
-  controls::TreeNode* node = nodeFor(item);
-  if (node == nullptr || model_.editingNode() != node) return;
-  model_.userFinishLabelEdit(item->text(0).toStdString());
-  if (detached_) return;
-  if (controls::TreeNode* still = nodeFor(item)) updateItem(*still);
-}
-
-void TreeBinder::onEditorClosed() {
-  // Closed without a commit (Esc): the edit ends without a change.
-  if (detached_) return;
-  if (controls::TreeNode* node = model_.editingNode()) {
-    model_.cancelLabelEdit();
-    if (itemFor(*node) != nullptr) updateItem(*node);
-  }
-}
-
 bool TreeBinder::handleDrag(QDragMoveEvent& event, bool drop) {
   return answerDrag(event, scale_, drop, [this, drop](controls::DragEvent& drag) {
     return drop ? model_.userOLEDragDrop(drag) : model_.userOLEDragOver(drag);
@@ -318,6 +364,9 @@ bool TreeBinder::handleDrag(QDragMoveEvent& event, bool drop) {
 bool TreeBinder::eventFilter(QObject* watched, QEvent* event) {
   if (!widget_ || detached_) return false;
   if (watched == widget_.data()) {
+    if (event->type() == QEvent::FocusIn)
+      focusByMouse_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+    if (event->type() == QEvent::KeyPress) slowClick_.stop();
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       auto* key = static_cast<QKeyEvent*>(event);
       const int code = formKeyCode(key->key());
@@ -338,9 +387,21 @@ bool TreeBinder::eventFilter(QObject* watched, QEvent* event) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       pressing_ = true;
       pressedNode_ = nodeAt(mouse->position().toPoint());
+      slowClick_.stop();
+      slowClickNode_ = nullptr;
+      pressOnSelected_ = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier &&
+                         pressedNode_ != nullptr && pressedNode_ == model_.selectedNode() && !focusByMouse_ &&
+                         model_.editingNode() == nullptr;
+      focusByMouse_ = false;
       model_.userMouseDown(mouseEventFor(*mouse, scale_));
       return false;
     }
+    case QEvent::MouseButtonDblClick:
+      // The second click of a double click: no label edit.
+      slowClick_.stop();
+      slowClickNode_ = nullptr;
+      pressOnSelected_ = false;
+      return false;
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       pressing_ = false;
@@ -351,8 +412,14 @@ bool TreeBinder::eventFilter(QObject* watched, QEvent* event) {
       const bool onText = item != nullptr && mouse->position().x() >= widget_->visualItemRect(item).left();
       const controls::MouseEvent up = mouseEventFor(*mouse, scale_);
       pressedNode_ = nullptr;
+      const bool slowClick = std::exchange(pressOnSelected_, false) && node != nullptr && node == pressedNode && onText;
       if (node != nullptr && node == pressedNode && onText) model_.userClickNode(*node);
-      if (!detached_) model_.userMouseUp(up);
+      if (detached_) return false;
+      model_.userMouseUp(up);
+      if (slowClick && !detached_ && model_.selectedNode() == node) {
+        slowClickNode_ = node;
+        slowClick_.start(QApplication::doubleClickInterval());
+      }
       return false;
     }
     case QEvent::MouseMove: {

@@ -4,6 +4,8 @@
 // keys, drag over and drop) to the model's user... methods.
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <optional>
 #include <unordered_map>
 
 #include "controls/TreeModel.h"
@@ -16,6 +18,8 @@ class QDropEvent;
 class QDragMoveEvent;
 
 namespace kov::ui {
+
+class LabelEditDelegate;
 
 class TreeBinder : public QObject, public controls::TreeObserver {
   Q_OBJECT
@@ -65,8 +69,11 @@ class TreeBinder : public QObject, public controls::TreeObserver {
   void onCurrentItemChanged(QTreeWidgetItem* current);
   void onItemExpanded(QTreeWidgetItem* item);
   void onItemCollapsed(QTreeWidgetItem* item);
-  void onItemChanged(QTreeWidgetItem* item, int column);
-  void onEditorClosed();
+  // The label editor went: the model's edit ends with the committed text, or
+  // without a change when nothing was committed (Escape).
+  void finishEditor();
+  void closeEditor(const controls::TreeNode& node);
+  void startSlowClickEdit();
 
   controls::TreeModel& model_;
   QPointer<QTreeWidget> widget_;
@@ -83,6 +90,16 @@ class TreeBinder : public QObject, public controls::TreeObserver {
   bool pressing_ = false;
   bool detached_ = false;
   controls::TreeNode* pressedNode_ = nullptr;
+  LabelEditDelegate* delegate_ = nullptr;
+  std::optional<QString> committedText_;
+  bool editorGone_ = false;
+  // A click on the node that was selected already starts an edit once the
+  // double-click time has passed without a second click.
+  bool pressOnSelected_ = false;
+  // The focus came with this press: no edit.
+  bool focusByMouse_ = false;
+  QTimer slowClick_;
+  controls::TreeNode* slowClickNode_ = nullptr;
 };
 
 }  // namespace kov::ui

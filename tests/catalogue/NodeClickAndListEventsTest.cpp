@@ -249,6 +249,7 @@ TEST_F(NodeClickTest, LabelEditsInTheList) {
   ASSERT_TRUE(list().startLabelEdit());
   EXPECT_TRUE(list().userFinishLabelEdit(" NEW "));
   EXPECT_EQ(catalogue->lists.ElementList[2].Name, "NEW");
+  EXPECT_EQ(list().item(1).text(), "NEW") << "the item shows the name as stored, trimmed";
 
   // The project library and system libraries refuse editing.
   click("PART|4|(PROJECT LIBRARY)");
@@ -260,6 +261,23 @@ TEST_F(NodeClickTest, LabelEditsInTheList) {
   click("PART|2|A.PART");
   list().setSelectedItem(&list().item(0));
   EXPECT_FALSE(list().startLabelEdit());
+}
+
+// Only a library's label names something: a kind folder's edit is cancelled.
+TEST_F(NodeClickTest, KindFolderLabelsKeepTheirText) {
+  bool asked = false;
+  catalogue->hooks.RenameLibraryFile = [&](std::string&, const std::string&, const std::string&) {
+    asked = true;
+    return true;
+  };
+  controls::TreeNode* folder = tree().find("PART|1");
+  ASSERT_NE(folder, nullptr);
+  const std::string before = folder->text();
+  tree().select(folder);
+  ASSERT_TRUE(tree().startLabelEdit());
+  EXPECT_FALSE(tree().userFinishLabelEdit("Whatever"));
+  EXPECT_EQ(tree().find("PART|1")->text(), before);
+  EXPECT_FALSE(asked);
 }
 
 TEST_F(NodeClickTest, LibraryItemRenameRekeysTreeNodeAndItem) {

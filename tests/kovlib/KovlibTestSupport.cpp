@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,29 @@ std::vector<std::string> iniList(const IniSections& ini, const std::string& sect
   }
 }
 
+pid_t startKovlib(const std::vector<std::string>& args, const fs::path& output) {
+  const std::string program = std::string(KOV_BIN_DIR) + "/kovlib";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+int waitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
 RunResult KovlibTest::run(const std::vector<std::string>& args) {
   RunResult r;
   const std::string program = std::string(KOV_BIN_DIR) + "/kovlib";
@@ -115,6 +139,17 @@ RunResult KovlibTest::run(const std::vector<std::string>& args) {
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.err = readBytes(errFile);
   return r;
+}
+
+std::vector<std::string> KovlibTest::listedNames(const fs::path& workspace, const std::string& library) {
+  const RunResult r = run({"list", "--workspace", workspace.string(), library, "--all"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> out;
+  for (const std::string& line : r.lines()) {
+    const auto fields = splitTabs(line);
+    if (fields.size() > 1 && fields[0].find("|3|") != std::string::npos) out.push_back(fields[1]);
+  }
+  return out;
 }
 
 fs::path KovlibTest::sample(const std::string& name, const std::vector<std::string>& extra) {

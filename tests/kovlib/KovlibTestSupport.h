@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built kovlib as a child process and reads what a sample workspace holds.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <map>
@@ -31,10 +32,18 @@ std::string readBytes(const std::filesystem::path& file);
 std::vector<std::string> splitTabs(const std::string& line);
 std::vector<std::string> splitAt(const std::string& text, const std::string& sep);
 
+// Starts the built kovlib with stdin from /dev/null and stdout and stderr into
+// `output`, for a caller that waits for it or kills it; -1 when it cannot start.
+pid_t startKovlib(const std::vector<std::string>& args, const std::filesystem::path& output);
+// Waits for a started child (also through signals); its wait status.
+int waitFor(pid_t pid);
+
 // Fixture: a fresh temporary folder per test and a way to run kovlib.
 class KovlibTest : public ::testing::Test {
  protected:
   RunResult run(const std::vector<std::string>& args);
+  // The object names the explorer lists for a library of a workspace (kovlib list --workspace).
+  std::vector<std::string> listedNames(const std::filesystem::path& workspace, const std::string& library);
   // Writes a sample workspace into tmp/<name> and expects success.
   std::filesystem::path sample(const std::string& name, const std::vector<std::string>& extra = {});
 

@@ -7,12 +7,9 @@
 // before the save in Transfer::OLESaveToLib, swapped in for one run, lost the
 // object in flight in 16 of 25 rounds (the first already in round 2);
 // with the order as it is, every round passes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <map>
@@ -21,8 +18,6 @@
 
 #include "KovlibTestSupport.h"
 #include "kernel/LibraryFile.h"
-
-extern char** environ;
 
 namespace kovlib_test {
 namespace {
@@ -37,30 +32,6 @@ constexpr int kRounds = 15;
 #endif
 constexpr int kElements = 300;
 constexpr unsigned kSeed = 20261213;
-
-// Starts kovlib with stdout and stderr into a file; the caller waits for it or kills it.
-pid_t startKovlib(const std::vector<std::string>& args, const fs::path& output) {
-  const std::string program = std::string(KOV_BIN_DIR) + "/kovlib";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
-}
-
-int waitFor(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
 
 class MoveKillTest : public KovlibTest {
  protected:

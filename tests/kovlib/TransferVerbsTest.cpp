@@ -16,16 +16,7 @@ class TransferVerbsTest : public KovlibTest {
   void SetUp() override { ws = sample("ws"); }
 
   // The object names the explorer lists for a library of the workspace.
-  std::vector<std::string> names(const std::string& library) {
-    const RunResult r = run({"list", "--workspace", ws.string(), library, "--all"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::vector<std::string> out;
-    for (const std::string& line : r.lines()) {
-      const auto fields = splitTabs(line);
-      if (fields.size() > 1 && fields[0].find("|3|") != std::string::npos) out.push_back(fields[1]);
-    }
-    return out;
-  }
+  std::vector<std::string> names(const std::string& library) { return listedNames(ws, library); }
   bool holds(const std::string& library, const std::string& name) {
     const auto all = names(library);
     return std::find(all.begin(), all.end(), name) != all.end();

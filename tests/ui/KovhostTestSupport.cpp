@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -135,6 +136,26 @@ ProgramRun KovhostTest::runKovlib(const std::vector<std::string>& args) {
   QStringList list;
   for (const std::string& arg : args) list << QString::fromStdString(arg);
   return runProgram("kovlib", list);
+}
+
+std::vector<std::string> KovhostTest::names(const fs::path& ws, const std::string& library) {
+  const ProgramRun run = runKovlib({"list", "--workspace", ws.string(), library, "--all"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> result;
+  for (std::size_t i = 4; i < run.lines.size(); ++i) result.push_back(splitAt(run.lines[i], "\t").at(1));
+  return result;
+}
+
+std::vector<std::string> KovhostTest::rowNames(const fs::path& ws, const std::string& library) {
+  const ProgramRun run = runKovlib({"db", "rows", "--workspace", ws.string(), library});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> result;
+  for (std::size_t i = 1; i < run.lines.size(); ++i) result.push_back(splitAt(run.lines[i], "\t").at(0));
+  return result;
+}
+
+bool KovhostTest::has(const std::vector<std::string>& list, const std::string& name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
 }
 
 fs::path KovhostTest::copyWorkspace(const std::string& name) {

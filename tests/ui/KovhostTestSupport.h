@@ -55,6 +55,11 @@ class KovhostTest : public testing::Test {
   ProgramRun runKovlib(const std::vector<std::string>& args);
   // A copy of the sample workspace for a script that changes its profile.
   fs::path copyWorkspace(const std::string& name);
+  // The object names of a library of the workspace, as kovlib lists them.
+  std::vector<std::string> names(const fs::path& ws, const std::string& library);
+  // The names in the PartFields rows of one library.
+  std::vector<std::string> rowNames(const fs::path& ws, const std::string& library);
+  static bool has(const std::vector<std::string>& list, const std::string& name);
 
   static std::unique_ptr<kov::test::TempFolder> root_;
   static fs::path workspace_;

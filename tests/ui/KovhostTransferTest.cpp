@@ -15,24 +15,6 @@ using namespace kovhost_test;
 
 class KovhostTransferTest : public KovhostTest {
  protected:
-  // The object names of a library of the workspace, as kovlib lists them.
-  std::vector<std::string> names(const fs::path& ws, const std::string& library) {
-    const ProgramRun run = runKovlib({"list", "--workspace", ws.string(), library, "--all"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> result;
-    for (std::size_t i = 4; i < run.lines.size(); ++i) result.push_back(splitAt(run.lines[i], "\t").at(1));
-    return result;
-  }
-  static bool has(const std::vector<std::string>& list, const std::string& name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
-  }
-  // Rows of PartFields of one library, by name.
-  std::vector<std::string> rowNames(const fs::path& ws, const std::string& library) {
-    const ProgramRun run = runKovlib({"db", "rows", "--workspace", ws.string(), library});
-    std::vector<std::string> result;
-    for (std::size_t i = 1; i < run.lines.size(); ++i) result.push_back(splitAt(run.lines[i], "\t").at(0));
-    return result;
-  }
 };
 
 TEST_F(KovhostTransferTest, CopyAndCutPasteThroughTheHostsRecords) {

@@ -64,6 +64,22 @@ bool parseKey(std::string text, int& code) {
   return false;
 }
 
+// Ends the model's label edit with the text, as Enter does; true when its
+// AfterLabelEdit kept the text (the handler may rebuild the tree or the list,
+// so the model's own answer cannot tell).
+template <class Model, class Entry>
+bool finishLabelEdit(Model& model, const std::string& text) {
+  bool cancelled = false;
+  auto handler = model.onAfterLabelEdit;
+  model.onAfterLabelEdit = [&](Entry& entry, std::string& newText, bool& cancel) {
+    if (handler) handler(entry, newText, cancel);
+    cancelled = cancel;
+  };
+  model.userFinishLabelEdit(text);
+  model.onAfterLabelEdit = handler;
+  return !cancelled;
+}
+
 void appendNode(const kov::controls::TreeNode& node, int depth, std::vector<std::string>& lines) {
   std::string line(static_cast<std::size_t>(2 + 2 * depth), ' ');
   line += node.key() + " | " + node.text();
@@ -162,6 +178,7 @@ void ScriptRunner::addActions() {
   addCatalogueActions();
   addCommandActions();
   addTransferActions();
+  addMaintenanceActions();
 }
 
 // The tree, the list and the paging bar as the user reaches them.
@@ -311,6 +328,97 @@ bool ScriptRunner::drag(const std::string& arguments) {
   tree.userOLECompleteDrag(done);
   list.userOLECompleteDrag(done);
   host_.print("Dropped " + std::to_string(done));
+  return true;
+}
+
+// Delete, rename, new libraries and the library folder, as the user does them.
+void ScriptRunner::addMaintenanceActions() {
+  actions_["label"] = {
+      "label [tree|list] <key> [<new text>]: the user edits the label of the tree node (else the list item) with "
+      "that key and presses Enter; without a text Escape",
+      [this](const std::string& a) { return label(a); }};
+  actions_["delete"] = {"delete: the Delete command on the focused tree or list",
+                        [this](const std::string& a) { return a.empty() && chooseTool("mnuDelete"); }};
+  actions_["newlib"] = {"newlib <0-3>: the New command for an element, symbol, package or padstack library",
+                        [this](const std::string& a) {
+                          static const char* const kTools[] = {"mnuPartLibrary", "mnuSymbolLibrary",
+                                                               "mnuPackageLibrary", "mnuPadstackLibrary"};
+                          int kind = 0;
+                          if (!parseInt(a, kind) || kind < 0 || kind > 3 || !chooseTool(kTools[kind])) return false;
+                          // The new library's node waits for its name.
+                          if (const kov::controls::TreeNode* node = explorerForm().treLibTree.editingNode())
+                            host_.print("Editing " + node->key() + " | " + node->text());
+                          return true;
+                        }};
+  actions_["chglibpath"] = {"chglibpath: the Change Library Path command (its folder dialog answered by folder)",
+                            [this](const std::string& a) { return a.empty() && chooseTool("mnuChgLibPath"); }};
+}
+
+bool ScriptRunner::chooseTool(const std::string& name) {
+  kov::controls::Bands& bands = explorerForm().atvExplorer;
+  kov::controls::Tool* tool = bands.tool(name);
+  if (tool == nullptr) return false;
+  if (!bands.userClickTool(*tool)) host_.print("Tool " + name + " not enabled");
+  return true;
+}
+
+bool ScriptRunner::label(const std::string& arguments) {
+  std::string rest = arguments;
+  auto nextWord = [&rest] {
+    const auto space = rest.find_first_of(" \t");
+    std::string word = rest.substr(0, space);
+    rest = space == std::string::npos ? std::string() : trim(rest.substr(space));
+    return word;
+  };
+  std::string key = nextWord();
+  std::string where;
+  if (key == "tree" || key == "list") {
+    where = key;
+    key = nextWord();
+  }
+  if (key.empty()) return false;
+  const std::string& text = rest;
+  kov::explorer::frmLibexplr& form = explorerForm();
+  kov::controls::TreeModel& tree = form.treLibTree;
+  kov::controls::ListModel& list = form.lvwLibList;
+  kov::controls::TreeNode* node = where != "list" ? tree.find(key) : nullptr;
+  kov::controls::ListItem* item = node == nullptr && where != "tree" ? list.find(key) : nullptr;
+  if (node == nullptr && item == nullptr) return false;
+  bool taken = false;
+  if (node != nullptr) {
+    // The node the model edits already (a new library) takes the text at once;
+    // another one is clicked first, then edited.
+    if (tree.editingNode() != node) {
+      if (tree.editingNode() != nullptr) tree.cancelLabelEdit();
+      form.userFocus(tree);
+      if (!node->selected()) tree.userClickNode(*node);
+      node = tree.find(key);
+      if (node == nullptr || !node->selected() || !tree.startLabelEdit()) {
+        host_.print("Label " + key + " not editable");
+        return true;
+      }
+    }
+    if (text.empty())
+      tree.cancelLabelEdit();
+    else
+      taken = finishLabelEdit<kov::controls::TreeModel, kov::controls::TreeNode>(tree, text);
+  } else {
+    if (list.editingItem() != item) {
+      if (list.editingItem() != nullptr) list.cancelLabelEdit();
+      form.userFocus(list);
+      if (!item->selected() || list.focusedItem() != item) list.userClickItem(*item);
+      item = list.find(key);
+      if (item == nullptr || list.selectedItem() != item || !list.startLabelEdit()) {
+        host_.print("Label " + key + " not editable");
+        return true;
+      }
+    }
+    if (text.empty())
+      list.cancelLabelEdit();
+    else
+      taken = finishLabelEdit<kov::controls::ListModel, kov::controls::ListItem>(list, text);
+  }
+  host_.print("Label " + key + (taken ? " taken" : " cancelled"));
   return true;
 }
 

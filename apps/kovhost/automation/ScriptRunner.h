@@ -45,6 +45,10 @@ class ScriptRunner {
   void addCatalogueActions();
   void addCommandActions();
   void addTransferActions();
+  void addMaintenanceActions();
+  // The user chooses a command of the menus; a disabled one prints a line.
+  bool chooseTool(const std::string& name);
+  bool label(const std::string& arguments);
   // One line for the band, then one per tool.
   void printBand(const kov::controls::Band& band);
   // The context band the last right click asked for: opened as the user

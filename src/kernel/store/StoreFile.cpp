@@ -141,6 +141,18 @@ StoreFile::Lock StoreFile::lockExclusive(Clock::time_point deadline) {
 
 bool StoreFile::tryLockExclusive() { return flock(fd_, LOCK_EX | LOCK_NB) == 0; }
 
+bool StoreFile::tryLockWriters() {
+  if (!gate(fd_, F_WRLCK)) {
+    if (busy(errno)) errno = EWOULDBLOCK;
+    return false;
+  }
+  const bool locked = flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  const int err = errno;
+  gate(fd_, F_UNLCK);
+  errno = err;
+  return locked;
+}
+
 bool StoreFile::syncFolderOf(const std::string& path) { return kernel::syncFolderOf(path); }
 
 }  // namespace kov::kernel

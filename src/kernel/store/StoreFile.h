@@ -52,6 +52,9 @@ class StoreFile {
   Lock lockExclusive(Clock::time_point deadline);
   // The flock alone, without waiting: a new file nobody else can know yet.
   bool tryLockExclusive();
+  // The writers' lock without waiting: false when a writer holds the library
+  // or waits at its gate (errno EWOULDBLOCK), so that nothing it writes is lost.
+  bool tryLockWriters();
   // Flushes the folder holding `path`, so that a rename or new name survives a power cut.
   static bool syncFolderOf(const std::string& path);
 
