@@ -430,6 +430,11 @@ void LibraryMaintenance::SelectLibraryLocation() {
   settings_.libraryFolders.fill(folder);
   host::SaveDirs(services_, settings_);
   if (hooks.FormUpdate) hooks.FormUpdate();
+  // The rebuilt tree's selection is listed: the list showed the old folder's objects.
+  if (const controls::TreeNode* node = catalogue_.controls().treLibTree.selectedNode()) {
+    const std::string key = node->key();
+    catalogue_.NodeClick(key);
+  }
   if (hooks.SetSearchSeqButtonsEnabled) hooks.SetSearchSeqButtonsEnabled(false);
   if (hooks.SearchSeqFormFill) hooks.SearchSeqFormFill();
   if (hooks.SetSearchSeqButtonsEnabled) hooks.SetSearchSeqButtonsEnabled(true);

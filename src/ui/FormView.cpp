@@ -1,5 +1,6 @@
 #include "ui/FormView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -224,9 +225,18 @@ bool FormView::firstReceiver(QObject* watched) const {
   return watched == window_.get();
 }
 
+// The editor of a tree node's or list item's label (a child of the view's
+// viewport) keeps its keys: Delete, Ctrl+A, Enter and the rest edit the text.
+static bool isLabelEditor(const QWidget& widget) {
+  const QWidget* viewport = widget.parentWidget();
+  const auto* view = viewport != nullptr ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+  return view != nullptr && view->viewport() == viewport;
+}
+
 bool FormView::handleKey(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != window_.get() || !firstReceiver(watched)) return false;
+  if (isLabelEditor(*widget)) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   const int code = formKeyCode(key->key());
   if (code == 0) return event->type() == QEvent::KeyPress && keyNotTaken(*key);

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 #include <utility>
@@ -298,6 +300,23 @@ void TreeBinder::labelEditStarted(const controls::TreeNode& node) {
   }
   committedText_.reset();
   editorGone_ = false;
+  // Started from a menu command (New > ... Library), the menu hands the focus
+  // back to the control it came from only after the command: the editor,
+  // opened now, would lose the focus at once and end the edit. It opens once
+  // the events of that hand-over are through.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != widget_.data() && !widget_->isAncestorOf(focus)) {
+    QPointer<QTreeWidget> tree(widget_);
+    const controls::TreeNode* editing = &node;
+    QTimer::singleShot(0, this, [this, tree, editing] {
+      if (!tree || detached_ || model_.editingNode() != editing) return;
+      QTreeWidgetItem* later = itemFor(*editing);
+      if (later == nullptr) return;
+      tree->setFocus(Qt::OtherFocusReason);
+      tree->editItem(later, 0);
+    });
+    return;
+  }
   widget_->editItem(item, 0);
 }
 

@@ -2,6 +2,7 @@
 // form's commands over a sample workspace written by kovlib.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -74,6 +75,14 @@ TEST_F(MaintenanceFormTest, ChangeLibraryPathRebuildsForTheNewFolder) {
   EXPECT_EQ(component->settings.dirs.LibDir, other.string());
   EXPECT_NE(form().treLibTree.find("PART|2|ONLY.PART"), nullptr);
   EXPECT_EQ(form().treLibTree.find("PART|2|BULK.PART"), nullptr);
+  // The list shows the new tree's selection, not the old folder's listing.
+  std::vector<std::string> listed;
+  for (std::size_t i = 0; i < form().lvwLibList.count(); ++i) listed.push_back(form().lvwLibList.item(i).text());
+  const controls::TreeNode* selected = form().treLibTree.selectedNode();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->key(), "PART|1");
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "ONLY.PART"), listed.end());
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), "BULK.PART"), listed.end());
   // The search sequence dialog was filled for the new folder, its buttons enabled again.
   dialogs::frmSearchSeq& seq = form().searchSequenceForm();
   EXPECT_TRUE(seq.loaded());

@@ -241,6 +241,29 @@ TEST_F(ExplorerWindowTest, FormSeesKeysBeforeItsControls) {
   EXPECT_EQ(treeKeys, (std::vector<int>{36}));
 }
 
+// A label being edited keeps its keys: the form's Delete or Ctrl+A would act
+// on the selected objects instead of the text.
+TEST_F(ExplorerWindowTest, LabelEditorKeepsItsKeysFromTheForm) {
+  form_.treLibTree.onBeforeLabelEdit = nullptr;
+  form_.treLibTree.onAfterLabelEdit = nullptr;
+  form_.treLibTree.clear();
+  form_.treLibTree.add("", controls::TreeRelation::Last, "PART|1", "Elements", "FOLDERPART", "FOLDERPARTOPEN");
+  form_.treLibTree.select(form_.treLibTree.find("PART|1"));
+  window_->mainWindow().activateWindow();
+  window_->tree().setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(form_.treLibTree.startLabelEdit());
+  QApplication::processEvents();
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor, &window_->tree()) << "no editor opened";
+  formKeys_.clear();
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Delete);
+  QTest::keyClick(editor, Qt::Key_F5);
+  EXPECT_TRUE(formKeys_.empty()) << "the form heard " << formKeys_.size() << " keys of the editor";
+}
+
 TEST_F(ExplorerWindowTest, FormFollowsTheKeyboardFocus) {
   window_->mainWindow().activateWindow();
   window_->tree().setFocus();
