@@ -99,6 +99,20 @@ int waitFor(pid_t pid) {
   return status;
 }
 
+void KovlibTest::expectRefused(const std::vector<std::vector<std::string>>& requests,
+                               const std::filesystem::path& workspace) {
+  for (std::vector<std::string> args : requests) {
+    std::string trace;
+    for (std::string& a : args) {
+      if (a == "WS") a = workspace.string();
+      trace += a + " ";
+    }
+    SCOPED_TRACE(trace);
+    const RunResult r = run(args);
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+  }
+}
+
 RunResult KovlibTest::run(const std::vector<std::string>& args) {
   RunResult r;
   const std::string program = std::string(KOV_BIN_DIR) + "/kovlib";

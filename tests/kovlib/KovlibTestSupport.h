@@ -42,6 +42,8 @@ int waitFor(pid_t pid);
 class KovlibTest : public ::testing::Test {
  protected:
   RunResult run(const std::vector<std::string>& args);
+  // Runs each request ("WS" standing for the workspace) and expects it refused with exit code 2.
+  void expectRefused(const std::vector<std::vector<std::string>>& requests, const std::filesystem::path& workspace);
   // The object names the explorer lists for a library of a workspace (kovlib list --workspace).
   std::vector<std::string> listedNames(const std::filesystem::path& workspace, const std::string& library);
   // Writes a sample workspace into tmp/<name> and expects success.

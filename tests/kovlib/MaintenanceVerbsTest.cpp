@@ -385,15 +385,7 @@ TEST_F(MaintenanceVerbsTest, BadRequestsChangeNothing) {
   };
   const auto files = folder();
   const std::string profile = readBytes(ws / "suite.ini");
-  for (Lines args : cases) {
-    for (std::string& a : args)
-      if (a == "WS") a = ws.string();
-    std::string trace;
-    for (const std::string& a : args) trace += a + " ";
-    SCOPED_TRACE(trace);
-    const RunResult r = run(args);
-    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
-  }
+  expectRefused(cases, ws);
   EXPECT_EQ(folder(), files);
   EXPECT_EQ(readBytes(ws / "suite.ini"), profile);
   EXPECT_FALSE(fs::exists(ws / "X.PART"));

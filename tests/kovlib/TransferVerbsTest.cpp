@@ -108,15 +108,7 @@ TEST_F(TransferVerbsTest, BadRequests) {
       {"copy", "--workspace", "WS", "IC.PART", "--to", "RESISTOR.PART"},  // no names
       {"copy", "--workspace", "NOWHERE", "IC.PART", "74HC00D", "--to", "RESISTOR.PART"},
   };
-  for (std::vector<std::string> args : cases) {
-    for (std::string& a : args)
-      if (a == "WS") a = ws.string();
-    std::string trace;
-    for (const std::string& a : args) trace += a + " ";
-    SCOPED_TRACE(trace);
-    const RunResult r = run(args);
-    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
-  }
+  expectRefused(cases, ws);
   EXPECT_TRUE(holds("IC.PART", "74HC00D"));
   EXPECT_FALSE(holds("RESISTOR.PART", "74HC00D"));
 }
