@@ -86,7 +86,10 @@ frmSearchSeq::frmSearchSeq(host::Services& services, const host::Presentation& p
   wireEvents();
 }
 
-frmSearchSeq::~frmSearchSeq() = default;
+// A window still showing the form lets go of it before its controls go.
+frmSearchSeq::~frmSearchSeq() {
+  if (loaded_ && services_ != nullptr) services_->desktop.formUnloaded(*this);
+}
 
 void frmSearchSeq::setDesign() {
   setCaption("Library Search Sequence");

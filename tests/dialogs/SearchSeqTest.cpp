@@ -99,6 +99,16 @@ class SearchSeq : public OptionsFixture {
 
 // ---- filling the lists
 
+// A form destroyed while loaded (the explorer going away with the dialog
+// filled) tells the desktop first, whose window would otherwise let go of
+// controls that are gone.
+TEST_F(SearchSeq, DestroyedWhileLoadedTheFormIsUnloadedFromTheDesktop) {
+  openDialog(&database);
+  desktop.log.clear();
+  form.reset();
+  EXPECT_EQ(desktop.log, std::vector<std::string>{"unload frmSearchSeq"});
+}
+
 TEST_F(SearchSeq, FormFillPutsTheSequenceFirstAndTheOtherFilesAfter) {
   struct Case {
     const char* name;
