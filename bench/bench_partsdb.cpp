@@ -169,10 +169,9 @@ void BM_UpdateInSearch(benchmark::State& state) {
   state.counters["rows"] = kObjects;
 }
 
-// The same refresh when every stored row differs from the library (other
-// search-sequence marks, set before each iteration outside the timing): all
-// 100,000 rows are rewritten.
-void BM_UpdateInSearchAllChanged(benchmark::State& state) {
+// Update in Search of the 100,000-element library, the stored rows first
+// prepared by `prepare` before each iteration, outside the timing.
+void timeUpdateInSearch(benchmark::State& state, const char* prepare) {
   Workspace& w = Workspace::get();
   const std::string path = w.bigSettings.dirs.LibDir + "/Parts.abd";
   for (auto _ : state) {
@@ -180,7 +179,7 @@ void BM_UpdateInSearchAllChanged(benchmark::State& state) {
     {
       kov::partsdb::Database db;
       kov::partsdb::DbResult r = db.open(path);
-      if (r) r = db.exec("UPDATE PartFields SET SSQOn = 0");
+      if (r) r = db.exec(prepare);
       if (!r) {
         state.SkipWithError(r.message.c_str());
         break;
@@ -195,30 +194,15 @@ void BM_UpdateInSearchAllChanged(benchmark::State& state) {
   state.counters["rows"] = kObjects;
 }
 
-// The first Update in Search of the library: none of its rows is stored yet
-// (deleted before each iteration outside the timing), all 100,000 are added.
-void BM_UpdateInSearchRowsAbsent(benchmark::State& state) {
-  Workspace& w = Workspace::get();
-  const std::string path = w.bigSettings.dirs.LibDir + "/Parts.abd";
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      kov::partsdb::Database db;
-      kov::partsdb::DbResult r = db.open(path);
-      if (r) r = db.exec("DELETE FROM PartFields");
-      if (!r) {
-        state.SkipWithError(r.message.c_str());
-        break;
-      }
-    }
-    state.ResumeTiming();
-    if (!w.big->UpdateInSearch(kLibrary) || !w.messages.str().empty()) {
-      state.SkipWithError(("UpdateInSearch failed: " + w.messages.str()).c_str());
-      break;
-    }
-  }
-  state.counters["rows"] = kObjects;
+// The same refresh when every stored row differs from the library (other
+// search-sequence marks): all 100,000 rows are rewritten.
+void BM_UpdateInSearchAllChanged(benchmark::State& state) {
+  timeUpdateInSearch(state, "UPDATE PartFields SET SSQOn = 0");
 }
+
+// The first Update in Search of the library: none of its rows is stored yet,
+// all 100,000 are added.
+void BM_UpdateInSearchRowsAbsent(benchmark::State& state) { timeUpdateInSearch(state, "DELETE FROM PartFields"); }
 
 // The same rows into the same schema and indexes, one prepared insert, one
 // transaction, texts bound without copies.
