@@ -24,12 +24,9 @@ class MaintenanceTest : public TransferTest {
  protected:
   void SetUp() override {
     TransferTest::SetUp();
-    TempFolder::writeFile(libDir / "Parts.abd", "");
-    TestConnection(libDir / "Parts.abd").exec(std::string(partsdb::PartFieldsSchema()));
-    TestConnection(libDir / "Parts.abd")
-        .exec(
-            "INSERT INTO PartFields (Name, Library, SSQOn, SSQNum) VALUES ('E1', 'A.PART', 1, 1), "
-            "('E2', 'A.PART', 1, 1), ('E3', 'A.PART', 1, 1), ('E2', 'B.PART', 1, 2)");
+    createPartsDatabase(
+        "INSERT INTO PartFields (Name, Library, SSQOn, SSQNum) VALUES ('E1', 'A.PART', 1, 1), "
+        "('E2', 'A.PART', 1, 1), ('E3', 'A.PART', 1, 1), ('E2', 'B.PART', 1, 2)");
     setSequence(0, {"A.PART", "B.PART"});
     setSequence(1, {"S1.SYMBOL", "S2.SYMBOL"});
     maintenance = std::make_unique<LibraryMaintenance>(ctx->services, ctx->presentation, ctx->link, ctx->settings,

@@ -397,12 +397,9 @@ class TransferDatabaseTest : public TransferTest {
  protected:
   void SetUp() override {
     TransferTest::SetUp();
-    TempFolder::writeFile(libDir / "Parts.abd", "");
-    TestConnection(libDir / "Parts.abd").exec(std::string(partsdb::PartFieldsSchema()));
-    TestConnection(libDir / "Parts.abd")
-        .exec(
-            "INSERT INTO PartFields (Name, Library, SSQOn, SSQNum) VALUES ('E1', 'A.PART', 0, 0), "
-            "('E2', 'A.PART', 0, 0), ('E3', 'A.PART', 0, 0)");
+    createPartsDatabase(
+        "INSERT INTO PartFields (Name, Library, SSQOn, SSQNum) VALUES ('E1', 'A.PART', 0, 0), "
+        "('E2', 'A.PART', 0, 0), ('E3', 'A.PART', 0, 0)");
     ctx->link.NotifyClass = [this](std::string& module, std::string& command) {
       sent.push_back(module + " " + command);
     };

@@ -17,6 +17,7 @@
 #include "maintenance/Transfer.h"
 #include "partsdb/PartFields.h"
 #include "partsdb/PartsDatabase.h"
+#include "partsdb/PartsDbTestSupport.h"
 
 namespace kov::test {
 
@@ -36,6 +37,12 @@ inline kernel::Element elementIn(const std::string& name, const std::string& pac
 
 class TransferTest : public CatalogueTest {
  protected:
+  // Parts.abd in the library folder with the table and the rows `insert` adds.
+  void createPartsDatabase(const std::string& insert) {
+    TempFolder::writeFile(libDir / "Parts.abd", "");
+    TestConnection(libDir / "Parts.abd").exec(std::string(partsdb::PartFieldsSchema()));
+    TestConnection(libDir / "Parts.abd").exec(insert);
+  }
   void SetUp() override {
     CatalogueTest::SetUp();
     writeLibrary("A.PART", kernel::LibType::Element,
