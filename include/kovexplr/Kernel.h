@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kovexplr/Drawing.h"
+
 namespace kov::kernel {
 
 // Filled by E_GetPartInfo (element libraries): name, a string the explorer
@@ -53,6 +55,8 @@ inline constexpr int32_t kTempSymbol2 = -73002;
 inline constexpr int32_t kTempObject0 = -73100;
 inline constexpr int32_t kTempObject1 = -73200;
 inline constexpr int32_t kTempObject2 = -73201;
+// Further symbols of an element beyond the third: -73003 down to this one.
+inline constexpr int32_t kTempSymbolFurthest = -73099;
 
 class Kernel {
  public:
@@ -130,6 +134,37 @@ class Kernel {
   virtual int32_t S_CreateSymbol(int32_t number, const std::string& name) = 0;
   // Adds the padstack's shapes to a symbol made by S_CreateSymbol.
   virtual int32_t S_MakePadStack(int32_t symbol, int32_t padstack) = 0;
+
+  // --- drawing (kovexplr/Drawing.h)
+  // The design's layer table (at most kMaxLayers entries); returns the count.
+  virtual int32_t DB_GetLayerTable(LayerTable& table) = 0;
+  // Applies a layer table (entries matched by layer number); > 0 on success.
+  virtual int32_t DB_SetLayerTable(const LayerTable& table) = 0;
+  // Places the object's origin (logical units) and rotation for the next drawing and frames.
+  virtual int32_t S_SetCompLocation(int32_t symbol, int32_t x, int32_t y, int32_t rotation) = 0;
+  // Places a package's pads with their padstacks' shapes as the design holds
+  // them now; returns the number of pads placed (0 for other objects).
+  virtual int32_t S_SetPadLocation(int32_t symbol) = 0;
+  // Frames of the placed object: its graphic items; its entries (pins with
+  // their lengths, placed pads with their shapes). > 0 when the frame is not empty.
+  virtual int32_t S_FrameSymbolItems(int32_t symbol, Frame& frame) = 0;
+  virtual int32_t S_FrameSymbolEntries(int32_t symbol, Frame& frame) = 0;
+  // A drawing context over a surface the caller keeps alive until G_DeleteDC; > 0.
+  virtual int32_t G_GetDC(DrawSurface* surface) = 0;
+  virtual int32_t G_DeleteDC(int32_t dc) = 0;
+  // Starts a picture of width x height pixels showing `scale` pixels per
+  // logical unit around (centreX, centreY); the background is the context's.
+  virtual int32_t G_OpenDC(int32_t dc, int32_t width, int32_t height, double centreX, double centreY,
+                           double scale) = 0;
+  virtual int32_t G_CloseDC(int32_t dc) = 0;
+  // Pixels of the last picture to logical units, in place; y comes out
+  // negated (growing downwards, as on the screen).
+  virtual int32_t G_DPtoLP(int32_t dc, int32_t& x, int32_t& y) = 0;
+  // The context's background colour number for the next pictures.
+  virtual int32_t G_ChangeBackgroundColor(int32_t dc, int32_t colour) = 0;
+  // Draws the placed object into the open picture with the drawing flags
+  // (kDrawPadFrames, kDrawNotTrueSize) and the design's layer table.
+  virtual int32_t S_DrawSymbol(int32_t dc, int32_t symbol, int32_t flags) = 0;
 
   // --- usage searches: > 0 when a component uses the named object
   virtual int32_t C_SearchDevice(const std::string& element) = 0;  // current sheet

@@ -50,6 +50,8 @@ class Desktop {
   virtual PixelRect screen() const = 0;
   virtual double twipsPerPixelX() const = 0;
   virtual double twipsPerPixelY() const = 0;
+  // Pixels per millimetre of the screen's physical size (true-size drawing).
+  virtual double pixelsPerMillimetre() const { return 96.0 / 25.4; }
 
   // The system default locale as a language identifier: primary language in the
   // low 10 bits, sublanguage above (1033 = English, United States).

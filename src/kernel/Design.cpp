@@ -30,8 +30,8 @@ std::string upper(std::string s) {
   return s;
 }
 
-const char* const kItemWords[] = {"line", "rect", "circle", "arc", "text"};
-const char* const kShapeWords[] = {"round", "rect", "oblong", "octagon"};
+const char* const kItemWords[] = {"line", "rect", "circle", "arc", "text", "polygon"};
+const char* const kShapeWords[] = {"round", "rect", "oblong", "octagon", "roundrect", "polygon"};
 
 const json& member(const json& obj, const char* key, const std::string& where) {
   static const json kNull;
@@ -92,6 +92,22 @@ std::string at(const std::string& where, size_t i) { return where + "[" + std::t
 
 // --- reading
 
+// Optional "points": [[x, y], ...].
+std::vector<Vertex> readPoints(const json& j, const std::string& w) {
+  std::vector<Vertex> out;
+  const json& a = getArray(j, "points", w);
+  for (size_t i = 0; i < a.size(); ++i) {
+    const json& p = a[i];
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() || !p[1].is_number_integer())
+      throw DesignError(at(w + ".points", i) + ": not a pair of integers");
+    auto x = p[0].get<int64_t>(), y = p[1].get<int64_t>();
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+      throw DesignError(at(w + ".points", i) + ": out of range");
+    out.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+  }
+  return out;
+}
+
 GraphicItem readItem(const json& j, const std::string& w) {
   GraphicItem g;
   std::string word = getString(j, "type", w, true);
@@ -109,6 +125,11 @@ GraphicItem readItem(const json& j, const std::string& w) {
   g.width = getInt(j, "width", w);
   g.height = getInt(j, "height", w);
   g.text = getString(j, "text", w);
+  g.rotation = getInt(j, "rotation", w);
+  g.align = getInt(j, "align", w, kAlignBottomLeft);
+  if (g.align < 0 || g.align > 8) throw DesignError(w + ": \"align\" is out of range");
+  g.points = readPoints(j, w);
+  g.filled = getBool(j, "filled", w, false);
   return g;
 }
 
@@ -196,10 +217,15 @@ Padstack readPadstack(const json& j, const std::string& w) {
     s.shape = static_cast<PadShape::Shape>(k + 1);
     s.width = getInt(shapes[i], "width", sw);
     s.height = getInt(shapes[i], "height", sw);
+    s.radius = getInt(shapes[i], "radius", sw);
+    s.x = getInt(shapes[i], "x", sw);
+    s.y = getInt(shapes[i], "y", sw);
+    s.points = readPoints(shapes[i], sw);
     p.shapes.push_back(s);
   }
   p.drill = getInt(j, "drill", w);
   p.plated = getBool(j, "plated", w, true);
+  p.drillSlot = getInt(j, "drillSlot", w);
   return p;
 }
 
@@ -237,6 +263,12 @@ LayComponent readLayComponent(const json& j, const std::string& w) {
   c.rotation = getInt(j, "rotation", w);
   c.bottom = getBool(j, "bottom", w, false);
   return c;
+}
+
+LayerSetting readLayer(const json& j, const std::string& w) {
+  if (!j.is_object()) throw DesignError(w + ": not an object");
+  if (!j.contains("number")) throw DesignError(w + ": \"number\" is missing");
+  return {getInt(j, "number", w), getBool(j, "visible", w, true)};
 }
 
 template <class T, class F>
@@ -294,6 +326,12 @@ void checkConsistency(const DesignData& d) {
 
 // --- writing
 
+json writePoints(const std::vector<Vertex>& points) {
+  json a = json::array();
+  for (const Vertex& v : points) a.push_back(json::array({v.x, v.y}));
+  return a;
+}
+
 json writeItems(const std::vector<GraphicItem>& items) {
   json a = json::array();
   for (const GraphicItem& g : items) {
@@ -309,6 +347,12 @@ json writeItems(const std::vector<GraphicItem>& items) {
                  {"width", g.width},
                  {"height", g.height},
                  {"text", g.text}});
+    // Fields added later are written only when used, so older files keep their shape.
+    json& item = a.back();
+    if (g.rotation) item["rotation"] = g.rotation;
+    if (g.align != kAlignBottomLeft) item["align"] = g.align;
+    if (!g.points.empty()) item["points"] = writePoints(g.points);
+    if (g.filled) item["filled"] = true;
   }
   return a;
 }
@@ -351,16 +395,23 @@ json toJson(const DesignData& d) {
   json& padstacks = root["padstacks"] = json::array();
   for (const Padstack& p : d.padstacks) {
     json shapes = json::array();
-    for (const PadShape& s : p.shapes)
+    for (const PadShape& s : p.shapes) {
       shapes.push_back({{"layer", s.layer},
                         {"shape", kShapeWords[static_cast<int>(s.shape) - 1]},
                         {"width", s.width},
                         {"height", s.height}});
+      json& shape = shapes.back();
+      if (s.radius) shape["radius"] = s.radius;
+      if (s.x) shape["x"] = s.x;
+      if (s.y) shape["y"] = s.y;
+      if (!s.points.empty()) shape["points"] = writePoints(s.points);
+    }
     padstacks.push_back({{"name", p.name},
                          {"description", p.description},
                          {"shapes", shapes},
                          {"drill", p.drill},
                          {"plated", p.plated}});
+    if (p.drillSlot) padstacks.back()["drillSlot"] = p.drillSlot;
   }
   json& sheets = root["sheets"] = json::array();
   for (const Sheet& s : d.sheets) {
@@ -379,6 +430,10 @@ json toJson(const DesignData& d) {
                       {"y", c.y},
                       {"rotation", c.rotation},
                       {"bottom", c.bottom}});
+  if (!d.layers.empty()) {
+    json& layers = root["layers"] = json::array();
+    for (const LayerSetting& l : d.layers) layers.push_back({{"number", l.number}, {"visible", l.visible}});
+  }
   return root;
 }
 
@@ -407,6 +462,7 @@ std::optional<DesignData> loadDesign(const std::string& path, std::string* error
     d.padstacks = readList<Padstack>(root, "padstacks", readPadstack);
     d.sheets = readList<Sheet>(root, "sheets", readSheet);
     d.layout = readList<LayComponent>(root, "layout", readLayComponent);
+    d.layers = readList<LayerSetting>(root, "layers", readLayer);
     checkConsistency(d);
     return d;
   } catch (const std::exception& e) {
@@ -420,13 +476,13 @@ bool saveDesign(const std::string& path, const DesignData& design, std::string* 
   try {
     for (const auto& s : design.symbols)
       for (const auto& g : s.items)
-        if (!validWord(static_cast<int>(g.type), 5)) throw DesignError("symbol " + s.name + ": bad item type");
+        if (!validWord(static_cast<int>(g.type), 6)) throw DesignError("symbol " + s.name + ": bad item type");
     for (const auto& p : design.packages)
       for (const auto& g : p.items)
-        if (!validWord(static_cast<int>(g.type), 5)) throw DesignError("package " + p.name + ": bad item type");
+        if (!validWord(static_cast<int>(g.type), 6)) throw DesignError("package " + p.name + ": bad item type");
     for (const auto& p : design.padstacks)
       for (const auto& s : p.shapes)
-        if (!validWord(static_cast<int>(s.shape), 4)) throw DesignError("padstack " + p.name + ": bad pad shape");
+        if (!validWord(static_cast<int>(s.shape), 6)) throw DesignError("padstack " + p.name + ": bad pad shape");
     std::string text = toJson(design).dump(2) + "\n";
     // Never half a file and never none under the name, also after a power cut.
     std::string why;

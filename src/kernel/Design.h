@@ -36,6 +36,14 @@ struct Sheet {
   bool operator==(const Sheet&) const = default;
 };
 
+// A layer's visibility as the design file keeps it, applied over the kernel's
+// default layer table when the design opens.
+struct LayerSetting {
+  int32_t number = 0;
+  bool visible = true;
+  bool operator==(const LayerSetting&) const = default;
+};
+
 struct DesignData {
   std::string name;
   std::vector<Element> elements;
@@ -44,6 +52,7 @@ struct DesignData {
   std::vector<Padstack> padstacks;
   std::vector<Sheet> sheets;         // the hierarchy; sheets[0] is the root
   std::vector<LayComponent> layout;  // layout components
+  std::vector<LayerSetting> layers;  // optional ("layers"); empty: the default table
   bool operator==(const DesignData&) const = default;
 };
 

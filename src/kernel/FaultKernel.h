@@ -99,6 +99,22 @@ class FaultKernel final : public Kernel {
   KOV_FAULT_FORWARD(int32_t, S_SymbolPadStackMap, (int32_t symbol), (symbol))
   KOV_FAULT_FORWARD(int32_t, S_CreateSymbol, (int32_t number, const std::string& name), (number, name))
   KOV_FAULT_FORWARD(int32_t, S_MakePadStack, (int32_t symbol, int32_t padstack), (symbol, padstack))
+  KOV_FAULT_FORWARD(int32_t, DB_GetLayerTable, (LayerTable & table), (table))
+  KOV_FAULT_FORWARD(int32_t, DB_SetLayerTable, (const LayerTable& table), (table))
+  KOV_FAULT_FORWARD(int32_t, S_SetCompLocation, (int32_t symbol, int32_t x, int32_t y, int32_t rotation),
+                    (symbol, x, y, rotation))
+  KOV_FAULT_FORWARD(int32_t, S_SetPadLocation, (int32_t symbol), (symbol))
+  KOV_FAULT_FORWARD(int32_t, S_FrameSymbolItems, (int32_t symbol, Frame & frame), (symbol, frame))
+  KOV_FAULT_FORWARD(int32_t, S_FrameSymbolEntries, (int32_t symbol, Frame & frame), (symbol, frame))
+  KOV_FAULT_FORWARD(int32_t, G_GetDC, (DrawSurface * surface), (surface))
+  KOV_FAULT_FORWARD(int32_t, G_DeleteDC, (int32_t dc), (dc))
+  KOV_FAULT_FORWARD(int32_t, G_OpenDC,
+                    (int32_t dc, int32_t width, int32_t height, double centreX, double centreY, double scale),
+                    (dc, width, height, centreX, centreY, scale))
+  KOV_FAULT_FORWARD(int32_t, G_CloseDC, (int32_t dc), (dc))
+  KOV_FAULT_FORWARD(int32_t, G_DPtoLP, (int32_t dc, int32_t& x, int32_t& y), (dc, x, y))
+  KOV_FAULT_FORWARD(int32_t, G_ChangeBackgroundColor, (int32_t dc, int32_t colour), (dc, colour))
+  KOV_FAULT_FORWARD(int32_t, S_DrawSymbol, (int32_t dc, int32_t symbol, int32_t flags), (dc, symbol, flags))
   KOV_FAULT_FORWARD(int32_t, C_SearchDevice, (const std::string& element), (element))
   KOV_FAULT_FORWARD(int32_t, C_SearchSymbol, (const std::string& symbol), (symbol))
   KOV_FAULT_FORWARD(int32_t, L_SearchDevice, (const std::string& element), (element))

@@ -25,26 +25,41 @@ inline constexpr int32_t kMaskPackage = 2;
 inline constexpr int32_t kMaskPadstack = 4;
 inline constexpr int32_t kMaskElement = 8;
 
+// A corner of a polygon.
+struct Vertex {
+  int32_t x = 0, y = 0;
+  bool operator==(const Vertex&) const = default;
+};
+
+// Text alignment: the anchor point's place on the text, (h + 1) + 3 * (v + 1)
+// with h -1 left, 0 centre, 1 right and v -1 bottom, 0 middle, 1 top.
+inline constexpr int32_t kAlignBottomLeft = 0;
+inline constexpr int32_t kAlignCentre = 4;
+
 // Coordinates are in kernel units (1/10000 mm); angles in tenths of a degree.
 struct GraphicItem {
-  enum class Type : uint8_t { Line = 1, Rect = 2, Circle = 3, Arc = 4, Text = 5 };
+  enum class Type : uint8_t { Line = 1, Rect = 2, Circle = 3, Arc = 4, Text = 5, Polygon = 6 };
   Type type = Type::Line;
   int32_t layer = 0;
-  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends, rect corners; circle/arc centre in x1,y1
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends, rect corners; circle/arc centre and text anchor in x1,y1
   int32_t radius = 0;                      // circle, arc
   int32_t startAngle = 0, endAngle = 0;    // arc
   int32_t width = 0;                       // stroke width
   int32_t height = 0;                      // text height
   std::string text;                        // text items
+  int32_t rotation = 0;                    // text
+  int32_t align = kAlignBottomLeft;        // text
+  std::vector<Vertex> points = {};         // polygon corners
+  bool filled = false;                     // rect, circle, polygon
   bool operator==(const GraphicItem&) const = default;
 };
 
 struct Pin {
-  std::string name;    // pin name, e.g. "VCC"
-  std::string number;  // pin number on the symbol, e.g. "14"
-  int32_t x = 0, y = 0;
+  std::string name;      // pin name, e.g. "VCC"
+  std::string number;    // pin number on the symbol, e.g. "14"
+  int32_t x = 0, y = 0;  // the connection end
   int32_t length = 0;
-  int32_t orientation = 0;  // 0, 900, 1800, 2700
+  int32_t orientation = 0;  // 0, 900, 1800, 2700: from the body out to the connection end
   int32_t electrical = 0;   // 0 passive, 1 input, 2 output, 3 bidirectional, 4 power
   bool operator==(const Pin&) const = default;
 };
@@ -65,10 +80,13 @@ struct Pad {
 };
 
 struct PadShape {
-  enum class Shape : uint8_t { Round = 1, Rect = 2, Oblong = 3, Octagon = 4 };
+  enum class Shape : uint8_t { Round = 1, Rect = 2, Oblong = 3, Octagon = 4, RoundRect = 5, Polygon = 6 };
   int32_t layer = 0;  // 1 top, 2 bottom, 3 inner, 4 solder mask, 5 paste
   Shape shape = Shape::Round;
   int32_t width = 0, height = 0;
+  int32_t radius = 0;               // corner radius of a rounded rectangle
+  int32_t x = 0, y = 0;             // offset of the shape from the pad's centre
+  std::vector<Vertex> points = {};  // polygon corners, relative to the shape's centre
   bool operator==(const PadShape&) const = default;
 };
 
@@ -106,6 +124,7 @@ struct Padstack {
   std::vector<PadShape> shapes;
   int32_t drill = 0;  // 0: surface pad
   bool plated = true;
+  int32_t drillSlot = 0;  // oval drill: its length along x (0: round)
   bool operator==(const Padstack&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "kernel/LibraryFile.h"
+#include "kernel/ObjectDrawing.h"
+#include "kernel/PadstackLibraries.h"
 
 namespace kov::kernel {
 namespace {
@@ -42,10 +45,9 @@ R guarded(R fail, F&& f) noexcept {
   }
 }
 
-constexpr std::array<int32_t, 6> kReservedNumbers = {kTempSymbol0, kTempSymbol1, kTempSymbol2,
-                                                     kTempObject0, kTempObject1, kTempObject2};
+// The preview's numbers: an element's symbols (-73000 down to kTempSymbolFurthest) and three further objects.
 bool isReserved(int32_t n) {
-  return std::find(kReservedNumbers.begin(), kReservedNumbers.end(), n) != kReservedNumbers.end();
+  return (n <= kTempSymbol0 && n >= kTempSymbolFurthest) || n == kTempObject0 || n == kTempObject1 || n == kTempObject2;
 }
 
 constexpr int32_t kHelpTable = 12;
@@ -90,6 +92,12 @@ struct Obj {
   std::vector<int32_t> pages;    // sheet
   int32_t curPage = 0;           // sheet, 1-based, 0 without pages
   std::vector<int32_t> inMaps;   // maps holding this object
+  // drawing: where the object is placed, the padstacks S_SetPadLocation found
+  // for its pads (by name without case), and the padstack a temporary symbol wraps
+  Placement place;
+  bool padsPlaced = false;
+  std::map<std::string, Padstack, NoCaseLess> placedPadstacks;
+  std::optional<Padstack> wrapped;
 
   std::string& nameRef() {
     if (lib) return std::visit([](auto& v) -> std::string& { return v.name; }, *lib);
@@ -113,6 +121,15 @@ struct Map {
 };
 
 uint32_t bit(OType t) { return 1u << static_cast<unsigned>(t); }
+
+// A drawing context: the caller's surface and the picture it shows.
+struct DrawContext {
+  DrawSurface* surface = nullptr;
+  int32_t background = kColourPreviewBackground;
+  ViewTransform view;
+  bool hasView = false;  // a picture was opened
+  bool open = false;     // begun and not ended
+};
 
 struct LibHandle {
   std::unique_ptr<LibraryFile> file;
@@ -149,6 +166,13 @@ struct RealKernel::Impl {
   int32_t curSheet = 0;
   int32_t curDevice = 0;
   int32_t curSymbol = 0;
+
+  // drawing
+  LayerTable layers;                        // the open design's
+  std::vector<LayerSetting> layerSettings;  // as the design file gave them
+  std::map<int32_t, DrawContext> contexts;
+  int32_t nextContext = 1;
+  PadstackLibraries padstackLibraries;
 
   // --- objects and maps
 
@@ -293,7 +317,16 @@ struct RealKernel::Impl {
     database = deviceMap = symbolMap = padstackMap = hierarchyMap = layCompMap = 0;
     curSheet = curDevice = curSymbol = 0;
     designName.clear();
+    layers = LayerTable{};
+    layerSettings.clear();
   }
+
+  const LayerEntry* layer(int32_t number) const {
+    for (int32_t i = 0; i < std::min(layers.count, kMaxLayers); ++i)
+      if (layers.entries[static_cast<size_t>(i)].number == number) return &layers.entries[static_cast<size_t>(i)];
+    return nullptr;
+  }
+  LayerEntry* layer(int32_t number) { return const_cast<LayerEntry*>(std::as_const(*this).layer(number)); }
 
   int32_t open(const DesignData& d) {
     close();
@@ -346,6 +379,11 @@ struct RealKernel::Impl {
       addTo(layCompMap, newObj(std::move(co)));
     }
     curSheet = sheetNumbers.empty() ? 0 : sheetNumbers.front();
+    layers = defaultLayerTable();
+    layerSettings = d.layers;
+    // Settings for layers the kernel does not know are kept for the file, not applied.
+    for (const LayerSetting& l : d.layers)
+      if (LayerEntry* e = layer(l.number)) e->visible = l.visible;
     return database;
   }
 
@@ -385,6 +423,9 @@ struct RealKernel::Impl {
       d.sheets.push_back(std::move(s));
     }
     eachIn(layCompMap, [&](const Obj& c) { d.layout.push_back(c.lay); });
+    d.layers = layerSettings;
+    for (LayerSetting& l : d.layers)
+      if (const LayerEntry* e = layer(l.number)) l.visible = e->visible;
     return d;
   }
 
@@ -893,12 +934,22 @@ int32_t RealKernel::S_MakePadStack(int32_t symbol, int32_t padstack) {
         }
         case PadShape::Shape::Rect:
         case PadShape::Shape::Oblong:
+        case PadShape::Shape::RoundRect:
           g.type = GraphicItem::Type::Rect;
-          g.x1 = -hw;
-          g.y1 = -hh;
-          g.x2 = hw;
-          g.y2 = hh;
-          g.radius = shape.shape == PadShape::Shape::Oblong ? std::min(hw, hh) : 0;  // corner rounding
+          g.x1 = shape.x - hw;
+          g.y1 = shape.y - hh;
+          g.x2 = shape.x + hw;
+          g.y2 = shape.y + hh;
+          g.radius = shape.shape == PadShape::Shape::Oblong      ? std::min(hw, hh)
+                     : shape.shape == PadShape::Shape::RoundRect ? std::min(shape.radius, std::min(hw, hh))
+                                                                 : 0;  // corner rounding
+          g.filled = true;
+          s.items.push_back(g);
+          break;
+        case PadShape::Shape::Polygon:
+          g.type = GraphicItem::Type::Polygon;
+          for (const Vertex& v : shape.points) g.points.push_back({shape.x + v.x, shape.y + v.y});
+          g.filled = true;
           s.items.push_back(g);
           break;
       }
@@ -912,6 +963,191 @@ int32_t RealKernel::S_MakePadStack(int32_t symbol, int32_t padstack) {
     }
     if (s.description.empty()) s.description = p.description;
     so->wrapsPadstack = true;
+    // Drawn as the padstack itself, one pad at the origin: its items only approximate it.
+    so->wrapped = p;
+    return 1;
+  });
+}
+
+// --- drawing
+
+int32_t RealKernel::DB_GetLayerTable(LayerTable& table) {
+  return guarded<int32_t>(0, [&] {
+    if (!d_->database) return 0;
+    table = d_->layers;
+    return table.count;
+  });
+}
+
+int32_t RealKernel::DB_SetLayerTable(const LayerTable& table) {
+  return guarded<int32_t>(0, [&] {
+    if (!d_->database || table.count <= 0 || table.count > kMaxLayers) return 0;
+    // All or nothing: every entry must name a layer of the design's table.
+    for (int32_t i = 0; i < table.count; ++i) {
+      const LayerEntry& e = table.entries[static_cast<size_t>(i)];
+      if (!d_->layer(e.number) || e.colour < 0 || e.colour > 127) return 0;
+    }
+    for (int32_t i = 0; i < table.count; ++i) {
+      const LayerEntry& e = table.entries[static_cast<size_t>(i)];
+      LayerEntry* mine = d_->layer(e.number);
+      mine->visible = e.visible;
+      mine->colour = e.colour;
+    }
+    return table.count;
+  });
+}
+
+int32_t RealKernel::S_SetCompLocation(int32_t symbol, int32_t x, int32_t y, int32_t rotation) {
+  return guarded<int32_t>(0, [&] {
+    Obj* o = d_->symbolObj(symbol);
+    if (!o) return 0;
+    o->place = {x, y, rotation};
+    return 1;
+  });
+}
+
+int32_t RealKernel::S_SetPadLocation(int32_t symbol) {
+  return guarded<int32_t>(0, [&] {
+    Obj* o = d_->symbolObj(symbol);
+    if (!o) return 0;
+    // A padstack, also one wrapped into a temporary symbol, is one pad of its own.
+    if (o->wrapped || o->type == OType::Padstack) return 1;
+    if (o->type != OType::Package) return 0;
+    const auto& pads = std::get<Package>(*o->lib).pads;
+    o->placedPadstacks.clear();
+    std::vector<std::string> missing;
+    for (const Pad& pad : pads) {
+      if (o->placedPadstacks.count(pad.padstack)) continue;
+      if (int32_t ps = d_->designPadstack(pad.padstack))
+        o->placedPadstacks.emplace(pad.padstack, std::get<Padstack>(*d_->obj(ps)->lib));
+      else
+        missing.push_back(pad.padstack);
+    }
+    if (!missing.empty()) {
+      const char* list = E_GetString(kPadstackLibrariesKey);
+      if (list && *list)
+        for (auto& [name, ps] : d_->padstackLibraries.find(list, missing)) o->placedPadstacks.emplace(name, ps);
+    }
+    o->padsPlaced = true;
+    return static_cast<int32_t>(pads.size());
+  });
+}
+
+namespace {
+
+// The object as it is drawn: a temporary symbol made from a padstack is that padstack.
+const LibObject& drawnObject(const Obj& o, std::optional<LibObject>& holder) {
+  if (!o.wrapped) return *o.lib;
+  holder = LibObject(*o.wrapped);
+  return *holder;
+}
+
+// Padstacks for drawing: those S_SetPadLocation placed, else the design's as they are now.
+PadstackLookup padstacksFor(RealKernel::Impl& d, const Obj& o) {
+  if (o.padsPlaced) {
+    return [&o](const std::string& name) -> const Padstack* {
+      auto it = o.placedPadstacks.find(name);
+      return it == o.placedPadstacks.end() ? nullptr : &it->second;
+    };
+  }
+  return [&d](const std::string& name) -> const Padstack* {
+    int32_t n = d.designPadstack(name);
+    return n ? &std::get<Padstack>(*d.obj(n)->lib) : nullptr;
+  };
+}
+
+}  // namespace
+
+int32_t RealKernel::S_FrameSymbolItems(int32_t symbol, Frame& frame) {
+  return guarded<int32_t>(0, [&] {
+    Obj* o = d_->symbolObj(symbol);
+    if (!o) return 0;
+    std::optional<LibObject> holder;
+    frame = frameItems(drawnObject(*o, holder), o->place);
+    return frame.empty ? 0 : 1;
+  });
+}
+
+int32_t RealKernel::S_FrameSymbolEntries(int32_t symbol, Frame& frame) {
+  return guarded<int32_t>(0, [&] {
+    Obj* o = d_->symbolObj(symbol);
+    if (!o) return 0;
+    std::optional<LibObject> holder;
+    frame = frameEntries(drawnObject(*o, holder), o->place, padstacksFor(*d_, *o));
+    return frame.empty ? 0 : 1;
+  });
+}
+
+int32_t RealKernel::G_GetDC(DrawSurface* surface) {
+  return guarded<int32_t>(0, [&] {
+    if (!surface) return 0;
+    int32_t dc = d_->nextContext++;
+    d_->contexts[dc].surface = surface;
+    return dc;
+  });
+}
+
+int32_t RealKernel::G_DeleteDC(int32_t dc) {
+  return guarded<int32_t>(0, [&] { return d_->contexts.erase(dc) ? 1 : 0; });
+}
+
+int32_t RealKernel::G_OpenDC(int32_t dc, int32_t width, int32_t height, double centreX, double centreY, double scale) {
+  return guarded<int32_t>(0, [&] {
+    auto it = d_->contexts.find(dc);
+    if (it == d_->contexts.end() || width <= 0 || height <= 0 || !std::isfinite(centreX) || !std::isfinite(centreY) ||
+        !std::isfinite(scale) || scale <= 0)
+      return 0;
+    DrawContext& c = it->second;
+    if (c.open) c.surface->end();  // a picture left open is complete now
+    c.view = {width, height, centreX, centreY, scale};
+    c.hasView = true;
+    c.open = true;
+    c.surface->begin(c.view, kernelColour(c.background));
+    return 1;
+  });
+}
+
+int32_t RealKernel::G_CloseDC(int32_t dc) {
+  return guarded<int32_t>(0, [&] {
+    auto it = d_->contexts.find(dc);
+    if (it == d_->contexts.end() || !it->second.open) return 0;
+    it->second.open = false;
+    it->second.surface->end();
+    return 1;
+  });
+}
+
+int32_t RealKernel::G_DPtoLP(int32_t dc, int32_t& x, int32_t& y) {
+  return guarded<int32_t>(0, [&] {
+    auto it = d_->contexts.find(dc);
+    if (it == d_->contexts.end() || !it->second.hasView) return 0;
+    const ViewTransform& v = it->second.view;
+    const double lx = v.centreX + (x - v.width / 2.0) / v.scale;
+    const double ly = v.centreY + (v.height / 2.0 - y) / v.scale;
+    auto clamp = [](double d) { return static_cast<int32_t>(std::clamp(std::round(d), -2147483648.0, 2147483647.0)); };
+    x = clamp(lx);
+    y = clamp(-ly);
+    return 1;
+  });
+}
+
+int32_t RealKernel::G_ChangeBackgroundColor(int32_t dc, int32_t colour) {
+  return guarded<int32_t>(0, [&] {
+    auto it = d_->contexts.find(dc);
+    if (it == d_->contexts.end() || colour < 0 || colour > 127) return 0;
+    it->second.background = colour;
+    return 1;
+  });
+}
+
+int32_t RealKernel::S_DrawSymbol(int32_t dc, int32_t symbol, int32_t flags) {
+  return guarded<int32_t>(0, [&] {
+    auto it = d_->contexts.find(dc);
+    Obj* o = d_->symbolObj(symbol);
+    if (it == d_->contexts.end() || !it->second.open || !o) return 0;
+    std::optional<LibObject> holder;
+    drawObject(*it->second.surface, drawnObject(*o, holder), o->place, padstacksFor(*d_, *o), d_->layers, flags,
+               it->second.view);
     return 1;
   });
 }

@@ -103,6 +103,21 @@ class RealKernel final : public SuiteKernel {
   int32_t S_CreateSymbol(int32_t number, const std::string& name) override;
   int32_t S_MakePadStack(int32_t symbol, int32_t padstack) override;
 
+  // --- drawing
+  int32_t DB_GetLayerTable(LayerTable& table) override;
+  int32_t DB_SetLayerTable(const LayerTable& table) override;
+  int32_t S_SetCompLocation(int32_t symbol, int32_t x, int32_t y, int32_t rotation) override;
+  int32_t S_SetPadLocation(int32_t symbol) override;
+  int32_t S_FrameSymbolItems(int32_t symbol, Frame& frame) override;
+  int32_t S_FrameSymbolEntries(int32_t symbol, Frame& frame) override;
+  int32_t G_GetDC(DrawSurface* surface) override;
+  int32_t G_DeleteDC(int32_t dc) override;
+  int32_t G_OpenDC(int32_t dc, int32_t width, int32_t height, double centreX, double centreY, double scale) override;
+  int32_t G_CloseDC(int32_t dc) override;
+  int32_t G_DPtoLP(int32_t dc, int32_t& x, int32_t& y) override;
+  int32_t G_ChangeBackgroundColor(int32_t dc, int32_t colour) override;
+  int32_t S_DrawSymbol(int32_t dc, int32_t symbol, int32_t flags) override;
+
   // --- usage searches
   int32_t C_SearchDevice(const std::string& element) override;
   int32_t C_SearchSymbol(const std::string& symbol) override;

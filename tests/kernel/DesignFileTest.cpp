@@ -45,6 +45,39 @@ TEST_F(DesignFileTest, WordsNameItemTypesAndPadShapes) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const char* word : {"\"rect\"", "\"text\"", "\"round\"", "\"oblong\"", "\"octagon\""})
     EXPECT_NE(text.find(word), std::string::npos) << word;
+  // Fields no object of the sample uses are not written: older files keep their shape.
+  for (const char* key : {"\"align\"", "\"points\"", "\"filled\"", "\"drillSlot\"", "\"layers\""})
+    EXPECT_EQ(text.find(key), std::string::npos) << key;
+}
+
+TEST_F(DesignFileTest, DrawingFieldsAndLayerSettingsRoundTrip) {
+  DesignData d = sampleDesign();
+  GraphicItem poly;
+  poly.type = GraphicItem::Type::Polygon;
+  poly.layer = 21;
+  poly.points = {{0, 0}, {-100, 200}, {300, -400}};
+  poly.filled = true;
+  GraphicItem text;
+  text.type = GraphicItem::Type::Text;
+  text.text = ">VALUE";
+  text.height = 900;
+  text.rotation = 900;
+  text.align = kAlignCentre;
+  d.symbols[0].items.push_back(text);
+  d.packages[0].items.push_back(poly);
+  d.padstacks.push_back(Padstack{"RR",
+                                 "",
+                                 {PadShape{1, PadShape::Shape::RoundRect, 4000, 2000, 300, 10, -20},
+                                  PadShape{4, PadShape::Shape::Polygon, 0, 0, 0, 0, 0, {{1, 2}, {3, 4}, {5, -6}}}},
+                                 1000,
+                                 true,
+                                 2500});
+  d.layers = {{5, true}, {21, false}, {777, false}};
+  std::string error;
+  ASSERT_TRUE(saveDesign(path("board.json"), d, &error)) << error;
+  auto back = loadDesign(path("board.json"), &error);
+  ASSERT_TRUE(back.has_value()) << error;
+  EXPECT_EQ(*back, d);
 }
 
 TEST_F(DesignFileTest, MissingListsReadAsEmptyAndNamesMatchWithoutCase) {
@@ -125,6 +158,18 @@ const BadDesign kBadDesigns[] = {
     {"layout component without package", R"({"elements": [{"name": "E"}], "layout": [{"ref": "R1", "element": "E"}]})"},
     {"duplicate element names", R"({"elements": [{"name": "R1K"}, {"name": "r1k"}]})"},
     {"duplicate padstack names", R"({"padstacks": [{"name": "P1"}, {"name": "P1"}]})"},
+    {"layers not a list", R"({"layers": {"number": 1}})"},
+    {"layer without number", R"({"layers": [{"visible": false}]})"},
+    {"layer number a text", R"({"layers": [{"number": "1"}]})"},
+    {"layer visible not a boolean", R"({"layers": [{"number": 1, "visible": 0}]})"},
+    {"layer not an object", R"({"layers": [1]})"},
+    {"polygon corner not a pair", R"({"symbols": [{"name": "S", "items": [{"type": "polygon", "points": [[1]]}]}]})"},
+    {"polygon corner with a fraction",
+     R"({"symbols": [{"name": "S", "items": [{"type": "polygon", "points": [[1, 2.5]]}]}]})"},
+    {"text align out of range", R"({"symbols": [{"name": "S", "items": [{"type": "text", "align": 9}]}]})"},
+    {"filled not a boolean", R"({"symbols": [{"name": "S", "items": [{"type": "rect", "filled": 1}]}]})"},
+    {"pad corner out of range",
+     R"({"padstacks": [{"name": "P", "shapes": [{"shape": "polygon", "points": [[0, 3000000000]]}]}]})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, DesignRefusalTest, ::testing::ValuesIn(kBadDesigns));

@@ -8,12 +8,17 @@
 // Body layout: a format byte, then the kind's fields. Integers are LEB128
 // varints (signed ones zigzag-folded), strings a varint length and the bytes,
 // lists a varint count and the items. Name and description live in the record head.
+// Format 2 adds text rotation and alignment, polygon corners and the filled
+// flag of graphic items, a pad shape's corner radius, offset and corners, and
+// the padstack's slot length. Writers write format 2; format 1 bodies (older
+// files) still read, their new fields zero.
 
 namespace kov::kernel {
 
 namespace {
 
-constexpr uint8_t kBodyFormat = 1;
+constexpr uint8_t kBodyFormat1 = 1;
+constexpr uint8_t kBodyFormat = 2;
 
 class Writer {
  public:
@@ -81,6 +86,8 @@ class Reader {
     return n;
   }
   void fail() { ok_ = false; }
+  // The body's format, read from its first byte.
+  uint8_t format = kBodyFormat;
 
  private:
   const char* p_;
@@ -91,6 +98,30 @@ class Reader {
 // Bit i of a graphic item's mask says field i is non-zero (zero fields are omitted).
 constexpr int kItemIntFields = 10;
 constexpr uint32_t kItemTextBit = 1u << kItemIntFields;
+// Format 2 only: rotation, align, corners (a count and the pairs), filled (no payload).
+constexpr uint32_t kItemRotationBit = 1u << 11;
+constexpr uint32_t kItemAlignBit = 1u << 12;
+constexpr uint32_t kItemPointsBit = 1u << 13;
+constexpr uint32_t kItemFilledBit = 1u << 14;
+constexpr uint32_t kItemMaskEnd1 = kItemTextBit << 1;
+constexpr uint32_t kItemMaskEnd2 = kItemFilledBit << 1;
+
+void writeVertices(Writer& w, const std::vector<Vertex>& points) {
+  w.count(points.size());
+  for (const Vertex& v : points) {
+    w.s32(v.x);
+    w.s32(v.y);
+  }
+}
+
+std::vector<Vertex> readVertices(Reader& r) {
+  std::vector<Vertex> points(r.count(2));
+  for (Vertex& v : points) {
+    v.x = r.s32();
+    v.y = r.s32();
+  }
+  return points;
+}
 
 template <class G>  // GraphicItem or const GraphicItem
 std::array<decltype(&std::declval<G&>().layer), kItemIntFields> itemFields(G& g) {
@@ -102,27 +133,39 @@ void writeItem(Writer& w, const GraphicItem& item) {
   uint32_t mask = item.text.empty() ? 0 : kItemTextBit;
   for (int i = 0; i < kItemIntFields; ++i)
     if (*fields[i]) mask |= 1u << i;
+  if (item.rotation) mask |= kItemRotationBit;
+  if (item.align) mask |= kItemAlignBit;
+  if (!item.points.empty()) mask |= kItemPointsBit;
+  if (item.filled) mask |= kItemFilledBit;
   w.byte(uint8_t(item.type));
   w.u32(mask);
   for (int i = 0; i < kItemIntFields; ++i)
     if (mask & (1u << i)) w.s32(*fields[i]);
   if (mask & kItemTextBit) w.str(item.text);
+  if (mask & kItemRotationBit) w.s32(item.rotation);
+  if (mask & kItemAlignBit) w.s32(item.align);
+  if (mask & kItemPointsBit) writeVertices(w, item.points);
 }
 
-bool validItemType(uint8_t t) { return t >= 1 && t <= 5; }
-bool validShape(uint8_t s) { return s >= 1 && s <= 4; }
+bool validItemType(uint8_t t) { return t >= 1 && t <= 6; }
+bool validShape(uint8_t s) { return s >= 1 && s <= 6; }
 
 GraphicItem readItem(Reader& r) {
   GraphicItem g;
   uint8_t type = r.byte();
   if (!validItemType(type)) r.fail();
   g.type = GraphicItem::Type(type);
+  if (r.format == kBodyFormat1 && type == uint8_t(GraphicItem::Type::Polygon)) r.fail();
   uint32_t mask = r.u32();
-  if (mask >= (kItemTextBit << 1)) r.fail();
+  if (mask >= (r.format == kBodyFormat1 ? kItemMaskEnd1 : kItemMaskEnd2)) r.fail();
   const auto fields = itemFields(g);
   for (int i = 0; i < kItemIntFields; ++i)
     if ((mask & (1u << i)) && !(*fields[i] = r.s32())) r.fail();  // flagged fields are non-zero
   if ((mask & kItemTextBit) && (g.text = r.str()).empty()) r.fail();
+  if ((mask & kItemRotationBit) && !(g.rotation = r.s32())) r.fail();
+  if ((mask & kItemAlignBit) && !(g.align = r.s32())) r.fail();
+  if ((mask & kItemPointsBit) && (g.points = readVertices(r)).empty()) r.fail();
+  g.filled = (mask & kItemFilledBit) != 0;
   return g;
 }
 
@@ -182,9 +225,14 @@ void encode(Writer& w, const Padstack& p) {
     w.byte(uint8_t(s.shape));
     w.s32(s.width);
     w.s32(s.height);
+    w.s32(s.radius);
+    w.s32(s.x);
+    w.s32(s.y);
+    writeVertices(w, s.points);
   }
   w.s32(p.drill);
   w.byte(p.plated ? 1 : 0);
+  w.s32(p.drillSlot);
 }
 
 void decode(Reader& r, Element& e) {
@@ -226,25 +274,33 @@ void decode(Reader& r, Package& p) {
 }
 
 void decode(Reader& r, Padstack& p) {
-  p.shapes.resize(r.count(4));
+  const bool format1 = r.format == kBodyFormat1;
+  p.shapes.resize(r.count(format1 ? 4 : 8));
   for (auto& s : p.shapes) {
     s.layer = r.s32();
     uint8_t shape = r.byte();
-    if (!validShape(shape)) r.fail();
+    if (!validShape(shape) || (format1 && shape > uint8_t(PadShape::Shape::Octagon))) r.fail();
     s.shape = PadShape::Shape(shape);
     s.width = r.s32();
     s.height = r.s32();
+    if (format1) continue;
+    s.radius = r.s32();
+    s.x = r.s32();
+    s.y = r.s32();
+    s.points = readVertices(r);
   }
   p.drill = r.s32();
   uint8_t plated = r.byte();
   if (plated > 1) r.fail();
   p.plated = plated == 1;
+  if (!format1) p.drillSlot = r.s32();
 }
 
 template <class T>
 std::optional<LibObject> decodeAs(std::string_view name, std::string_view description, std::string_view body) {
   Reader r(body);
-  if (r.byte() != kBodyFormat) return std::nullopt;
+  r.format = r.byte();
+  if (r.format != kBodyFormat1 && r.format != kBodyFormat) return std::nullopt;
   T obj;
   obj.name = std::string(name);
   obj.description = std::string(description);
