@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "catalogue/ExplorerCatalogue.h"
 #include "catalogue/ExplorerCommands.h"
 #include "catalogue/PagingBar.h"
 #include "catalogue/PaneLayout.h"
+#include "catalogue/ProjectUsage.h"
+#include "catalogue/SequencePaths.h"
 #include "controls/TextNoCase.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmSearchSeq.h"
@@ -19,6 +22,7 @@
 #include "host/Conversions.h"
 #include "host/DesignContext.h"
 #include "host/Help.h"
+#include "host/LibraryPaths.h"
 #include "host/Localise.h"
 #include "host/MessageBox.h"
 #include "host/Settings.h"
@@ -26,6 +30,8 @@
 #include "maintenance/LibraryOperations.h"
 #include "maintenance/Transfer.h"
 #include "partsdb/PartsDatabase.h"
+#include "preview/PreviewObjects.h"
+#include "preview/frmPreview.h"
 #include "support/FieldParser.h"
 
 namespace kov::explorer {
@@ -381,20 +387,16 @@ void frmLibexplr::ShutDown() {
   Unload();
 }
 
-// The kernel's temporary preview objects: each reserved symbol and the object
-// kept beside it go when the symbol was there.
+// The kernel's temporary preview objects: the reserved symbols first (an
+// element's further symbols included), then the package, the padstack and the
+// symbol wrapping it, each when it is there.
 void frmLibexplr::DeletePreviewObjects() {
   kernel::Kernel& kernel = component_->services.kernel;
-  constexpr std::array<std::pair<int32_t, int32_t>, 3> kTemporaries = {{{kernel::kTempSymbol0, kernel::kTempObject0},
-                                                                        {kernel::kTempSymbol1, kernel::kTempObject1},
-                                                                        {kernel::kTempSymbol2, kernel::kTempObject2}}};
-  std::array<bool, 3> existed{};
-  for (std::size_t i = 0; i < kTemporaries.size(); ++i) {
-    existed[i] = kernel.S_Symbol(kTemporaries[i].first) != 0;
-    if (existed[i]) kernel.OM_Delete(kernel.DB_SymbMap(), kTemporaries[i].first);
+  for (int32_t number = kernel::kTempSymbol0; number >= kernel::kTempSymbolFurthest; --number) {
+    if (kernel.S_Symbol(number) != 0) kernel.OM_Delete(kernel.DB_SymbMap(), number);
   }
-  for (std::size_t i = 0; i < kTemporaries.size(); ++i) {
-    if (existed[i]) kernel.OM_Delete(kernel.DB_SymbMap(), kTemporaries[i].second);
+  for (const int32_t number : {kernel::kTempObject0, kernel::kTempObject1, kernel::kTempObject2}) {
+    if (kernel.S_Symbol(number) != 0) kernel.OM_Delete(kernel.DB_SymbMap(), number);
   }
 }
 
@@ -481,6 +483,11 @@ void frmLibexplr::Relocalise() {
   host::ChooseDialogFont(component_->services, component_->presentation);
   host::LocaliseForm(component_->services, component_->presentation, *this);
   BuildMenusAndToolbar();
+  // The preview's font and its texts in the new language.
+  if (preview_ != nullptr && preview_->loaded()) {
+    host::LocaliseForm(component_->services, component_->presentation, *preview_);
+    ShowPrevw();
+  }
 }
 
 void frmLibexplr::setToggleCommand(ViewToggle toggle, bool on) {
@@ -628,9 +635,12 @@ void frmLibexplr::LockToolbarBands(bool locked) {
 void frmLibexplr::ShowToggleInTools(ViewToggle toggle, bool on) {
   if (commands_ != nullptr) commands_->bands().setChecked(kToggleTools[static_cast<std::size_t>(toggle)], on);
 }
-void frmLibexplr::ShowPrevw() {}
-void frmLibexplr::HidePreview() {}
-void frmLibexplr::UnloadPreview() {}
+void frmLibexplr::HidePreview() {
+  if (preview_ != nullptr && preview_->loaded()) preview_->Hide();
+}
+void frmLibexplr::UnloadPreview() {
+  if (preview_ != nullptr) preview_->Unload();
+}
 void frmLibexplr::RefreshSymbolViewer() {
   if (commands_ != nullptr) commands_->RefreshSymbolViewer();
 }
@@ -719,8 +729,105 @@ void frmLibexplr::BuildDropRecords() {
 void frmLibexplr::OLESetDropData() {
   if (catalogue_ != nullptr) transfer().OLESetDropData();
 }
-// Keeps the preview window on top or not. Does nothing until the preview exists.
-void frmLibexplr::SetPreviewTopmost(bool /*topmost*/) {}
+// Keeps the preview window on top or not.
+void frmLibexplr::SetPreviewTopmost(bool topmost) {
+  if (preview_ != nullptr && preview_->loaded()) preview_->setTopmost(topmost);
+}
+
+// ---------------------------------------------------------------------------
+// The preview of the selected list item.
+// ---------------------------------------------------------------------------
+
+preview::frmPreview& frmLibexplr::previewForm() {
+  if (preview_ == nullptr) {
+    ExplorerComponent& ctx = *component_;
+    preview::PreviewOwner owner;
+    owner.explorerPlacement = [this](double& left, double& top, double& width, double& height) {
+      left = this->left();
+      top = this->top();
+      width = this->width();
+      height = this->height();
+    };
+    owner.trueSize = [this] { return toggleCommand(ViewToggle::TrueSize); };
+    owner.padFrames = [this] { return toggleCommand(ViewToggle::Padframes); };
+    owner.alwaysOnTop = [this] { return toggleCommand(ViewToggle::AlwaysTop); };
+    owner.previewUnloaded = [this] { setToggleCommand(ViewToggle::PreviewOn, false); };
+    owner.itemTexts = [this](preview::PreviewKind kind, int32_t index) {
+      preview::PreviewItemTexts texts;
+      if (catalogue_ == nullptr) return texts;
+      const catalogue::ListingArrays& lists = catalogue_->lists;
+      const int k = static_cast<int>(kind);
+      texts.name = lists.NameAt(k, index);
+      if (kind == preview::PreviewKind::Element && index >= 1 && index <= lists.UpperBound(k)) {
+        const catalogue::ElementRecord& record = lists.ElementList[static_cast<std::size_t>(index)];
+        texts.symbol = record.Symbol;
+        texts.package = record.Package;
+      }
+      return texts;
+    };
+    preview_ = std::make_unique<preview::frmPreview>(ctx.services, ctx.presentation, std::move(owner));
+  }
+  return *preview_;
+}
+
+void frmLibexplr::ShowPrevw() {
+  if (!loaded_ || catalogue_ == nullptr) return;
+  // Switched off: the preview goes (its placement is kept).
+  if (!toggleCommand(ViewToggle::PreviewOn)) {
+    UnloadPreview();
+    return;
+  }
+  if (windowState() == controls::WindowState::Minimized) return;
+  const controls::ListItem* item = lvwLibList.selectedItem();
+  const controls::TreeNode* node = treLibTree.selectedNode();
+  if (item == nullptr || node == nullptr) return;
+  const catalogue::NodeKey key = catalogue::NodeKey::Parse(item->key());
+  if (key.fieldCount < 3) return;
+  const int kind = key.kind();
+  const int32_t index = host::stringToInt32(key.rest);
+  const catalogue::ListingArrays& lists = catalogue_->lists;
+  // Objects only: library files and the project library have no index.
+  if (!catalogue::isKindIndex(kind) || key.level != catalogue::kObjectLevel || index < 1 ||
+      index > lists.UpperBound(kind))
+    return;
+
+  ExplorerComponent& ctx = *component_;
+  kernel::Kernel& kernel = ctx.services.kernel;
+  preview::PreviewRequest request;
+  request.kind = static_cast<preview::PreviewKind>(kind);
+  request.name = lists.NameAt(kind, index);
+  if (kind == catalogue::kElementKind) {
+    const catalogue::ElementRecord& record = lists.ElementList[static_cast<std::size_t>(index)];
+    request.symbols = preview::splitSymbolField(record.Symbol);
+    request.package = record.Package;
+  }
+  request.inDesign = node->tag() == "LOCAL" || (lists.StatusAt(kind, index) & catalogue::kStatusProject) != 0;
+
+  preview::PreviewSources sources;
+  sources.itemLibrary = lists.LibraryAt(kind, index);
+  for (std::size_t k = 0; k < sources.search.size(); ++k)
+    sources.search[k] = catalogue::searchSequencePaths(ctx.settings, static_cast<int>(k));
+  sources.findInDesign = [&kernel](preview::PreviewKind objectKind, const std::string& name) {
+    return catalogue::findInProject(kernel, static_cast<int>(objectKind), name);
+  };
+
+  const preview::PreviewObjectsResult objects = preview::PreviewObjects(kernel).collect(request, sources);
+  if (objects.error != 0) host::ShowLibraryError(ctx.services, ctx.presentation, objects.error, request.name);
+  PublishPadstackLibraries();
+
+  preview::frmPreview& form = previewForm();
+  form.Load();
+  form.ShowSymsPreview(index, request.kind, objects.numbers, objects.second);
+  form.Show();
+  form.setTopmost(toggleCommand(ViewToggle::AlwaysTop));
+}
+
+void frmLibexplr::PublishPadstackLibraries() {
+  ExplorerComponent& ctx = *component_;
+  const std::string value = catalogue::padstackLibrariesValue(ctx.settings);
+  if (ctx.services.kernelString(kernel::kPadstackLibrariesKey) != value)
+    ctx.services.kernel.E_SetString(kernel::kPadstackLibrariesKey, value);
+}
 
 // ---------------------------------------------------------------------------
 // The catalogue: tree, listings, paging bar, list and panes.

@@ -33,6 +33,9 @@ class SearchSeqDatabase;
 namespace kov::partsdb {
 class PartsDatabase;
 }
+namespace kov::preview {
+class frmPreview;
+}
 namespace kov::maintenance {
 class LibraryMaintenance;
 class LibraryOperations;
@@ -111,7 +114,11 @@ class frmLibexplr : public controls::Form {
   void setToggleCommand(ViewToggle toggle, bool on);
 
   // --- operations the window offers other parts of the explorer
+  // Shows the selected list item in the preview when its toggle is on (unloads
+  // the preview when it is off).
   void ShowPrevw();
+  // The preview window (made on first use, loaded by ShowPrevw).
+  preview::frmPreview& previewForm();
   // Builds or refreshes the tree; force clears it first (and is set when the
   // library files changed since the last build).
   void InitExplorer();
@@ -235,6 +242,9 @@ class frmLibexplr : public controls::Form {
   void BuildDropRecords();
   void OLESetDropData();
   void SetPreviewTopmost(bool topmost);
+  // The padstack libraries the kernel searches for pads: the padstack search
+  // sequence, then the other padstack files of the library folder.
+  void PublishPadstackLibraries();
   // A toggle tool's check mark changed: the view state follows it.
   void ToolToggleChanged(const std::string& toolName, bool on);
   void bindCommandHooks();
@@ -255,6 +265,8 @@ class frmLibexplr : public controls::Form {
   std::unique_ptr<maintenance::LibraryMaintenance> maintenance_;
   std::array<bool, 5> toggles_{};
   host::InstanceLock instanceLock_;
+  // Last: its callbacks reach the explorer's state, so it goes first.
+  std::unique_ptr<preview::frmPreview> preview_;
 };
 
 }  // namespace kov::explorer

@@ -567,14 +567,15 @@ TEST_F(LifecycleTest, UnloadDeletesThePreviewObjectsOfTheKernel) {
   ASSERT_NE(real.S_CreateSymbol(kernel::kTempSymbol0, "TMP0"), 0);
   ASSERT_NE(real.S_CreateSymbol(kernel::kTempObject0, "TMP0B"), 0);
   ASSERT_NE(real.S_CreateSymbol(kernel::kTempSymbol1, "TMP1"), 0);
-  ASSERT_NE(real.S_CreateSymbol(kernel::kTempObject2, "TMP2B"), 0);  // its symbol is not there
+  // Objects whose paired symbol is not there go too, and further element symbols.
+  ASSERT_NE(real.S_CreateSymbol(kernel::kTempObject2, "TMP2B"), 0);
+  ASSERT_NE(real.S_CreateSymbol(kernel::kTempSymbolFurthest, "TMPN"), 0);
 
   host.NotifyMe("KOVWINXP", "KOVEXPLR,EX");
 
-  EXPECT_EQ(real.S_Symbol(kernel::kTempSymbol0), 0);
-  EXPECT_EQ(real.S_Symbol(kernel::kTempObject0), 0);
-  EXPECT_EQ(real.S_Symbol(kernel::kTempSymbol1), 0);
-  EXPECT_NE(real.S_Symbol(kernel::kTempObject2), 0);
+  for (int32_t n : {kernel::kTempSymbol0, kernel::kTempObject0, kernel::kTempSymbol1, kernel::kTempObject2,
+                    kernel::kTempSymbolFurthest})
+    EXPECT_EQ(real.S_Symbol(n), 0) << n;
 }
 
 }  // namespace
