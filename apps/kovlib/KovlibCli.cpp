@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "DatabaseCommands.h"
 #include "MaintenanceCommands.h"
+#include "RenderCommand.h"
 #include "SampleWorkspace.h"
 #include "TransferCommands.h"
 #include "WorkspaceList.h"
@@ -136,6 +137,14 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   cmdNewlib->add_option("KIND", newLibraryOptions.kind, "0-3, element, symbol, package or padstack")->required();
   cmdNewlib->add_option("NAME", newLibraryOptions.name, "Name to give it instead of the provisional one");
 
+  RenderOptions renderOptions;
+  CLI::App* cmdRender = app.add_subcommand("render", "Draw a library object as the preview does into a PNG file");
+  cmdRender->add_option("--workspace", renderOptions.workspace, "Workspace folder (suite.ini)")->required();
+  cmdRender->add_option("LIBRARY", renderOptions.library, "Library file of the library folder")->required();
+  cmdRender->add_option("NAME", renderOptions.name, "The object to draw")->required();
+  cmdRender->add_option("--out", renderOptions.out, "PNG file to write")->required();
+  cmdRender->add_option("--size", renderOptions.size, "Picture size WIDTHxHEIGHT in pixels")->capture_default_str();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -164,6 +173,7 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (cmdNewlib->parsed()) return runNewLibrary(newLibraryOptions, out, err);
   if (cmdSeqShow->parsed()) return runSeqShow(seqWorkspace, seqKind, out, err);
   if (cmdSeqSet->parsed()) return runSeqSet(seqWorkspace, seqKind, seqLibraries, out, err);
+  if (cmdRender->parsed()) return runRender(renderOptions, argc > 0 ? argv[0] : nullptr, out, err);
   return 2;
 }
 

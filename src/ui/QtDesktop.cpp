@@ -22,6 +22,7 @@
 #include "ui/Icons.h"
 #include "ui/LocaleMapping.h"
 #include "ui/OptionsWindow.h"
+#include "ui/PreviewWindow.h"
 #include "ui/SearchSeqWindow.h"
 #include "ui/SymbolViewerWindow.h"
 
@@ -178,6 +179,15 @@ double QtDesktop::twipsPerPixelY() const {
   return twipsPerPixelForDpi(screen != nullptr ? screen->logicalDotsPerInchY() : 96.0);
 }
 
+double QtDesktop::pixelsPerMillimetre() const {
+  QScreen* screen = mainScreen();
+  if (screen == nullptr) return 96.0 / 25.4;
+  // The logical DPI stands in when the screen reports no believable size.
+  const double physical = screen->physicalDotsPerInch();
+  const double dpi = physical >= 40.0 && physical <= 1200.0 ? physical : screen->logicalDotsPerInch();
+  return (dpi > 0 ? dpi : 96.0) / 25.4;
+}
+
 uint32_t QtDesktop::systemLocale() const { return languageIdentifier(QLocale::system()); }
 
 int QtDesktop::defaultCharset() const { return localeCharset(QLocale::system()); }
@@ -211,6 +221,7 @@ std::unique_ptr<FormView> QtDesktop::createView(controls::Form& form) {
   if (auto* box = dynamic_cast<host::frmTVRMsgBox*>(&form)) return std::make_unique<MessageBoxWindow>(*box, twips);
   if (auto options = createOptionsWindow(form, twips)) return options;
   if (auto searchSeq = createSearchSeqWindow(form, twips)) return searchSeq;
+  if (auto preview = createPreviewWindow(form, twips)) return preview;
   return std::make_unique<GenericFormWindow>(form, twips);
 }
 

@@ -48,6 +48,8 @@ class QtDesktop : public host::Desktop {
   host::PixelRect screen() const override;
   double twipsPerPixelX() const override;
   double twipsPerPixelY() const override;
+  // From the screen's physical size: one millimetre of a drawing is one on the screen.
+  double pixelsPerMillimetre() const override;
 
   uint32_t systemLocale() const override;
   int defaultCharset() const override;

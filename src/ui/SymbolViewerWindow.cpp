@@ -2,14 +2,55 @@
 
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "kernel/ObjectDrawing.h"
 #include "ui/ControlSync.h"
+#include "ui/PainterSurface.h"
 
 namespace kov::ui {
+
+// The symbol fitted into the area on the preview's background, with the
+// layers a design shows by default.
+class SymbolDrawing : public QWidget {
+ public:
+  explicit SymbolDrawing(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("symbolDrawing"));
+    setMinimumSize(160, 120);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+  void setSymbol(const kernel::Symbol& symbol) {
+    object_ = symbol;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (width() <= 0 || height() <= 0) return;
+    QImage picture(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    const kernel::Placement place;
+    const kernel::PadstackLookup none = [](const std::string&) -> const kernel::Padstack* { return nullptr; };
+    const kernel::Frame frame =
+        kernel::unite(kernel::frameItems(object_, place), kernel::frameEntries(object_, place, none));
+    const kernel::ViewTransform view = kernel::fitView(frame, width(), height());
+    PainterSurface surface(picture);
+    surface.begin(view, kernel::kernelColour(kernel::kColourPreviewBackground));
+    kernel::drawObject(surface, object_, place, none, kernel::defaultLayerTable(), kernel::kDrawNotTrueSize, view);
+    surface.end();
+    painter.drawImage(0, 0, picture);
+  }
+
+ private:
+  kernel::LibObject object_{kernel::Symbol{}};
+};
 
 namespace {
 
@@ -51,11 +92,15 @@ SymbolViewerWindow::SymbolViewerWindow() : window_(std::make_unique<QWidget>()) 
   pins_->setHeaderLabels({QStringLiteral("Pin"), QStringLiteral("Name"), QStringLiteral("Type")});
   pins_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   layout->addWidget(pins_, 1);
-  window_->resize(320, 280);
+  drawing_ = new SymbolDrawing(window_.get());
+  layout->addWidget(drawing_, 2);
+  window_->resize(360, 480);
   showSymbol();
 }
 
 SymbolViewerWindow::~SymbolViewerWindow() = default;
+
+QWidget& SymbolViewerWindow::drawing() const { return *drawing_; }
 
 void SymbolViewerWindow::setSymbol(const kernel::Symbol& symbol) {
   RecordingSymbolViewer::setSymbol(symbol);
@@ -84,6 +129,7 @@ void SymbolViewerWindow::showSymbol() {
   name_->setText(name);
   window_->setWindowTitle(name.isEmpty() ? QStringLiteral("Symbol Viewer") : QStringLiteral("Symbol Viewer - ") + name);
   items_->setText(QString::number(shown.items.size()));
+  drawing_->setSymbol(shown);
   pins_->clear();
   for (const kernel::Pin& pin : shown.pins) {
     auto* row = new QTreeWidgetItem(pins_);

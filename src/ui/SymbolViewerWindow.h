@@ -1,8 +1,9 @@
 #pragma once
 // The symbol viewer's stand-in on the Qt desktop: a small window with the
 // symbol's name, the library it came from ("KOVSMBVIEWER,LIB,<path>"), its
-// pins and the number of its drawing items. It keeps what it received as the
-// recording viewer does, so that a script run can report it.
+// pins, the number of its drawing items and the symbol drawn as the preview
+// draws it. It keeps what it received as the recording viewer does, so that a
+// script run can report it.
 #include <QString>
 #include <memory>
 
@@ -13,6 +14,8 @@ class QTreeWidget;
 class QWidget;
 
 namespace kov::ui {
+
+class SymbolDrawing;
 
 class SymbolViewerWindow : public host::RecordingSymbolViewer {
  public:
@@ -34,6 +37,8 @@ class SymbolViewerWindow : public host::RecordingSymbolViewer {
   QLabel& itemsLabel() const { return *items_; }
   // One row per pin: number, name, electrical type.
   QTreeWidget& pinList() const { return *pins_; }
+  // The symbol's drawing, fitted to its area.
+  QWidget& drawing() const;
 
  private:
   void showSymbol();
@@ -43,6 +48,7 @@ class SymbolViewerWindow : public host::RecordingSymbolViewer {
   QLabel* library_ = nullptr;
   QLabel* items_ = nullptr;
   QTreeWidget* pins_ = nullptr;
+  SymbolDrawing* drawing_ = nullptr;
   QString libraryPath_;
 };
 

@@ -59,6 +59,7 @@ class ScriptDesktop : public kov::host::Desktop {
   kov::host::PixelRect screen() const override { return qt_.screen(); }
   double twipsPerPixelX() const override { return qt_.twipsPerPixelX(); }
   double twipsPerPixelY() const override { return qt_.twipsPerPixelY(); }
+  double pixelsPerMillimetre() const override { return qt_.pixelsPerMillimetre(); }
   uint32_t systemLocale() const override { return qt_.systemLocale(); }
   int defaultCharset() const override { return qt_.defaultCharset(); }
   bool fontInstalled(const std::string& face) const override { return qt_.fontInstalled(face); }

@@ -10,6 +10,7 @@
 #include "Frontends.h"
 #include "Host.h"
 #include "OptionsScript.h"
+#include "PreviewScript.h"
 #include "ScriptDesktop.h"
 #include "ScriptText.h"
 #include "SearchSeqScript.h"
@@ -179,6 +180,24 @@ void ScriptRunner::addActions() {
   addCommandActions();
   addTransferActions();
   addMaintenanceActions();
+  addPreviewActions();
+}
+
+// The preview window, as the user works with it.
+void ScriptRunner::addPreviewActions() {
+  auto preview = [this] {
+    return PreviewScript(explorerForm(), frontend_.qtDesktop(), [this](const std::string& line) { host_.print(line); });
+  };
+  actions_["preview"] = {"preview on|off: the toolbar's preview toggle switched on or off",
+                         [preview](const std::string& a) { return preview().switchPreview(a); }};
+  actions_["prevdump"] = {"prevdump: the preview's caption, entries, objects, zoom per pane and placement",
+                          [preview](const std::string& a) { return a.empty() && preview().dump(); }};
+  actions_["prevkey"] = {"prevkey <pane> <key>: a key in preview pane 0 or 1: +, - or ctrl+home",
+                         [preview](const std::string& a) { return preview().key(a); }};
+  actions_["prevcombo"] = {"prevcombo <n>: the user chooses entry n (from 1) of the preview's combo box",
+                           [preview](const std::string& a) { return preview().combo(a); }};
+  actions_["prevshot"] = {"prevshot <png>: a picture of the preview window",
+                          [preview](const std::string& a) { return preview().shot(a); }};
 }
 
 // The tree, the list and the paging bar as the user reaches them.

@@ -46,6 +46,7 @@ class ScriptRunner {
   void addCommandActions();
   void addTransferActions();
   void addMaintenanceActions();
+  void addPreviewActions();
   // The user chooses a command of the menus; a disabled one prints a line.
   bool chooseTool(const std::string& name);
   bool label(const std::string& arguments);
