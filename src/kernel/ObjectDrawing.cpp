@@ -140,9 +140,26 @@ PinMetrics pinMetrics(const std::vector<Pin>& pins) {
     }
   }
   if (spacing == std::numeric_limits<double>::max()) spacing = longest > 0 ? longest : 25400;
-  if (longest > 0) spacing = std::min(spacing, 1.5 * longest);
+  if (longest > 0) spacing = std::min(spacing, longest);
   PinMetrics m;
   m.nameHeight = 0.5 * spacing;
+  // Names of pins facing each other across the body share the room between
+  // their inner ends.
+  for (size_t i = 0; i < pins.size(); ++i) {
+    const Vec a = direction(pins[i].orientation);
+    const Vec ai{pins[i].x - a.x * pins[i].length, pins[i].y - a.y * pins[i].length};
+    for (size_t j = i + 1; j < pins.size(); ++j) {
+      const Vec b = direction(pins[j].orientation);
+      if (std::abs(a.x + b.x) > 1e-9 || std::abs(a.y + b.y) > 1e-9) continue;  // not opposite
+      const Vec bi{pins[j].x - b.x * pins[j].length, pins[j].y - b.y * pins[j].length};
+      const double across = std::abs((bi.x - ai.x) * a.y - (bi.y - ai.y) * a.x);
+      if (across > 1) continue;  // not on one line
+      const double room = std::hypot(bi.x - ai.x, bi.y - ai.y);
+      const double chars = static_cast<double>(std::max(codePoints(pins[i].name), codePoints(pins[j].name)));
+      // Each name takes its gap from the pin (half a height) and its letters.
+      if (room > 0) m.nameHeight = std::min(m.nameHeight, 0.38 * room / (kCharAdvance * chars + 0.5));
+    }
+  }
   m.numberHeight = 0.42 * spacing;
   m.gap = 0.25 * m.nameHeight;
   m.stroke = std::max(1.0, m.nameHeight / 8);
@@ -433,8 +450,10 @@ class Drawer {
     // A hole in the middle leaves no room for a name.
     if (ps.drill > 0 && ps.drill > shortSide * 0.7) return;
     const int32_t along = h > w ? 900 : 0;
-    surface_.text(xf_(shapeCentre(*s, pad)), pad.name, clampRound(height), {0, 0},
-                  xf_.angle(normAngle(int64_t{pad.rotation} + along)), p);
+    // Names read from the left or from below, never upside down.
+    int32_t angle = xf_.angle(normAngle(int64_t{pad.rotation} + along));
+    if (angle > 900 && angle <= 2700) angle = normAngle(int64_t{angle} - 1800);
+    surface_.text(xf_(shapeCentre(*s, pad)), pad.name, clampRound(height), {0, 0}, angle, p);
   }
 
   DrawSurface& surface_;

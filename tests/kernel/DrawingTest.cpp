@@ -373,6 +373,46 @@ TEST_F(DrawingTest, PadNamesAreCentredOnPadsWhenTheyFit) {
   EXPECT_TRUE(surface_.texts("7").empty()) << "no name on a pad that is not known";
 }
 
+// Pads on the far side of a package are turned half round: their names still read upright.
+TEST(PadNameDrawing, NamesOfTurnedPadsAreNeverUpsideDown) {
+  const Padstack rect = padstack("R", {PadShape{kLayerTopCopper, PadShape::Shape::Rect, 20000, 8000}});
+  const PadstackLookup lookup = [&](const std::string&) { return &rect; };
+  const ViewTransform view = fitView(Frame{-50000, -50000, 50000, 50000, false}, 800, 800);
+  for (const auto& [rotation, expected] : std::vector<std::pair<int32_t, int32_t>>{
+           {0, 0}, {900, 900}, {1800, 0}, {2700, 900}, {1350, 3150}, {3150, 3150}}) {
+    Package pk;
+    pk.name = "P";
+    pk.pads = {Pad{"12", "R", 0, 0, rotation}};
+    RecordingSurface surface;
+    surface.begin(view, Rgb{});
+    drawObject(surface, pk, Placement{}, lookup, defaultLayerTable(), 0, view);
+    const auto names = surface.texts("12");
+    ASSERT_EQ(names.size(), 1u) << rotation;
+    EXPECT_EQ(names[0].rotation, expected) << rotation;
+  }
+}
+
+// A power symbol: VCC above, GND below a body barely longer than a pin.
+TEST(PinNameDrawing, NamesOfFacingPinsDoNotRunIntoEachOther) {
+  Symbol power;
+  power.name = "PWR";
+  power.pins = {Pin{"VCC", "14", 0, 50800, 25400, 900, 4}, Pin{"GND", "7", 0, -50800, 25400, 2700, 4}};
+  const ViewTransform view = fitView(Frame{-60000, -60000, 60000, 60000, false}, 600, 600);
+  RecordingSurface surface;
+  surface.begin(view, Rgb{});
+  drawObject(surface, power, Placement{}, nullptr, defaultLayerTable(), 0, view);
+  const auto vcc = surface.texts("VCC"), gnd = surface.texts("GND");
+  ASSERT_EQ(vcc.size(), 1u);
+  ASSERT_EQ(gnd.size(), 1u);
+  // Turned upright texts: VCC ends at its anchor and runs down, GND starts at its anchor and runs up.
+  const double advance = 0.62;
+  const double vccLowest = vcc[0].at().y - advance * vcc[0].height * 3;
+  const double gndHighest = gnd[0].at().y + advance * gnd[0].height * 3;
+  EXPECT_GT(vccLowest, gndHighest);
+  EXPECT_LT(vcc[0].at().y, 25400) << "inside the body";
+  EXPECT_GT(gnd[0].at().y, -25400) << "inside the body";
+}
+
 TEST_F(DrawingTest, NotTrueSizeWidensHairlinesAndSkipsUnreadableTexts) {
   const int32_t pk = object("PK", kMaskPackage);
   k_.S_SetPadLocation(pk);
