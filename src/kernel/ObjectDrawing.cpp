@@ -446,10 +446,16 @@ class Drawer {
     if (shortSide <= 0) return;
     const double chars = static_cast<double>(codePoints(pad.name));
     double height = std::min(0.5 * shortSide, 0.85 * longSide / (kCharAdvance * chars));
-    if (height < 0.2 * shortSide || !textShown(height)) return;
-    // A hole in the middle leaves no room for a name.
-    if (ps.drill > 0 && ps.drill > shortSide * 0.7) return;
-    const int32_t along = h > w ? 900 : 0;
+    int32_t along = h > w ? 900 : 0;
+    // A drilled pad carries its name inside the hole, across the pad.
+    if (ps.drill > 0) {
+      const double hole = std::min(ps.drill, std::max(ps.drill, ps.drillSlot));
+      height = std::min(0.55 * hole, 0.8 * hole / (kCharAdvance * chars));
+      along = 0;
+      if (height < 0.15 * shortSide || !textShown(height)) return;
+    } else if (height < 0.2 * shortSide || !textShown(height)) {
+      return;
+    }
     // Names read from the left or from below, never upside down.
     int32_t angle = xf_.angle(normAngle(int64_t{pad.rotation} + along));
     if (angle > 900 && angle <= 2700) angle = normAngle(int64_t{angle} - 1800);

@@ -392,6 +392,24 @@ TEST(PadNameDrawing, NamesOfTurnedPadsAreNeverUpsideDown) {
   }
 }
 
+// Through-hole pads carry their names inside the hole, across the pad, sized to it.
+TEST(PadNameDrawing, DrilledPadsNameThemselvesInsideTheHole) {
+  const Padstack oblong = padstack("O", {PadShape{kLayerTopCopper, PadShape::Shape::Oblong, 16000, 24000}}, 8000);
+  const PadstackLookup lookup = [&](const std::string&) { return &oblong; };
+  const ViewTransform view = fitView(Frame{-20000, -20000, 20000, 20000, false}, 800, 800);
+  Package pk;
+  pk.name = "P";
+  pk.pads = {Pad{"14", "O", 0, 0, 0}};
+  RecordingSurface surface;
+  surface.begin(view, Rgb{});
+  drawObject(surface, pk, Placement{}, lookup, defaultLayerTable(), 0, view);
+  const auto names = surface.texts("14");
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].rotation, 0) << "across the tall pad, not along it";
+  EXPECT_LE(names[0].height, 8000 * 55 / 100);
+  EXPECT_LE(0.62 * names[0].height * 2, 8000.0) << "as wide as the hole at most";
+}
+
 // A power symbol: VCC above, GND below a body barely longer than a pin.
 TEST(PinNameDrawing, NamesOfFacingPinsDoNotRunIntoEachOther) {
   Symbol power;
