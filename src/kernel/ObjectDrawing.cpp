@@ -333,7 +333,8 @@ class Drawer {
       }
       case GraphicItem::Type::Circle: surface_.circle(xf_(g.x1, g.y1), g.radius, *p); break;
       case GraphicItem::Type::Arc: {
-        int32_t sweep = g.endAngle - g.startAngle;
+        // Arcs run counter-clockwise from start to end, also across 0 degrees.
+        int32_t sweep = normAngle(int64_t{g.endAngle} - g.startAngle);
         if (sweep == 0) sweep = 3600;
         surface_.arc(xf_(g.x1, g.y1), g.radius, xf_.angle(g.startAngle), sweep, *p);
         break;
@@ -487,8 +488,21 @@ void frameItem(Frame& f, const GraphicItem& g, const Xf& xf) {
       add({double(g.x2), double(g.y2)});
       add({double(g.x1), double(g.y2)});
       break;
-    case GraphicItem::Type::Circle:
-    case GraphicItem::Type::Arc: addBox(f, xf(g.x1, g.y1), 2.0 * g.radius, 2.0 * g.radius, grow); break;
+    case GraphicItem::Type::Circle: addBox(f, xf(g.x1, g.y1), 2.0 * g.radius, 2.0 * g.radius, grow); break;
+    case GraphicItem::Type::Arc: {
+      // Its two ends and the quarter points it passes (counter-clockwise, as drawn).
+      int32_t sweep = normAngle(int64_t{g.endAngle} - g.startAngle);
+      if (sweep == 0) sweep = 3600;
+      auto at = [&](double tenths) {
+        const double a = tenths * kPi / 1800.0;
+        add({g.x1 + g.radius * std::cos(a), g.y1 + g.radius * std::sin(a)});
+      };
+      at(g.startAngle);
+      at(double(g.startAngle) + sweep);
+      for (int32_t quarter = 0; quarter < 3600; quarter += 900)
+        if (normAngle(int64_t{quarter} - g.startAngle) <= sweep) at(quarter);
+      break;
+    }
     case GraphicItem::Type::Text:
       if (g.text.empty()) break;
       for (Vec v : textCorners({double(g.x1), double(g.y1)}, g.text, g.height, anchorOf(g.align), g.rotation))

@@ -73,6 +73,10 @@ ListViewWidget::ListViewWidget(QWidget* parent)
   report_->setItemDelegate(new ReportItemDelegate(report_));
   addWidget(list_);
   addWidget(report_);
+  // The focus given to the list (by the form, or when its window is active
+  // again) goes to the view that shows it, which walks the items with the keys.
+  setFocusProxy(list_);
+  connect(this, &QStackedWidget::currentChanged, this, [this] { setFocusProxy(&currentView()); });
 }
 
 QAbstractItemView& ListViewWidget::currentView() const {
@@ -502,8 +506,15 @@ void ListBinder::onQtSelectionChanged() {
   std::sort(selected.begin(), selected.end(),
             [](const controls::ListItem* a, const controls::ListItem* b) { return a->index() < b->index(); });
   const controls::ListItem* current = itemModel_->itemAt(selection->currentIndex().row());
-  SyncGuard guard(syncing_);
-  model_.userSetSelection(selected, current != nullptr ? &model_.item(current->index()) : nullptr);
+  const controls::ListItem* before = model_.focusedItem();
+  {
+    SyncGuard guard(syncing_);
+    model_.userSetSelection(selected, current != nullptr ? &model_.item(current->index()) : nullptr);
+  }
+  // Moving to another item with the keys is an item click, as with the mouse
+  // (the preview and the status text follow it).
+  if (keyNavigating_ && current != nullptr && current != before && !detached_)
+    model_.userClickItem(model_.item(current->index()));
 }
 
 void ListBinder::onClicked(const QModelIndex& index) {
@@ -549,6 +560,7 @@ bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view) {
       if (event->type() == QEvent::FocusIn)
         focusByMouse_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+      keyNavigating_ = false;
       if (event->type() == QEvent::KeyPress) stopSlowClick();
       if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
       auto* key = static_cast<QKeyEvent*>(event);
@@ -561,6 +573,7 @@ bool ListBinder::eventFilter(QObject* watched, QEvent* event) {
         model_.startLabelEdit();
         return true;
       }
+      keyNavigating_ = event->type() == QEvent::KeyPress;
       return false;
     }
     if (watched != view->viewport()) continue;

@@ -127,6 +127,8 @@ class ListBinder : public QObject, public controls::ListObserver {
   // A double click replaced the listing: the rest of that gesture (release,
   // moves) must not select in the new one.
   bool swallowGesture_ = false;
+  // A key the view goes on to handle: the current item it moves to is clicked.
+  bool keyNavigating_ = false;
   std::optional<QString> committedText_;
   bool editorGone_ = false;
   // A click on the item that was focused and selected already starts an edit

@@ -188,8 +188,11 @@ class SplitterBinder : public ControlBinder {
 };
 
 std::unique_ptr<QWidget> toolWindow() {
-  // A tool window: it belongs beside the explorer, not in the task bar.
-  return std::make_unique<QWidget>(nullptr, Qt::Tool);
+  // A tool window: it belongs beside the explorer, not in the task bar. It
+  // appears when an item is clicked: the keys stay with the explorer's list.
+  auto window = std::make_unique<QWidget>(nullptr, Qt::Tool);
+  window->setAttribute(Qt::WA_ShowWithoutActivating);
+  return window;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <dirent.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "KernelTestSupport.h"
 #include "kernel/Layers.h"
@@ -408,6 +409,42 @@ TEST(PadNameDrawing, DrilledPadsNameThemselvesInsideTheHole) {
   EXPECT_EQ(names[0].rotation, 0) << "across the tall pad, not along it";
   EXPECT_LE(names[0].height, 8000 * 55 / 100);
   EXPECT_LE(0.62 * names[0].height * 2, 8000.0) << "as wide as the hole at most";
+}
+
+// Arcs run counter-clockwise from their start to their end angle: the round
+// side of an AND gate (270 to 90) faces right, an OR gate's back (326 to 34)
+// is the short arc across 0 degrees; equal angles give a whole circle.
+TEST(ArcDrawing, ArcsRunCounterClockwiseFromStartToEnd) {
+  const ViewTransform view = fitView(Frame{-50000, -50000, 50000, 50000, false}, 400, 400);
+  for (const auto& [start, end, sweep] : std::vector<std::tuple<int32_t, int32_t, int32_t>>{
+           {2700, 900, 1800}, {3260, 340, 680}, {0, 900, 900}, {900, 0, 2700}, {450, 450, 3600}}) {
+    Symbol s;
+    s.name = "S";
+    GraphicItem a = item(GraphicItem::Type::Arc, kLayerSymbolBody, 0, 0);
+    a.radius = 20000;
+    a.startAngle = start;
+    a.endAngle = end;
+    s.items = {a};
+    RecordingSurface surface;
+    surface.begin(view, Rgb{});
+    drawObject(surface, s, Placement{}, nullptr, defaultLayerTable(), 0, view);
+    const auto arcs = surface.of(Kind::Arc);
+    ASSERT_EQ(arcs.size(), 1u) << start << " " << end;
+    EXPECT_EQ(arcs[0].startAngle, start) << start << " " << end;
+    EXPECT_EQ(arcs[0].sweepAngle, sweep) << start << " " << end;
+  }
+  // The frame holds the arc as drawn, not its whole circle: the back of an OR gate.
+  GraphicItem back = item(GraphicItem::Type::Arc, kLayerSymbolBody, -50000, 0);
+  back.radius = 36000;
+  back.startAngle = 3260;
+  back.endAngle = 340;
+  Symbol s;
+  s.name = "OR";
+  s.items = {back};
+  const Frame f = frameItems(s, Placement{});
+  EXPECT_EQ(f.right, -14000);
+  EXPECT_NEAR(f.left, -50000 + 36000 * std::cos(34 * 3.14159265358979 / 180), 2);
+  EXPECT_NEAR(f.top, 36000 * std::sin(34 * 3.14159265358979 / 180), 2);
 }
 
 // A power symbol: VCC above, GND below a body barely longer than a pin.

@@ -334,6 +334,26 @@ TEST_F(ListBinderTest, SelectionInTheWidgetReachesTheModel) {
   EXPECT_EQ(list_.focusedItem(), list_.find("k2"));
 }
 
+// Walking the list with the keys clicks each item reached (the preview follows);
+// a selection the program changes is no click.
+TEST_F(ListBinderTest, ArrowKeysClickTheItemTheyMoveTo) {
+  for (int i = 0; i < 3; ++i) list_.add("k" + std::to_string(i), "item " + std::to_string(i));
+  std::vector<std::string> clicks;
+  list_.onItemClick = [&](controls::ListItem& item) { clicks.push_back(item.key()); };
+  widget_.resize(300, 200);
+  widget_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget_));
+  list_.find("k0")->setSelected(true);
+  widget_.listView().setFocus();
+  // Small icons flow left to right.
+  QTest::keyClick(&widget_.listView(), Qt::Key_Right);
+  QTest::keyClick(&widget_.listView(), Qt::Key_Right);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"k1", "k2"}));
+  EXPECT_EQ(list_.focusedItem(), list_.find("k2"));
+  list_.find("k0")->setSelected(true);
+  EXPECT_EQ(clicks.size(), 2u);
+}
+
 TEST_F(ListBinderTest, ColumnHeaderClickGivesTheColumnPosition) {
   list_.addColumn("Name");
   list_.addColumn("Description");
