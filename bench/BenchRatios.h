@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,26 @@ inline void printMedianRatio(const char* what, std::vector<double> ratios) {
   std::printf("%s: median ratio %.3f over %zu repetitions (min %.3f, max %.3f)\n", what, median, n, ratios.front(),
               ratios.back());
 }
+
+// Keeps the "ratio" counter of each repetition (benchmarks that time the floor
+// and the candidate in one iteration) and prints their median and range.
+class RatioCounterReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& r : runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        if (auto c = r.counters.find("ratio"); c != r.counters.end())
+          ratios_[r.run_name.function_name].push_back(c->second.value);
+  }
+  void printRatio(const char* what, const std::string& name) const {
+    auto found = ratios_.find(name);
+    if (found == ratios_.end() || found->second.empty()) return;
+    printMedianRatio(what, found->second);
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> ratios_;
+};
 
 }  // namespace kov::bench

@@ -294,31 +294,11 @@ BENCHMARK(BM_CopyInto100kVsEmpty)
     ->Iterations(1)
     ->Repetitions(kRepetitions);
 
-// Keeps each repetition's ratio and prints their median and range.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        if (auto c = r.counters.find("ratio"); c != r.counters.end())
-          ratios_[r.run_name.function_name].push_back(c->second.value);
-  }
-  void printRatio(const char* what, const std::string& name) const {
-    auto found = ratios_.find(name);
-    if (found == ratios_.end() || found->second.empty()) return;
-    kov::bench::printMedianRatio(what, found->second);
-  }
-
- private:
-  std::map<std::string, std::vector<double>> ratios_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!kov::bench::initializeInterleaved(argc, argv)) return 1;
-  RatioReporter reporter;
+  kov::bench::RatioCounterReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatio("Copy of 1,000 (OLESaveToLib) / 1,000 bare kernel saves (target <= 2)", "BM_CopyVsBareSaves");
   reporter.printRatio("Move of 1,000 (OLESaveToLib) / 1,000 bare kernel saves (target <= 3)", "BM_MoveVsBareSaves");

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "KovhostTestSupport.h"
+#include "PixelChecks.h"
 
 namespace {
+
+using kov::test::pixelsDiffering;
 
 using namespace kovhost_test;
 
@@ -36,15 +39,6 @@ int pixelsOffTheMostCommonColour(const QImage& image) {
   int most = 0;
   for (const auto& [colour, count] : counts) most = std::max(most, count);
   return image.width() * image.height() - most;
-}
-
-int pixelsDiffering(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return a.width() * a.height();
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-  }
-  return count;
 }
 
 class KovhostPreviewTest : public KovhostTest {};

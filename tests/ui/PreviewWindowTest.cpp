@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "PixelChecks.h"
 #include "catalogue/ProjectUsage.h"
 #include "kernel/RealKernel.h"
 #include "preview/frmPreview.h"
@@ -26,6 +27,9 @@
 
 namespace kov::ui {
 namespace {
+
+using kov::test::pixelsDiffering;
+using kov::test::pixelsOff;
 
 constexpr int kSymbolKind = 1;
 constexpr int kPackageKind = 2;
@@ -96,18 +100,6 @@ kernel::Symbol gate(const std::string& name) {
   return s;
 }
 
-// Pixels that differ from a colour by more than a little.
-int pixelsOff(const QImage& image, kernel::Rgb colour) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (std::abs(qRed(p) - colour.r) + std::abs(qGreen(p) - colour.g) + std::abs(qBlue(p) - colour.b) > 24) ++count;
-    }
-  }
-  return count;
-}
-
 kernel::Rgb opaque(QRgb pixel) {
   return kernel::Rgb{static_cast<uint8_t>(qRed(pixel)), static_cast<uint8_t>(qGreen(pixel)),
                      static_cast<uint8_t>(qBlue(pixel)), 255};
@@ -116,15 +108,6 @@ kernel::Rgb opaque(QRgb pixel) {
 kernel::Rgb opaque(kernel::Rgb colour) {
   colour.a = 255;
   return colour;
-}
-
-int pixelsDiffering(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return a.width() * a.height();
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-  }
-  return count;
 }
 
 class PreviewWindowTest : public testing::Test {

@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "PixelChecks.h"
 #include "kovexplr/Drawing.h"
 #include "ui/SymbolViewerWindow.h"
 
 namespace kov::ui {
 namespace {
+
+using kov::test::pixelsOff;
 
 kernel::Symbol box(const std::string& name, int pins) {
   kernel::Symbol s;
@@ -29,17 +32,6 @@ kernel::Symbol box(const std::string& name, int pins) {
   for (int i = 0; i < pins; ++i)
     s.pins.push_back({"P" + std::to_string(i), std::to_string(i + 1), -40000, (pins - 1 - 2 * i) * 10000, 20000, 0, 0});
   return s;
-}
-
-int pixelsOff(const QImage& image, kernel::Rgb colour) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      count += std::abs(qRed(p) - colour.r) + std::abs(qGreen(p) - colour.g) + std::abs(qBlue(p) - colour.b) > 24;
-    }
-  }
-  return count;
 }
 
 TEST(SymbolViewerDrawingTest, DrawsTheSymbolFittedOnThePreviewBackground) {
