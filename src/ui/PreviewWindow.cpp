@@ -152,6 +152,8 @@ class SplitterBinder : public ControlBinder {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &bar_ && !detached()) {
       const QEvent::Type type = event->type();
+      if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return ControlBinder::eventFilter(watched, event);
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
         grab_ = mouse->position().y();
