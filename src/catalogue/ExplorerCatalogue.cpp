@@ -88,7 +88,9 @@ void ExplorerCatalogue::NodeClick(const std::string& key) {
           FillExplorerList(kind);
           controls_.picBrwse.setEnabled(false);
           break;
-        case kLibraryLevel: listers_.ListLibrary(kind, view.currentLibrary); break;
+        // A library listed before and unchanged since (file stamp, header and
+        // commit sequence) keeps its listing, as a page change does.
+        case kLibraryLevel: listers_.ListLibrary(kind, view.currentLibrary, LibraryListers::Reread::WhenChanged); break;
         case kProjectLevel:
           view.currentLibrary.clear();
           listers_.ListProject(kind);

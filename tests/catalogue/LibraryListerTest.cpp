@@ -166,9 +166,22 @@ TEST_F(LibraryListerTest, PagingKeepsTheListingWhileTheFileIsUnchanged) {
   EXPECT_EQ(item(0).text(), "E00100");  // one more object in front
   EXPECT_EQ(controls.lvwLibList.count(), 21u);
 
-  // A node click always reads the library.
+  // A repeat node click on the unchanged library keeps the listing too (and
+  // its page); after another writer's delete it reads the library.
+  clickKey("PART|2|BIG.PART");
+  EXPECT_EQ(kernel.calls("E_GetPartInfo"), 2);
+  EXPECT_EQ(view().currentPage, 3);
+  EXPECT_EQ(item(0).text(), "E00100");
+  EXPECT_EQ(controls.lvwLibList.count(), 21u);
+  {
+    auto lib =
+        kernel::LibraryFile::open(libPath("BIG.PART"), kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
+    ASSERT_TRUE(lib->remove("E00000"));
+  }
   clickKey("PART|2|BIG.PART");
   EXPECT_EQ(kernel.calls("E_GetPartInfo"), 3);
+  EXPECT_EQ(item(0).text(), "E00101");
+  EXPECT_EQ(controls.lvwLibList.count(), 20u);
 }
 
 TEST_F(LibraryListerTest, ColumnsFollowTheKindTableAndSubItemsOnlyTheReportStyle) {

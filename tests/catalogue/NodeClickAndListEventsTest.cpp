@@ -164,7 +164,8 @@ TEST_F(NodeClickTest, ListStyleAndToolsAndReportRelist) {
   EXPECT_EQ(list().item(0).subItemCount(), 0);
   catalogue->SetListStyle(3);
   EXPECT_EQ(list().viewStyle(), controls::ListViewStyle::Report);
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), reads + 1);
+  // Listed again for the columns, from the listing of the unchanged library.
+  EXPECT_EQ(kernel.calls("E_GetPartInfo"), reads);
   EXPECT_EQ(list().item(0).columnText(1), libPath("A.PART"));
   catalogue->SetListStyle(9);
   EXPECT_EQ(list().viewStyle(), controls::ListViewStyle::Report);
