@@ -752,22 +752,25 @@ preview::frmPreview& frmLibexplr::previewForm() {
     owner.padFrames = [this] { return toggleCommand(ViewToggle::Padframes); };
     owner.alwaysOnTop = [this] { return toggleCommand(ViewToggle::AlwaysTop); };
     owner.previewUnloaded = [this] { setToggleCommand(ViewToggle::PreviewOn, false); };
-    owner.itemTexts = [this](preview::PreviewKind kind, int32_t index) {
-      preview::PreviewItemTexts texts;
-      if (catalogue_ == nullptr) return texts;
-      const catalogue::ListingArrays& lists = catalogue_->lists;
-      const int k = static_cast<int>(kind);
-      texts.name = lists.NameAt(k, index);
-      if (kind == preview::PreviewKind::Element && index >= 1 && index <= lists.UpperBound(k)) {
-        const catalogue::ElementRecord& record = lists.ElementList[static_cast<std::size_t>(index)];
-        texts.symbol = record.Symbol;
-        texts.package = record.Package;
-      }
-      return texts;
-    };
+    owner.itemTexts = [this](preview::PreviewKind kind, int32_t index) { return previewItemTexts(kind, index); };
     preview_ = std::make_unique<preview::frmPreview>(ctx.services, ctx.presentation, std::move(owner));
   }
   return *preview_;
+}
+
+// The listing record's texts of a list item: name, and an element's symbols and package.
+preview::PreviewItemTexts frmLibexplr::previewItemTexts(preview::PreviewKind kind, int32_t index) const {
+  preview::PreviewItemTexts texts;
+  if (catalogue_ == nullptr) return texts;
+  const catalogue::ListingArrays& lists = catalogue_->lists;
+  const int k = static_cast<int>(kind);
+  texts.name = lists.NameAt(k, index);
+  if (kind == preview::PreviewKind::Element && index >= 1 && index <= lists.UpperBound(k)) {
+    const catalogue::ElementRecord& record = lists.ElementList[static_cast<std::size_t>(index)];
+    texts.symbol = record.Symbol;
+    texts.package = record.Package;
+  }
+  return texts;
 }
 
 void frmLibexplr::ShowPrevw() {
@@ -795,13 +798,10 @@ void frmLibexplr::ShowPrevw() {
   kernel::Kernel& kernel = ctx.services.kernel;
   preview::PreviewRequest request;
   request.kind = static_cast<preview::PreviewKind>(kind);
-  request.name = lists.NameAt(kind, index);
-  if (kind == catalogue::kElementKind) {
-    const catalogue::ElementRecord& record = lists.ElementList[static_cast<std::size_t>(index)];
-    request.symbols = preview::splitSymbolField(record.Symbol);
-    request.package = record.Package;
-  }
-  request.inDesign = node->tag() == "LOCAL" || (lists.StatusAt(kind, index) & catalogue::kStatusProject) != 0;
+  const preview::PreviewItemTexts texts = previewItemTexts(request.kind, index);
+  request.name = texts.name;
+  request.symbols = preview::splitSymbolField(texts.symbol);
+  request.package = texts.package;
 
   preview::PreviewSources sources;
   sources.itemLibrary = lists.LibraryAt(kind, index);

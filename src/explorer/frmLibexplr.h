@@ -35,7 +35,9 @@ class PartsDatabase;
 }
 namespace kov::preview {
 class frmPreview;
-}
+enum class PreviewKind;
+struct PreviewItemTexts;
+}  // namespace kov::preview
 namespace kov::maintenance {
 class LibraryMaintenance;
 class LibraryOperations;
@@ -245,6 +247,7 @@ class frmLibexplr : public controls::Form {
   // The padstack libraries the kernel searches for pads: the padstack search
   // sequence, then the other padstack files of the library folder.
   void PublishPadstackLibraries();
+  preview::PreviewItemTexts previewItemTexts(preview::PreviewKind kind, int32_t index) const;
   // A toggle tool's check mark changed: the view state follows it.
   void ToolToggleChanged(const std::string& toolName, bool on);
   void bindCommandHooks();

@@ -23,7 +23,6 @@ struct PreviewRequest {
   std::string name;
   std::vector<std::string> symbols;
   std::string package;
-  bool inDesign = false;  // listed under the design ("LOCAL", the project library)
 };
 
 // Where objects not in the open design are found: the library of the list
