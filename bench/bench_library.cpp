@@ -1,6 +1,7 @@
 // Library file speed: listing 100,000 elements (open + list, the path of the
 // kernel's part info call) against a plain sequential read of the same file,
-// and saving one object into libraries of 100 and of 100,000 objects.
+// saving one object into libraries of 100 and of 100,000 objects, and the
+// first page of a listing in both.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -184,6 +185,23 @@ void BM_OpenRead(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenRead)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Open + the first page of the listing (as the explorer shows it): read
+// through the name index, the same for 100 and 100,000 objects.
+void BM_FirstPage(benchmark::State& state) {
+  const std::string& path = state.range(0) == kBig ? Libraries::get().listLib : Libraries::get().saveSmall;
+  for (auto _ : state) {
+    auto lib =
+        kov::kernel::LibraryFile::open(path, kov::kernel::LibType::Element, kov::kernel::LibraryFile::Mode::Read);
+    auto page = lib ? lib->listRange(0, 100) : std::nullopt;
+    if (!page || page->size() != 100) {
+      state.SkipWithError("first page failed");
+      break;
+    }
+    benchmark::DoNotOptimize(page->data());
+  }
+}
+BENCHMARK(BM_FirstPage)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // Console output plus the ratios that matter, computed from the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -218,6 +236,8 @@ int main(int argc, char** argv) {
   reporter.printRatio("list / sequential read", "BM_ListLibrary", "BM_SequentialRead");
   reporter.printRatio("save into 100,000 / save into 100", "BM_SaveOne/100000", "BM_SaveOne/100");
   reporter.printRatio("open 100,000 / open 100", "BM_OpenRead/100000", "BM_OpenRead/100");
+  reporter.printRatio("first page of 100,000 / of 100", "BM_FirstPage/100000", "BM_FirstPage/100");
+  reporter.printRatio("first page of 100,000 / sequential read", "BM_FirstPage/100000", "BM_SequentialRead");
   benchmark::Shutdown();
   return 0;
 }

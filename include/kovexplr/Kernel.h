@@ -85,6 +85,15 @@ class Kernel {
   // holds another number of objects than `count`.
   virtual int32_t E_GetPartInfo(const std::string& path, int32_t count, PartInfoRecord* records) = 0;
   virtual int32_t E_GetSymbolInfo(const std::string& path, int32_t count, SymbolInfoRecord* records) = 0;
+  // One range of that order: the objects at positions first..first+count-1
+  // (from 0) into `records`, read from the library's name index without
+  // reading the others. Returns how many were filled (fewer at the end, 0
+  // past it), or -1 when the file cannot be read. *sequence (when given) gets
+  // the commit sequence the range belongs to, the header's u32 at offset 12.
+  virtual int32_t E_GetPartInfoRange(const std::string& path, int32_t first, int32_t count, PartInfoRecord* records,
+                                     uint32_t* sequence) = 0;
+  virtual int32_t E_GetSymbolInfoRange(const std::string& path, int32_t first, int32_t count,
+                                       SymbolInfoRecord* records, uint32_t* sequence) = 0;
 
   // --- the open design
   virtual int32_t DB_DataBase() = 0;  // 0 while no design is open

@@ -63,6 +63,14 @@ class FaultKernel final : public Kernel {
                     (path, count, records))
   KOV_FAULT_FORWARD(int32_t, E_GetSymbolInfo, (const std::string& path, int32_t count, SymbolInfoRecord* records),
                     (path, count, records))
+  KOV_FAULT_FORWARD(int32_t, E_GetPartInfoRange,
+                    (const std::string& path, int32_t first, int32_t count, PartInfoRecord* records,
+                     uint32_t* sequence),
+                    (path, first, count, records, sequence))
+  KOV_FAULT_FORWARD(int32_t, E_GetSymbolInfoRange,
+                    (const std::string& path, int32_t first, int32_t count, SymbolInfoRecord* records,
+                     uint32_t* sequence),
+                    (path, first, count, records, sequence))
   KOV_FAULT_FORWARD(int32_t, DB_DataBase, (), ())
   KOV_FAULT_FORWARD(int32_t, DB_DeviceMap, (), ())
   KOV_FAULT_FORWARD(int32_t, DB_SymbMap, (), ())

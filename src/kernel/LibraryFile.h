@@ -7,13 +7,21 @@
 //       12 u32 commit sequence, 16 u32 live object count, 20 u32 format version (1),
 //       24 u64 table capacity, 32 u64 log end, 40 u64 dead bytes, 48 u64 deleted
 //       slots, 56 u64 intent slot (all ones: none), 64 u64 intent value, 72 u32
-//       intent hash, 76..91 zero, 92 u32 CRC-32 of bytes 0..91.
+//       intent hash, 76 u64 name index offset, 84 u64 tail start (both 0: no
+//       index), 92 u32 CRC-32 of bytes 0..91.
 //   256 hash table: capacity slots of 16 bytes {u64 record offset, u32 name hash, u32 0}
 //       offset 0 = empty, 1 = deleted; the hash is FNV-1a of the upper-cased name,
 //       linear probing from hash & (capacity - 1).
 //   ... record log: records appended, each {u32 magic "KREC", u32 length, u32 crc
 //       of the rest, u8 kind, u16 name length, u32 description length, u32 body
 //       length, name, description, body}; superseded records are dead space.
+//       A rewrite lays the records out in name order and appends the name index
+//       {u32 "KORD", u32 0, u64 length, u64 count, u32 256, u32 CRC} and blocks of
+//       up to 256 entries {u64 record offset, u64 LibName::sortPrefix} closed by a
+//       CRC each (dead space to the table). Later records are the tail; a delete
+//       in an indexed file appends a marker (kind 0xFF, name only, dead space).
+//       A tail longer than max(256 KiB, live bytes / 64) makes the next save or
+//       delete rewrite the file.
 // A save appends the record, commits the header (A, then B) carrying the slot
 // change as its intent, then writes the slot; opening replays the last intent.
 // The copy with the higher sequence is in effect, so the count at offset 16 is
@@ -86,6 +94,13 @@ class LibraryFile {
   // Names and descriptions of all live objects, sorted by name without case;
   // reads only the record heads. nullopt when the file is damaged.
   std::optional<std::vector<LibEntryInfo>> list() const;
+  // Positions first..first+n-1 of that order (fewer at the end, none past
+  // it), read through the file's name index: the index entries of the range
+  // and their record heads (and, once per commit, the records after the index). A file without an index (or whose
+  // index does not match the table) has its order built in memory, once per
+  // commit of the file. *sequence (when given) gets the commit sequence the
+  // range belongs to. nullopt when the file is damaged.
+  std::optional<std::vector<LibEntryInfo>> listRange(uint64_t first, uint64_t n, uint32_t* sequence = nullptr) const;
 
   // Process-wide, on by default: commits wait for the disk (fdatasync), so a
   // power cut leaves each object old or new. Off, a killed process still does;
@@ -100,8 +115,8 @@ class LibraryFile {
   static bool removeFile(const std::string& path, std::string* error = nullptr);
   static bool renameFile(const std::string& from, const std::string& to, std::string* error = nullptr);
 
-  // Full verification: header, count, every record readable. Empty on success,
-  // otherwise a message saying what is wrong.
+  // Full verification: header, count, every record readable, the name index.
+  // Empty on success, otherwise a message saying what is wrong.
   static std::string check(const std::string& path);
 
   struct Impl;

@@ -488,8 +488,35 @@ struct RealKernel::Impl {
     if (!lib) return 0;
     auto entries = lib->list();
     if (!entries || entries->size() != static_cast<size_t>(count)) return 0;
-    for (size_t i = 0; i < entries->size(); ++i) fill(records[i], (*entries)[i]);
+    for (size_t i = 0; i < entries->size(); ++i) fill(records[i], std::move((*entries)[i]));
     return count;
+  }
+
+  // Listing readers stay open between range reads, so that paging through a
+  // library reads its index once per commit, not once per page.
+  std::deque<std::unique_ptr<LibraryFile>> listingReaders;
+  static constexpr size_t kListingReaders = 4;
+
+  template <class Rec, class Fill>
+  int32_t infoRange(const std::string& path, LibType type, int32_t first, int32_t count, Rec* records,
+                    uint32_t* sequence, Fill&& fill) {
+    if (first < 0 || count < 0 || (count > 0 && !records)) return -1;
+    std::unique_ptr<LibraryFile> lib;
+    for (auto it = listingReaders.begin(); it != listingReaders.end(); ++it) {
+      if ((*it)->path() != path || (*it)->type() != type) continue;
+      lib = std::move(*it);
+      listingReaders.erase(it);
+      if (!lib->reuse()) lib.reset();
+      break;
+    }
+    if (!lib) lib = LibraryFile::open(path, type, LibraryFile::Mode::Read);
+    if (!lib) return -1;
+    auto entries = lib->listRange(uint64_t(first), uint64_t(count), sequence);
+    listingReaders.push_front(std::move(lib));
+    if (listingReaders.size() > kListingReaders) listingReaders.pop_back();
+    if (!entries) return -1;
+    for (size_t i = 0; i < entries->size(); ++i) fill(records[i], std::move((*entries)[i]));
+    return static_cast<int32_t>(entries->size());
   }
 };
 
@@ -636,26 +663,39 @@ int32_t RealKernel::E_DeleteLibObject(int32_t handle, const std::string& name) {
   });
 }
 
+namespace {
+void fillPartInfo(PartInfoRecord& r, LibEntryInfo&& e) {
+  r.name = std::move(e.name);
+  r.reserved.clear();
+  r.description = std::move(e.description);
+}
+void fillSymbolInfo(SymbolInfoRecord& r, LibEntryInfo&& e) {
+  r.name = std::move(e.name);
+  r.description = std::move(e.description);
+  r.value = e.kind == ObjectKind::Package    ? kMaskPackage
+            : e.kind == ObjectKind::Padstack ? kMaskPadstack
+                                             : kMaskSymbol;
+}
+}  // namespace
+
 int32_t RealKernel::E_GetPartInfo(const std::string& path, int32_t count, PartInfoRecord* records) {
-  return guarded<int32_t>(0, [&] {
-    return d_->info(path, LibType::Element, count, records, [](PartInfoRecord& r, const LibEntryInfo& e) {
-      r.name = e.name;
-      r.reserved.clear();
-      r.description = e.description;
-    });
-  });
+  return guarded<int32_t>(0, [&] { return d_->info(path, LibType::Element, count, records, fillPartInfo); });
 }
 
 int32_t RealKernel::E_GetSymbolInfo(const std::string& path, int32_t count, SymbolInfoRecord* records) {
-  return guarded<int32_t>(0, [&] {
-    return d_->info(path, LibType::Symbol, count, records, [](SymbolInfoRecord& r, const LibEntryInfo& e) {
-      r.name = e.name;
-      r.description = e.description;
-      r.value = e.kind == ObjectKind::Package    ? kMaskPackage
-                : e.kind == ObjectKind::Padstack ? kMaskPadstack
-                                                 : kMaskSymbol;
-    });
-  });
+  return guarded<int32_t>(0, [&] { return d_->info(path, LibType::Symbol, count, records, fillSymbolInfo); });
+}
+
+int32_t RealKernel::E_GetPartInfoRange(const std::string& path, int32_t first, int32_t count,
+                                       PartInfoRecord* records, uint32_t* sequence) {
+  return guarded<int32_t>(
+      -1, [&] { return d_->infoRange(path, LibType::Element, first, count, records, sequence, fillPartInfo); });
+}
+
+int32_t RealKernel::E_GetSymbolInfoRange(const std::string& path, int32_t first, int32_t count,
+                                         SymbolInfoRecord* records, uint32_t* sequence) {
+  return guarded<int32_t>(
+      -1, [&] { return d_->infoRange(path, LibType::Symbol, first, count, records, sequence, fillSymbolInfo); });
 }
 
 // --- the open design

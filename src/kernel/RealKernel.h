@@ -61,6 +61,10 @@ class RealKernel final : public SuiteKernel {
   int32_t E_DeleteLibObject(int32_t handle, const std::string& name) override;
   int32_t E_GetPartInfo(const std::string& path, int32_t count, PartInfoRecord* records) override;
   int32_t E_GetSymbolInfo(const std::string& path, int32_t count, SymbolInfoRecord* records) override;
+  int32_t E_GetPartInfoRange(const std::string& path, int32_t first, int32_t count, PartInfoRecord* records,
+                             uint32_t* sequence) override;
+  int32_t E_GetSymbolInfoRange(const std::string& path, int32_t first, int32_t count, SymbolInfoRecord* records,
+                               uint32_t* sequence) override;
 
   // --- the open design
   int32_t DB_DataBase() override;

@@ -151,6 +151,45 @@ TEST_F(LibraryCallsTest, PartInfoFillsRecordsInNameOrder) {
   EXPECT_EQ(srecs[1].value, kMaskSymbol);
 }
 
+// Ranges are slices of the whole listing, at every edge, and follow commits.
+TEST_F(LibraryCallsTest, InfoRangesAreSlicesOfTheWholeListing) {
+  makeLibraries();
+  SymbolInfoRecord all[9];
+  ASSERT_EQ(k_.E_GetSymbolInfo(syms_, 9, all), 9);
+  struct Case {
+    int32_t first, count, filled;
+  };
+  for (Case c :
+       {Case{0, 9, 9}, Case{0, 4, 4}, Case{4, 4, 4}, Case{8, 4, 1}, Case{9, 3, 0}, Case{50, 1, 0}, Case{3, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.first) + "+" + std::to_string(c.count));
+    SymbolInfoRecord recs[9];
+    uint32_t seq = 0;
+    ASSERT_EQ(k_.E_GetSymbolInfoRange(syms_, c.first, c.count, recs, &seq), c.filled);
+    for (int32_t i = 0; i < c.filled; ++i) {
+      EXPECT_EQ(recs[i].name, all[c.first + i].name);
+      EXPECT_EQ(recs[i].description, all[c.first + i].description);
+      EXPECT_EQ(recs[i].value, all[c.first + i].value);
+    }
+    EXPECT_NE(seq, 0u);
+  }
+  PartInfoRecord first[2], again[2];
+  uint32_t seq1 = 0, seq2 = 0;
+  ASSERT_EQ(k_.E_GetPartInfoRange(parts_, 0, 2, first, &seq1), 2);
+  EXPECT_EQ(first[0].name, "C100N");
+  {
+    auto lib = LibraryFile::open(parts_, LibType::Element, LibraryFile::Mode::Write);
+    ASSERT_TRUE(lib);
+    Element e = design_.elements[0];
+    ASSERT_TRUE(lib->save("A0", e));
+  }
+  ASSERT_EQ(k_.E_GetPartInfoRange(parts_, 0, 2, again, &seq2), 2);
+  EXPECT_EQ(again[0].name, "A0");
+  EXPECT_EQ(again[1].name, "C100N");
+  EXPECT_NE(seq1, seq2);
+  EXPECT_EQ(k_.E_GetPartInfoRange(path("Missing.PART"), 0, 2, again, nullptr), -1);
+  EXPECT_EQ(k_.E_GetPartInfoRange(parts_, -1, 2, again, nullptr), -1);
+}
+
 // E_GetPartInfo / E_GetSymbolInfo refuse and leave the records alone.
 TEST_F(LibraryCallsTest, InfoRefusesWrongCountsTypesAndMissingFiles) {
   makeLibraries();

@@ -21,6 +21,7 @@
 #include <set>
 
 #include "LibTestUtil.h"
+#include "kernel/store/LibName.h"
 
 // Kill points. The library code of this test program writes files only through
 // pwrite() and replaces them through rename(); these definitions take the place
@@ -292,6 +293,19 @@ class CrashTest : public TempDirTest {
       std::set<uint32_t> listed;
       for (const auto& e : *entries) listed.insert(uint32_t(std::stoul(e.name.substr(1))));
       EXPECT_EQ(listed, present);
+      // In the order of a full sort, also when read in pages.
+      std::vector<std::string> sorted, names, paged;
+      for (uint32_t n : present) sorted.push_back(nameOfIndex(n));
+      std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return LibName::compare(a, b) < 0; });
+      for (const auto& e : *entries) names.push_back(e.name);
+      EXPECT_EQ(names, sorted);
+      for (uint64_t first = 0; first <= sorted.size(); first += 17) {
+        auto page = lib->listRange(first, 17);
+        EXPECT_TRUE(page) << lib->lastError();
+        if (!page) break;
+        for (const auto& e : *page) paged.push_back(e.name);
+      }
+      EXPECT_EQ(paged, sorted);
     }
     lib.reset();
     // A writer brings both header copies up to date: the count at 16 is right.

@@ -92,9 +92,11 @@ const std::vector<DamageCase>& cases() {
       {"LogEndPastTheFile", [](std::string& b) { editBothCopies(b, 32, b.size() + 1, 8); }, false, false, false, false,
        false},
       {"UnknownLibraryType", [](std::string& b) { editBothCopies(b, 8, 7, 4); }, false, false, false, false, false},
+      // A listing reads the name index and the log, not the table: a broken
+      // slot shows when its object is loaded and in the check.
       {"SlotPointsPastTheEnd", [](std::string& b) { put64(b, 256 + someLiveSlot(b).slot * 16, uint64_t(1) << 40); },
-       true, false, false, false, false},
-      {"SlotPointsIntoTheTable", [](std::string& b) { put64(b, 256 + someLiveSlot(b).slot * 16, 300); }, true, false,
+       true, true, false, false, false},
+      {"SlotPointsIntoTheTable", [](std::string& b) { put64(b, 256 + someLiveSlot(b).slot * 16, 300); }, true, true,
        false, false, false},
       {"RecordChecksumFails", [](std::string& b) { b[someLiveSlot(b).offset + 40] ^= 0x20; }, true, true, false, false,
        false},

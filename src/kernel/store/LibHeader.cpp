@@ -28,6 +28,8 @@ void LibHeader::encode(unsigned char out[libfmt::kHeaderSize]) const {
   le::store64(out + 56, intentSlot);
   le::store64(out + 64, intentValue);
   le::store32(out + 72, intentHash);
+  le::store64(out + 76, orderAt);
+  le::store64(out + 84, tailStart);
   le::store32(out + kCrcOffset, Crc32::compute(out, kCrcOffset));
 }
 
@@ -35,8 +37,6 @@ std::optional<LibHeader> LibHeader::decode(const unsigned char in[libfmt::kHeade
   if (!hasMagic(in)) return std::nullopt;
   if (le::load32(in + kCrcOffset) != Crc32::compute(in, kCrcOffset)) return std::nullopt;
   if (le::load32(in + 20) != libfmt::kFormatVersion) return std::nullopt;
-  for (size_t i = 76; i < kCrcOffset; ++i)
-    if (in[i]) return std::nullopt;
   LibHeader h;
   h.type = le::load32(in + 8);
   h.sequence = le::load32(in + 12);
@@ -48,6 +48,8 @@ std::optional<LibHeader> LibHeader::decode(const unsigned char in[libfmt::kHeade
   h.intentSlot = le::load64(in + 56);
   h.intentValue = le::load64(in + 64);
   h.intentHash = le::load32(in + 72);
+  h.orderAt = le::load64(in + 76);
+  h.tailStart = le::load64(in + 84);
   return h;
 }
 
@@ -58,6 +60,9 @@ bool LibHeader::consistent(uint64_t fileSize) const {
   if (logEnd < logStart() || logEnd > fileSize) return false;
   if (deadBytes > logEnd - logStart()) return false;
   if (uint64_t(count) + tombstones >= capacity) return false;  // a free slot always ends a probe
+  if (orderAt != 0 || tailStart != 0) {
+    if (orderAt < logStart() || orderAt >= tailStart || tailStart > logEnd) return false;
+  }
   if (intentSlot != kNoIntent) {
     if (intentSlot >= capacity) return false;
     bool record = intentValue >= logStart() && intentValue < logEnd;

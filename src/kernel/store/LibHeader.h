@@ -35,9 +35,14 @@ class LibHeader {
   uint64_t intentSlot = kNoIntent;
   uint64_t intentValue = 0;
   uint32_t intentHash = 0;
+  // The name index: the order record at orderAt ends at tailStart; records
+  // from there to logEnd (the tail) were written after it. 0, 0: no index.
+  uint64_t orderAt = 0;
+  uint64_t tailStart = 0;
 
   uint64_t logStart() const { return libfmt::kTableOffset + capacity * libfmt::kSlotSize; }
   uint64_t liveBytes() const { return logEnd - logStart() - deadBytes; }
+  bool indexed() const { return orderAt != 0; }
 
   static bool hasMagic(const unsigned char in[libfmt::kHeaderSize]);
   void encode(unsigned char out[libfmt::kHeaderSize]) const;

@@ -17,6 +17,8 @@ class LibName {
   static bool same(std::string_view a, std::string_view b);
   // Order of listings: without case, ties by the stored bytes.
   static int compare(std::string_view a, std::string_view b);
+  // The same order without the tie-break: 0 for names that are the same().
+  static int compareFolded(std::string_view a, std::string_view b);
   // Eight folded bytes from `from` on, big-endian and zero-padded: sorting
   // compares these before the full names.
   static uint64_t sortPrefix(std::string_view name, size_t from = 0);

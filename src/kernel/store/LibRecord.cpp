@@ -25,20 +25,45 @@ std::string LibRecord::build(std::string_view name, std::string_view description
   return r;
 }
 
-std::optional<LibRecord::Head> LibRecord::parse(const unsigned char* p, uint64_t avail) {
+std::string LibRecord::buildDeleteMarker(std::string_view name) {
+  std::string r = build(name, {}, ObjectKind::Element, {});
+  if (r.empty()) return r;
+  auto* p = reinterpret_cast<unsigned char*>(r.data());
+  p[12] = kDeleteMarker;
+  le::store32(p + 8, Crc32::compute(p + 12, r.size() - 12));
+  return r;
+}
+
+uint64_t LibRecord::headAndTextSize(const unsigned char* p, uint64_t avail) {
+  if (avail < kHeadSize) return 0;
+  return kHeadSize + le::load16(p + 13) + uint64_t(le::load32(p + 15));
+}
+
+std::optional<LibRecord::Head> LibRecord::parseHead(const unsigned char* p, uint64_t avail, uint64_t room,
+                                                    bool markers) {
   if (avail < kHeadSize || le::load32(p) != kMagic) return std::nullopt;
   Head h;
   h.length = le::load32(p + 4);
   h.crc = le::load32(p + 8);
   uint8_t kind = p[12];
   uint64_t nameLen = le::load16(p + 13), descLen = le::load32(p + 15), bodyLen = le::load32(p + 19);
-  if (h.length > avail || kind < 1 || kind > 4 || nameLen == 0) return std::nullopt;
+  h.deleted = kind == kDeleteMarker;
+  if (h.deleted ? !markers || descLen || bodyLen : kind < 1 || kind > 4) return std::nullopt;
+  if (h.length > room || nameLen == 0 || kHeadSize + nameLen + descLen > avail) return std::nullopt;
   if (kHeadSize + nameLen + descLen + bodyLen != h.length) return std::nullopt;
-  h.kind = ObjectKind(kind);
+  h.kind = h.deleted ? ObjectKind::Element : ObjectKind(kind);
   const char* s = reinterpret_cast<const char*>(p + kHeadSize);
   h.name = std::string_view(s, nameLen);
   h.description = std::string_view(s + nameLen, descLen);
-  h.body = std::string_view(s + nameLen + descLen, bodyLen);
+  return h;
+}
+
+std::optional<LibRecord::Head> LibRecord::parse(const unsigned char* p, uint64_t avail, bool markers) {
+  auto h = parseHead(p, avail, avail, markers);
+  if (!h) return h;
+  const char* s = reinterpret_cast<const char*>(p + kHeadSize);
+  h->body = std::string_view(s + h->name.size() + h->description.size(),
+                             h->length - kHeadSize - h->name.size() - h->description.size());
   return h;
 }
 

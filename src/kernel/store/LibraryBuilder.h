@@ -1,6 +1,7 @@
 #pragma once
 // Writes a complete library (headers, table sized for a low load, records) into
-// a new file: used to create libraries and for growth and compaction.
+// a new file: used to create libraries and for growth and compaction. The
+// records go out in name order, followed by the name index.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,7 +17,7 @@ class LibraryBuilder {
  public:
   LibraryBuilder(LibType type, uint32_t sequence) : type_(type), sequence_(sequence) {}
 
-  // The record bytes must stay valid until writeTo(); names must be unique without case.
+  // Whole records; the bytes must stay valid until writeTo(); names must be unique without case.
   void add(std::string_view record, uint32_t nameHash) { records_.push_back({record, nameHash}); }
   size_t size() const { return records_.size(); }
 

@@ -20,6 +20,7 @@
 #include "kernel/store/LibRecord.h"
 #include "kernel/store/LibraryBuilder.h"
 #include "kernel/store/ObjectCodec.h"
+#include "kernel/store/OrderRecord.h"
 #include "kernel/store/ReplaceFile.h"
 #include "kernel/store/StoreFile.h"
 
@@ -33,6 +34,11 @@ namespace {
 // under the name meanwhile.
 constexpr auto kLockTimeout = std::chrono::seconds(10);
 constexpr uint64_t kCompactSlack = uint64_t(1) << 20;  // dead bytes tolerated beyond the live bytes
+// Records written after the name index, tolerated before a rewrite renews it:
+// this much, or a sixty-fourth of the live bytes, whichever is more.
+constexpr uint64_t kTailSlack = uint64_t(256) << 10;
+constexpr uint64_t kTailShare = 64;
+constexpr uint64_t kRangeWindow = uint64_t(256) << 10;  // bytes per read of a page of record heads
 constexpr int kReadRetries = 8;
 constexpr uint64_t kReadWindow = uint64_t(1) << 20;  // bytes per read of a pass over the table or the log
 std::atomic<bool> gSyncWrites{true};
@@ -55,18 +61,29 @@ std::string sysError(const std::string& what) { return what + ": " + std::strerr
 // readable; nothing is mapped that could fault.
 class LogReader {
  public:
-  LogReader(const StoreFile& file, uint64_t logStart, uint64_t logEnd) : file_(file), start_(logStart), end_(logEnd) {}
+  LogReader(const StoreFile& file, uint64_t logStart, uint64_t logEnd, uint64_t window = kReadWindow)
+      : file_(file), start_(logStart), end_(logEnd), window_(window) {}
 
   // The record at `off`, its bytes at bytes() until the next call; nullopt when
-  // it cannot be read or its head is broken.
-  std::optional<LibRecord::Head> at(uint64_t off) {
+  // it cannot be read or its head is broken. Delete markers only when asked for.
+  std::optional<LibRecord::Head> at(uint64_t off, bool markers = false) {
     last_ = nullptr;
     if (off < start_ || off >= end_ || end_ - off < LibRecord::kHeadSize || !cover(off, LibRecord::kHeadSize))
       return std::nullopt;
     uint64_t length = le::load32(ptr(off) + 4);
     if (length < LibRecord::kHeadSize || length > end_ - off || !cover(off, length)) return std::nullopt;
     last_ = ptr(off);
-    return LibRecord::parse(last_, length);
+    return LibRecord::parse(last_, length, markers);
+  }
+  // Head, name and description of the record at `off` (the body is not read).
+  std::optional<LibRecord::Head> headAt(uint64_t off, bool markers = false) {
+    last_ = nullptr;
+    if (off < start_ || off >= end_ || end_ - off < LibRecord::kHeadSize || !cover(off, LibRecord::kHeadSize))
+      return std::nullopt;
+    uint64_t length = le::load32(ptr(off) + 4);
+    uint64_t text = LibRecord::headAndTextSize(ptr(off), LibRecord::kHeadSize);
+    if (length < LibRecord::kHeadSize || length > end_ - off || text > length || !cover(off, text)) return std::nullopt;
+    return LibRecord::parseHead(ptr(off), text, length, markers);
   }
   const unsigned char* bytes() const { return last_; }
 
@@ -74,7 +91,7 @@ class LogReader {
   const unsigned char* ptr(uint64_t off) const { return buf_.data() + (off - base_); }
   bool cover(uint64_t off, uint64_t n) {
     if (off >= base_ && off + n <= base_ + have_) return true;
-    uint64_t want = std::min(std::max(kReadWindow, n), end_ - off);
+    uint64_t want = std::min(std::max(window_, n), end_ - off);
     if (buf_.size() < want) buf_.resize(want);
     have_ = 0;
     if (!file_.readAt(off, buf_.data(), want)) return false;
@@ -84,10 +101,67 @@ class LogReader {
   }
 
   const StoreFile& file_;
-  uint64_t start_, end_;
+  uint64_t start_, end_, window_;
   std::vector<unsigned char> buf_;
   uint64_t base_ = 0, have_ = 0;
   const unsigned char* last_ = nullptr;
+};
+
+// The name index of a library (the order record at hdr.orderAt), read a few
+// blocks at a time; every block read is checked against its CRC.
+class IndexReader {
+ public:
+  using Entry = OrderRecord::Entry;
+  IndexReader(const StoreFile& file, const LibHeader& hdr) : file_(file), at_(hdr.orderAt), end_(hdr.tailStart) {}
+
+  // Reads the head; false (with the reason) when there is no intact index.
+  bool open(std::string* why) {
+    unsigned char head[OrderRecord::kHeadSize];
+    if (at_ == 0 || end_ - at_ < OrderRecord::kHeadSize) return *why = "no room for its head", false;
+    if (!file_.readAt(at_, head, sizeof head)) return *why = "cannot read its head", false;
+    auto h = OrderRecord::parseHead(head);
+    if (!h) return *why = "its head is damaged", false;
+    if (h->length != end_ - at_) return *why = "its length does not match the header", false;
+    count_ = h->count;
+    return true;
+  }
+  uint64_t count() const { return count_; }
+
+  // Entries from..to-1 appended to out, in one read; false when unreadable or damaged.
+  bool read(uint64_t from, uint64_t to, std::vector<Entry>& out) const {
+    if (from >= to) return true;
+    if (to > count_) return false;
+    uint64_t b0 = from / OrderRecord::kPerBlock, b1 = (to - 1) / OrderRecord::kPerBlock + 1;
+    std::vector<unsigned char> buf(OrderRecord::blocksSize(b0, b1 - b0, count_));
+    if (!file_.readAt(at_ + OrderRecord::blockAt(b0), buf.data(), buf.size())) return false;
+    std::vector<Entry> all;
+    all.reserve((b1 - b0) * OrderRecord::kPerBlock);
+    if (!OrderRecord::decodeBlocks(buf.data(), b0, b1 - b0, count_, all)) return false;
+    uint64_t skip = from - b0 * OrderRecord::kPerBlock;
+    out.insert(out.end(), all.begin() + long(skip), all.begin() + long(skip + (to - from)));
+    return true;
+  }
+  // One entry, through a cache of whole blocks (searches come back to the same ones).
+  std::optional<Entry> entry(uint64_t j) {
+    if (j >= count_) return std::nullopt;
+    uint64_t b = j / OrderRecord::kPerBlock;
+    auto it = cache_.find(b);
+    if (it == cache_.end()) {
+      if (cache_.size() >= kCachedBlocks) cache_.clear();
+      std::vector<Entry> block;
+      uint64_t end = std::min(count_, (b + 1) * OrderRecord::kPerBlock);
+      if (!read(b * OrderRecord::kPerBlock, end, block)) return std::nullopt;
+      it = cache_.emplace(b, std::move(block)).first;
+    }
+    return it->second[j - b * OrderRecord::kPerBlock];
+  }
+
+ private:
+  static constexpr size_t kCachedBlocks = 1024;
+  const StoreFile& file_;
+  uint64_t at_, end_;
+  uint64_t count_ = 0;
+  std::unordered_map<uint64_t, std::vector<Entry>> cache_;
 };
 
 // A new library appears under its name complete or not at all: it is written to
@@ -128,7 +202,7 @@ struct LibraryFile::Impl {
   static constexpr size_t kHeadersSize = kHeaderB + kHeaderSize;
   unsigned char seenHeaders[kHeadersSize];  // a reader's header bytes behind hdr
   bool seenValid = false;
-  std::string error;
+  mutable std::string error;
 
   struct Slot {
     uint64_t value;
@@ -160,7 +234,7 @@ struct LibraryFile::Impl {
     unsigned char raw[kHeadersSize];
   };
 
-  bool fail(std::string why) {
+  bool fail(std::string why) const {
     error = std::move(why);
     return false;
   }
@@ -464,6 +538,15 @@ struct LibraryFile::Impl {
     ++next.sequence;
     --next.count;
     next.deadBytes += p.length;
+    // Readers of the name index learn of the delete from a marker in the
+    // tail, committed with the slot change (past the log end until then).
+    if (hdr.indexed()) {
+      std::string marker = LibRecord::buildDeleteMarker(name);
+      if (marker.empty()) return fail("invalid object name");
+      if (!file.writeAt(hdr.logEnd, marker.data(), marker.size())) return fail(sysError("cannot write " + path));
+      next.logEnd += marker.size();
+      next.deadBytes += marker.size();
+    }
     // A slot followed by a free one ends no probe chain: it can become free
     // itself instead of a tombstone.
     bool free;
@@ -484,9 +567,14 @@ struct LibraryFile::Impl {
   }
 
   // After a completed save or delete: a failed compaction leaves the library as
-  // it was, so the operation still succeeded.
+  // it was, so the operation still succeeded. A long tail is rewritten too, so
+  // that readers of the name index have little to merge; files without an
+  // index get one at their next rewrite.
   void maybeCompact() {
-    if (hdr.deadBytes > hdr.liveBytes() + kCompactSlack && !rebuild(nullptr, hdr.count) && !broken) error.clear();
+    const bool tailLong =
+        hdr.indexed() && hdr.logEnd - hdr.tailStart > std::max(kTailSlack, hdr.liveBytes() / kTailShare);
+    if ((hdr.deadBytes > hdr.liveBytes() + kCompactSlack || tailLong) && !rebuild(nullptr, hdr.count) && !broken)
+      error.clear();
   }
 
   struct Pending {
@@ -499,7 +587,7 @@ struct LibraryFile::Impl {
   // either the old or the new file under the name.
   bool rebuild(const std::vector<Pending>* batch, uint64_t minCount) {
     std::unordered_set<std::string> replaced;
-    if (batch) {
+    if (batch && hdr.count > 0) {  // nothing to replace in an empty library
       for (const auto& b : *batch) {
         auto h = LibRecord::parse(reinterpret_cast<const unsigned char*>(b.record.data()), b.record.size());
         replaced.insert(LibName::folded(h->name));
@@ -551,6 +639,321 @@ struct LibraryFile::Impl {
     }
     if (!why.empty()) return breakOff("cannot flush the folder of");
     return true;
+  }
+
+  // --- listing order -------------------------------------------------------
+
+  // The name order of one commit of the file. Through the index it holds only
+  // what the tail changed: index positions no longer live and the tail's live
+  // objects with where they go. Without a usable index, the record offsets of
+  // all objects in name order.
+  struct OrderPlan {
+    bool valid = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    LibHeader hdr;
+    bool indexed = false;
+    uint64_t total = 0;
+    uint64_t indexCount = 0;
+    std::vector<uint64_t> dead;  // index positions, ascending
+    struct Insert {
+      uint64_t before;  // goes before index position `before`
+      uint64_t offset;
+      uint64_t merged;  // its position in the order
+    };
+    std::vector<Insert> inserts;  // in name order
+    std::vector<uint64_t> offsets;
+  };
+  mutable OrderPlan plan;
+
+  // One position of the order: the record and, for an index entry, its prefix.
+  struct Placed {
+    uint64_t offset;
+    std::optional<uint64_t> prefix;
+  };
+
+  // The name of the object record at `off`, read on its own.
+  std::optional<std::string> nameAt(uint64_t off) const {
+    if (off < hdr.logStart() || off >= hdr.logEnd || hdr.logEnd - off < LibRecord::kHeadSize) return std::nullopt;
+    unsigned char buf[kFirstRecordRead];
+    const uint64_t first = std::min<uint64_t>(hdr.logEnd - off, sizeof buf);
+    if (!file.readAt(off, buf, first) || le::load32(buf) != LibRecord::kMagic) return std::nullopt;
+    uint64_t length = le::load32(buf + 4), nameLen = le::load16(buf + 13);
+    if (buf[12] < 1 || buf[12] > 4 || length > hdr.logEnd - off || LibRecord::kHeadSize + nameLen > length)
+      return std::nullopt;
+    std::string name(nameLen, '\0');
+    uint64_t have = std::min(nameLen, first - LibRecord::kHeadSize);
+    std::memcpy(name.data(), buf + LibRecord::kHeadSize, have);
+    if (have < nameLen && !file.readAt(off + LibRecord::kHeadSize + have, name.data() + have, nameLen - have))
+      return std::nullopt;
+    return name;
+  }
+
+  // The order from the index and the tail; false (with the reason) when they
+  // do not add up to the library in effect.
+  bool planFromIndex(OrderPlan& out, std::string* why) const {
+    IndexReader index(file, hdr);
+    if (!index.open(why)) return false;
+    // The tail, front to back: the last word on each name.
+    struct Latest {
+      uint64_t offset;
+      bool deleted;
+      std::string name;
+    };
+    std::unordered_map<std::string, Latest> latest;
+    LogReader log(file, hdr.tailStart, hdr.logEnd);
+    for (uint64_t off = hdr.tailStart; off < hdr.logEnd;) {
+      auto h = log.at(off, true);
+      if (!h || !LibRecord::crcOk(log.bytes(), *h) || (!h->deleted && !kindFits(type, h->kind)))
+        return *why = "the record at " + std::to_string(off) + " after it is damaged", false;
+      latest[LibName::folded(h->name)] = {off, h->deleted, std::string(h->name)};
+      off += h->length;
+    }
+    std::vector<const Latest*> tail;
+    tail.reserve(latest.size());
+    for (const auto& [folded, l] : latest) tail.push_back(&l);
+    std::sort(tail.begin(), tail.end(),
+              [](const Latest* a, const Latest* b) { return LibName::compare(a->name, b->name) < 0; });
+    // Each tail name's place in the index: a binary search on the prefixes,
+    // reading names only where they tie.
+    const uint64_t n = index.count();
+    bool ok = true;
+    auto entryBelow = [&](uint64_t j, const std::string& name, uint64_t prefix, bool* same) {
+      auto e = index.entry(j);
+      if (!e) return ok = false;
+      *same = false;
+      if (e->prefix != prefix) return e->prefix < prefix;
+      auto stored = nameAt(e->offset);
+      if (!stored || LibName::sortPrefix(*stored) != e->prefix) return ok = false;
+      int c = LibName::compareFolded(*stored, name);
+      *same = c == 0;
+      return c < 0;
+    };
+    out = OrderPlan{};
+    out.indexed = true;
+    out.indexCount = n;
+    for (const Latest* t : tail) {
+      const uint64_t prefix = LibName::sortPrefix(t->name);
+      uint64_t lo = 0, hi = n;
+      bool same = false;
+      while (lo < hi && ok) {
+        uint64_t mid = lo + (hi - lo) / 2;
+        if (entryBelow(mid, t->name, prefix, &same))
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      same = false;
+      if (ok && lo < n) entryBelow(lo, t->name, prefix, &same);
+      if (!ok) return *why = "an entry is damaged or points at no record", false;
+      if (same) out.dead.push_back(lo);
+      if (!t->deleted) out.inserts.push_back({lo, t->offset, 0});
+    }
+    std::sort(out.dead.begin(), out.dead.end());
+    for (size_t k = 0; k < out.inserts.size(); ++k) {
+      auto& ins = out.inserts[k];
+      uint64_t deadBefore = uint64_t(std::lower_bound(out.dead.begin(), out.dead.end(), ins.before) - out.dead.begin());
+      ins.merged = ins.before - deadBefore + k;
+    }
+    out.total = n - out.dead.size() + out.inserts.size();
+    if (out.total != hdr.count)
+      return *why = "it holds " + std::to_string(out.total) + " objects, the library " + std::to_string(hdr.count),
+             false;
+    return true;
+  }
+
+  // The order from a pass over the table (files without a usable index).
+  // `entries` (when given) gets the listing itself, read on the way.
+  bool planFromTable(OrderPlan& out, std::vector<LibEntryInfo>* entries) const {
+    struct Live {
+      uint64_t offset;
+      uint32_t hash;
+    };
+    std::vector<Live> live;
+    live.reserve(hdr.count);  // count < capacity, and the table lies inside the file
+    bool more = false;
+    bool readable = forEachSlot(0, hdr.capacity, [&](uint64_t, Slot s) {
+      if (s.value == kSlotEmpty || s.value == kSlotDeleted) return true;
+      if (live.size() == hdr.count) return !(more = true);
+      live.push_back({s.value, s.hash});
+      return true;
+    });
+    if (!readable) return fail(readError());
+    if (more) return fail("library holds more objects than its count: " + path);
+    if (live.size() != hdr.count) return fail("library holds fewer objects than its count: " + path);
+
+    // The heads front to back in the file; small keys (16 folded bytes) are
+    // sorted, full names compared only when they tie.
+    auto byOffset = [](const Live& a, const Live& b) { return a.offset < b.offset; };
+    if (!std::is_sorted(live.begin(), live.end(), byOffset)) std::sort(live.begin(), live.end(), byOffset);
+    LogReader log(file, hdr.logStart(), hdr.logEnd);
+    struct Key {
+      uint64_t k0, k1;
+      uint32_t index;
+    };
+    std::vector<Key> order;
+    order.reserve(live.size());
+    std::vector<LibEntryInfo> found;
+    found.reserve(live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+      auto h = log.headAt(live[i].offset);
+      if (!h || !kindFits(type, h->kind) || LibName::hash(h->name) != live[i].hash)
+        return fail("library is damaged (record at " + std::to_string(live[i].offset) + "): " + path);
+      order.push_back({LibName::sortPrefix(h->name), LibName::sortPrefix(h->name, 8), uint32_t(i)});
+      found.push_back({std::string(h->name), entries ? std::string(h->description) : std::string(), h->kind});
+    }
+    std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
+      if (a.k0 != b.k0) return a.k0 < b.k0;
+      if (a.k1 != b.k1) return a.k1 < b.k1;
+      return LibName::compare(found[a.index].name, found[b.index].name) < 0;
+    });
+    out = OrderPlan{};
+    out.total = live.size();
+    out.offsets.reserve(live.size());
+    for (const Key& k : order) out.offsets.push_back(live[k.index].offset);
+    if (entries) {
+      entries->clear();
+      entries->reserve(found.size());
+      for (const Key& k : order) entries->push_back(std::move(found[k.index]));
+    }
+    return true;
+  }
+
+  bool planCurrent() const { return plan.valid && plan.hdr == hdr && plan.dev == dev && plan.ino == ino; }
+  void stamp(OrderPlan& p) const {
+    p.valid = true;
+    p.hdr = hdr;
+    p.dev = dev;
+    p.ino = ino;
+  }
+  // The plan of the commit in effect, built when it is not yet. `entries`:
+  // filled when the plan was built from the table (the whole listing then).
+  bool ensurePlan(std::vector<LibEntryInfo>* entries, bool* listed) const {
+    *listed = false;
+    if (planCurrent()) return true;
+    std::string why;
+    if (hdr.indexed() && planFromIndex(plan, &why)) return stamp(plan), true;
+    return usePlanFromTable(entries, listed);
+  }
+  bool usePlanFromTable(std::vector<LibEntryInfo>* entries, bool* listed) const {
+    plan.valid = false;
+    if (!planFromTable(plan, entries)) return false;
+    *listed = entries != nullptr;
+    stamp(plan);
+    return true;
+  }
+
+  // Positions first..first+n-1 of the plan's order.
+  bool placeRange(const OrderPlan& p, uint64_t first, uint64_t n, std::vector<Placed>& out) const {
+    out.clear();
+    if (first >= p.total || n == 0) return true;
+    const uint64_t last = first + std::min(n, p.total - first);  // one past
+    if (!p.indexed) {
+      for (uint64_t i = first; i < last; ++i) out.push_back({p.offsets[i], std::nullopt});
+      return true;
+    }
+    // Inserts placed before `first`, then the index position of the first
+    // index entry at or after it.
+    size_t k = size_t(std::lower_bound(p.inserts.begin(), p.inserts.end(), first,
+                                       [](const OrderPlan::Insert& a, uint64_t m) { return a.merged < m; }) -
+                      p.inserts.begin());
+    uint64_t j = first - k;  // live index entries before it
+    for (uint64_t d : p.dead) {
+      if (d > j) break;
+      ++j;
+    }
+    // The index entries of the range, in one read.
+    std::vector<std::pair<bool, uint64_t>> items;  // (insert, k) or (index, j)
+    uint64_t jFrom = j, jTo = j;
+    auto deadAt = [&](uint64_t pos) { return std::binary_search(p.dead.begin(), p.dead.end(), pos); };
+    while (items.size() < last - first) {
+      if (k < p.inserts.size() && p.inserts[k].before <= j) {
+        items.push_back({true, k++});
+      } else if (j < p.indexCount) {
+        if (!deadAt(j)) items.push_back({false, j});
+        jTo = ++j;
+      } else {
+        return false;
+      }
+    }
+    IndexReader index(file, hdr);
+    std::string why;
+    std::vector<OrderRecord::Entry> entries;
+    if (jTo > jFrom && (!index.open(&why) || !index.read(jFrom, jTo, entries))) return false;
+    for (const auto& [isInsert, i] : items) {
+      if (isInsert)
+        out.push_back({p.inserts[i].offset, std::nullopt});
+      else
+        out.push_back({entries[i - jFrom].offset, entries[i - jFrom].prefix});
+    }
+    return true;
+  }
+
+  // The heads of the placed records, read in file order. False when one does
+  // not fit what placed it.
+  bool readPlaced(const std::vector<Placed>& placed, std::vector<LibEntryInfo>& out) const {
+    std::vector<uint32_t> byOffset(placed.size());
+    for (uint32_t i = 0; i < byOffset.size(); ++i) byOffset[i] = i;
+    std::sort(byOffset.begin(), byOffset.end(),
+              [&](uint32_t a, uint32_t b) { return placed[a].offset < placed[b].offset; });
+    out.assign(placed.size(), {});
+    LogReader log(file, hdr.logStart(), hdr.logEnd, placed.size() > 1000 ? kReadWindow : kRangeWindow);
+    for (uint32_t i : byOffset) {
+      auto h = log.headAt(placed[i].offset);
+      if (!h || !kindFits(type, h->kind)) return false;
+      if (placed[i].prefix && LibName::sortPrefix(h->name) != *placed[i].prefix) return false;
+      out[i] = {std::string(h->name), std::string(h->description), h->kind};
+    }
+    return true;
+  }
+
+  std::optional<std::vector<LibEntryInfo>> range(uint64_t first, uint64_t n, bool whole) const {
+    std::vector<LibEntryInfo> out;
+    bool listed = false;
+    if (!ensurePlan(whole ? &out : nullptr, &listed)) return std::nullopt;
+    if (listed) return out;
+    std::vector<Placed> placed;
+    if (placeRange(plan, first, n, placed) && readPlaced(placed, out)) return out;
+    if (!plan.indexed) {
+      fail("library is damaged (record heads): " + path);
+      return std::nullopt;
+    }
+    // The index does not fit the records: the order from the table instead.
+    if (!usePlanFromTable(whole ? &out : nullptr, &listed)) return std::nullopt;
+    if (listed) return out;
+    if (!placeRange(plan, first, n, placed) || !readPlaced(placed, out)) {
+      fail("library is damaged (record heads): " + path);
+      return std::nullopt;
+    }
+    return out;
+  }
+
+  // The index checked against the table: intact, every entry on a record of
+  // its prefix, and the merged order the order of the live objects.
+  std::string verifyIndex() {
+    std::string why;
+    IndexReader index(file, hdr);
+    if (!index.open(&why)) return "name index: " + why;
+    std::vector<OrderRecord::Entry> all;
+    if (!index.read(0, index.count(), all)) return "name index: a block is damaged or unreadable";
+    LogReader log(file, hdr.logStart(), hdr.logEnd);
+    std::vector<uint32_t> byOffset(all.size());
+    for (uint32_t i = 0; i < byOffset.size(); ++i) byOffset[i] = i;
+    std::sort(byOffset.begin(), byOffset.end(), [&](uint32_t a, uint32_t b) { return all[a].offset < all[b].offset; });
+    for (uint32_t i : byOffset) {
+      auto h = log.headAt(all[i].offset);
+      if (!h || LibName::sortPrefix(h->name) != all[i].prefix)
+        return "name index: entry " + std::to_string(i) + " points at no record of its name";
+    }
+    OrderPlan merged, full;
+    if (!planFromIndex(merged, &why)) return "name index: " + why;
+    if (!planFromTable(full, nullptr)) return error;
+    std::vector<Placed> placed;
+    if (!placeRange(merged, 0, merged.total, placed)) return "name index: cannot be read";
+    for (size_t i = 0; i < placed.size(); ++i)
+      if (placed[i].offset != full.offsets[i])
+        return "name index: position " + std::to_string(i) + " does not hold the object the table has there";
+    return {};
   }
 
   // --- verification ----------------------------------------------------------
@@ -638,6 +1041,10 @@ struct LibraryFile::Impl {
     if (tombs != hdr.tombstones) report("deleted-slot count does not match the table");
     if (problems.empty() && liveBytes + hdr.deadBytes != hdr.logEnd - hdr.logStart())
       report("dead-byte total does not match the record log");
+    if (problems.empty() && hdr.indexed()) {
+      std::string index = verifyIndex();
+      if (!index.empty()) report(index);
+    }
     std::string out;
     for (const auto& p : problems) out += (out.empty() ? "" : "; ") + p;
     return out;
@@ -780,14 +1187,18 @@ bool LibraryFile::saveMany(const std::vector<LibObject>& objects) {
       return m.fail("object " + name + " cannot be stored in " + m.path);
   }
   // Rewriting the library costs less than saving a sixty-fourth of it one by
-  // one (each save waits for the disk three times); small batches go one by one.
-  if (objects.size() < 64 || objects.size() * 64 < m.hdr.count) {
+  // one (each save waits for the disk three times); small batches go one by
+  // one, except into an empty library, which is written whole in one pass.
+  if (objects.empty()) return true;
+  if (m.hdr.count > 0 && (objects.size() < 64 || objects.size() * 64 < m.hdr.count)) {
     for (const auto& obj : objects)
       if (!save(nameOf(obj), obj)) return false;
     return true;
   }
   std::vector<Impl::Pending> batch;
   std::unordered_map<std::string, size_t> index;  // folded name -> position in batch
+  index.reserve(objects.size());
+  batch.reserve(objects.size());
   for (const auto& obj : objects) {
     const std::string& name = nameOf(obj);
     std::string record = LibRecord::build(name, descriptionOf(obj), kindOf(obj), encodeObjectBody(obj));
@@ -808,72 +1219,14 @@ bool LibraryFile::remove(std::string_view name) {
 
 std::optional<std::vector<LibEntryInfo>> LibraryFile::list() const {
   Impl& m = *impl_;
-  return m.readOp([&]() -> std::optional<std::vector<LibEntryInfo>> {
-    // The live slots first (a sequential pass over the table) ...
-    struct Live {
-      uint64_t offset;
-      uint32_t hash;
-    };
-    std::vector<Live> live;
-    live.reserve(m.hdr.count);  // count < capacity, and the table lies inside the file
-    bool more = false;
-    bool readable = m.forEachSlot(0, m.hdr.capacity, [&](uint64_t, Impl::Slot s) {
-      if (s.value == kSlotEmpty || s.value == kSlotDeleted) return true;
-      if (live.size() == m.hdr.count) return !(more = true);
-      live.push_back({s.value, s.hash});
-      return true;
-    });
-    if (!readable) return m.fail(m.readError()), std::nullopt;
-    if (more) return m.fail("library holds more objects than its count: " + m.path), std::nullopt;
-    if (live.size() != m.hdr.count)
-      return m.fail("library holds fewer objects than its count: " + m.path), std::nullopt;
+  return m.readOp([&] { return m.range(0, UINT64_MAX, true); });
+}
 
-    // ... then their heads, front to back in the file (a rewrite lays the
-    // records out in slot order; later saves append).
-    auto byOffset = [](const Live& a, const Live& b) { return a.offset < b.offset; };
-    if (!std::is_sorted(live.begin(), live.end(), byOffset)) std::sort(live.begin(), live.end(), byOffset);
-    LogReader log(m.file, m.hdr.logStart(), m.hdr.logEnd);
-    // Sorting small keys (16 folded bytes, index) is much faster than sorting
-    // the entries; full names are compared only when the keys tie.
-    struct Key {
-      uint64_t k0, k1;
-      uint32_t index;
-    };
-    std::vector<Key> order;
-    order.reserve(live.size());
-    std::vector<LibEntryInfo> entries;
-    entries.reserve(live.size());
-    for (size_t i = 0; i < live.size(); ++i) {
-      auto h = log.at(live[i].offset);
-      if (!h || !kindFits(m.type, h->kind) || LibName::hash(h->name) != live[i].hash)
-        return m.fail("library is damaged (record at " + std::to_string(live[i].offset) + "): " + m.path), std::nullopt;
-      order.push_back({LibName::sortPrefix(h->name), LibName::sortPrefix(h->name, 8), uint32_t(i)});
-      entries.push_back({std::string(h->name), std::string(h->description), h->kind});
-    }
-    std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
-      if (a.k0 != b.k0) return a.k0 < b.k0;
-      if (a.k1 != b.k1) return a.k1 < b.k1;
-      return LibName::compare(entries[a.index].name, entries[b.index].name) < 0;
-    });
-    // Entries into sorted order in place, following the cycles of the
-    // permutation: a second vector of 100,000 entries costs more than the moves.
-    constexpr uint32_t kPlaced = UINT32_MAX;
-    for (size_t i = 0; i < order.size(); ++i) {
-      if (order[i].index == kPlaced) continue;
-      LibEntryInfo held = std::move(entries[i]);
-      for (size_t j = i;;) {
-        size_t from = order[j].index;
-        order[j].index = kPlaced;
-        if (from == i) {
-          entries[j] = std::move(held);
-          break;
-        }
-        entries[j] = std::move(entries[from]);
-        j = from;
-      }
-    }
-    return entries;
-  });
+std::optional<std::vector<LibEntryInfo>> LibraryFile::listRange(uint64_t first, uint64_t n, uint32_t* sequence) const {
+  Impl& m = *impl_;
+  auto out = m.readOp([&] { return m.range(first, n, false); });
+  if (out && sequence) *sequence = m.hdr.sequence;
+  return out;
 }
 
 std::string LibraryFile::check(const std::string& path) {
