@@ -45,8 +45,10 @@ class RatioCounterReporter : public benchmark::ConsoleReporter {
     for (const auto& r : runs)
       if (r.run_type == Run::RT_Iteration && !r.error_occurred)
         if (auto c = r.counters.find("ratio"); c != r.counters.end())
-          ratios_[r.run_name.function_name].push_back(c->second.value);
+          ratios_[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)].push_back(
+              c->second.value);
   }
+  // `name`: the function's name, with "/<args>" for a benchmark with arguments.
   void printRatio(const char* what, const std::string& name) const {
     auto found = ratios_.find(name);
     if (found == ratios_.end() || found->second.empty()) return;

@@ -69,7 +69,8 @@ int runSample(const SampleOptions& o, std::ostream& out, std::ostream& err) {
   }
   const SampleWorkspace ws(o.seed, o.elements);
   std::string why;
-  if (!ws.write(o.dir, &why)) {
+  size_t partFieldsRows = 0;
+  if (!ws.write(o.dir, &why, &partFieldsRows)) {
     err << "kovlib sample: " << why << "\n";
     return 1;
   }
@@ -77,8 +78,8 @@ int runSample(const SampleOptions& o, std::ostream& out, std::ostream& err) {
   out << "Sample workspace " << root.string() << " (seed " << o.seed << ")\n";
   for (const SampleLibrary& lib : ws.libraries())
     out << "  " << SampleWorkspace::kLibraryFolder << "/" << lib.fileName << "\t" << lib.objects.size() << " objects\n";
-  out << "  " << SampleWorkspace::kLibraryFolder << "/" << SampleWorkspace::kPartsDatabase << "\t"
-      << ws.partFieldsRows().size() << " rows\n";
+  out << "  " << SampleWorkspace::kLibraryFolder << "/" << SampleWorkspace::kPartsDatabase << "\t" << partFieldsRows
+      << " rows\n";
   out << "  " << SampleWorkspace::kDesignFile << "\t" << ws.design().elements.size() << " elements, "
       << ws.design().sheets.size() << " sheets\n";
   out << "  " << SampleWorkspace::kProfileFile << "\n";
@@ -102,27 +103,32 @@ int runList(const ListOptions& o, std::ostream& out, std::ostream& err) {
     err << "kovlib list: cannot read the header of " << o.file << "\n";
     return 1;
   }
-  const auto entries = lib->list();
-  if (!entries) {
-    err << "kovlib list: " << o.file << " is damaged\n";
-    return 1;
-  }
-  if (entries->size() != *count) {
-    err << "kovlib list: " << o.file << ": the header counts " << *count << " objects, the library lists "
-        << entries->size() << "\n";
-    return 1;
-  }
 
-  const int64_t total = static_cast<int64_t>(entries->size());
+  // Only the page is read: the header's count gives the page bounds.
+  const int64_t total = *count;
   const int64_t perPage = (o.all || o.perPage <= 0 || o.perPage > total) ? std::max<int64_t>(total, 1) : o.perPage;
   const int64_t pages = std::max<int64_t>(1, (total + perPage - 1) / perPage);
   const int64_t page = std::clamp<int64_t>(o.page, 1, pages);
   const int64_t first = (page - 1) * perPage;
   const int64_t last = std::min(total, first + perPage);
 
+  const auto entries = lib->listRange(static_cast<uint64_t>(first), static_cast<uint64_t>(last - first));
+  if (!entries) {
+    err << "kovlib list: " << o.file << " is damaged\n";
+    return 1;
+  }
+  // The count in effect must be the one at offset 16, which the explorer reads
+  // by itself; the page must be complete.
+  const uint32_t held = lib->count();
+  if (held != *count || entries->size() != static_cast<size_t>(last - first)) {
+    err << "kovlib list: " << o.file << ": the header counts " << *count << " objects, the library lists " << held
+        << "\n";
+    return 1;
+  }
+
   out << *count << "\n";
   for (int64_t i = first; i < last; ++i) {
-    const kov::kernel::LibEntryInfo& e = (*entries)[static_cast<size_t>(i)];
+    const kov::kernel::LibEntryInfo& e = (*entries)[static_cast<size_t>(i - first)];
     out << (i + 1) << "\t" << column(e.name);
     if (*type == kov::kernel::LibType::Element) {
       const ElementFields f = splitElementDescription(e.description);

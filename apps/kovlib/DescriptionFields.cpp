@@ -4,15 +4,17 @@
 
 namespace kovlib {
 
-std::optional<PartFieldsRow> partFieldsRow(const std::string& name, const std::string& description,
-                                           const std::string& libraryFile,
-                                           const std::vector<std::string>& searchSequence) {
+kov::partsdb::SequenceState searchSequenceState(const std::string& libraryFile,
+                                                const std::vector<std::string>& searchSequence) {
   kov::host::LibraryList devlibs;
   devlibs.entries.insert(devlibs.entries.end(), searchSequence.begin(), searchSequence.end());
   devlibs.count = devlibs.upperBound();
-  return kov::partsdb::PartFieldsRowFor(name, description, libraryFile,
-                                        kov::partsdb::SearchSequenceState(devlibs, libraryFile),
-                                        kov::partsdb::NameTrim::Keep);
+  return kov::partsdb::SearchSequenceState(devlibs, libraryFile);
+}
+
+std::optional<PartFieldsRow> partFieldsRow(const std::string& name, const std::string& description,
+                                           const std::string& libraryFile, kov::partsdb::SequenceState sequence) {
+  return kov::partsdb::PartFieldsRowFor(name, description, libraryFile, sequence, kov::partsdb::NameTrim::Keep);
 }
 
 }  // namespace kovlib

@@ -19,10 +19,13 @@ inline ElementFields splitElementDescription(std::string_view description) {
 inline std::vector<std::string> splitFields(std::string_view text) { return kov::partsdb::SplitFields(text); }
 inline std::string upperAscii(std::string_view text) { return kov::partsdb::UpperAscii(text); }
 
+// Where `libraryFile` stands in `searchSequence`, the element library list in order.
+kov::partsdb::SequenceState searchSequenceState(const std::string& libraryFile,
+                                                const std::vector<std::string>& searchSequence);
+
 // The row an element of `libraryFile` gets, its name as it is; nullopt when it
-// has no simulation data. `searchSequence` is the element library list in order.
+// has no simulation data. `sequence` is the library's searchSequenceState().
 std::optional<PartFieldsRow> partFieldsRow(const std::string& name, const std::string& description,
-                                           const std::string& libraryFile,
-                                           const std::vector<std::string>& searchSequence);
+                                           const std::string& libraryFile, kov::partsdb::SequenceState sequence);
 
 }  // namespace kovlib

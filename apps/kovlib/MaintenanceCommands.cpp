@@ -99,10 +99,11 @@ struct Explorer {
 
   // The list item of an object of the listing (its text trimmed, as the operations read it).
   ListItem* objectItem(const std::string& name) {
-    for (const auto& item : list().items()) {
-      if (NodeKey::Parse(item->key()).level == kov::catalogue::kObjectLevel &&
-          kov::host::trimBlanks(item->text()) == name)
-        return item.get();
+    for (std::size_t index = 0; index < list().count(); ++index) {
+      ListItem& item = list().item(index);
+      if (NodeKey::Parse(item.key()).level == kov::catalogue::kObjectLevel &&
+          kov::host::trimBlanks(item.text()) == name)
+        return &item;
     }
     return nullptr;
   }
@@ -220,7 +221,7 @@ int runDelete(const DeleteOptions& o, std::ostream& out, std::ostream& err) {
   }
   const int kind = NodeKey::Parse(node->key()).kind();
   explorer.click(*node);
-  for (const auto& item : explorer.list().items()) item->setSelected(false);
+  explorer.list().clearSelection();
   int failed = 0, deleted = 0;
   for (const std::string& name : o.names) {
     if (ListItem* item = explorer.objectItem(name)) {

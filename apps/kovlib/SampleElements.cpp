@@ -1,7 +1,9 @@
 #include "SampleElements.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <set>
+#include <functional>
+#include <string_view>
 #include <tuple>
 
 #include "SplitMix64.h"
@@ -31,12 +33,19 @@ struct ElementSpec {
 
 kov::kernel::Element makeElement(ElementSpec s) {
   kov::kernel::Element e;
-  e.name = s.name;
+  e.name = std::move(s.name);
   std::string symbolField;
-  for (size_t i = 0; i < s.symbols.size(); ++i) symbolField += (i ? "," : "") + s.symbols[i];
-  e.description = kov::kernel::elementDescription(
-      s.package, {s.fullName, s.extIndexCode, s.zelSimRef, s.manufacturer, s.type, s.technology, s.packageType,
-                  s.mmSimCode, s.zelElementCode, symbolField});
+  for (size_t i = 0; i < s.symbols.size(); ++i) {
+    if (i) symbolField += ',';
+    symbolField += s.symbols[i];
+  }
+  // The fields are moved in: a bulk library builds a hundred thousand of these.
+  std::vector<std::string> fields;
+  fields.reserve(10);
+  for (std::string* f : {&s.fullName, &s.extIndexCode, &s.zelSimRef, &s.manufacturer, &s.type, &s.technology,
+                         &s.packageType, &s.mmSimCode, &s.zelElementCode, &symbolField})
+    fields.push_back(std::move(*f));
+  e.description = kov::kernel::elementDescription(s.package, fields);
   e.symbols = std::move(s.symbols);
   e.package = std::move(s.package);
   e.pinPads = std::move(s.pinPads);
@@ -317,6 +326,33 @@ ElementSpec systemPart(std::string name, std::string fullName, std::string packa
   return s;
 }
 
+// The names drawn so far, as views into elements that never move. Open
+// addressing: a node per name would cost more than drawing the element.
+class NameSet {
+ public:
+  explicit NameSet(size_t most) {
+    size_t capacity = 16;
+    while (capacity < 2 * most) capacity <<= 1;
+    slots_.resize(capacity);
+  }
+  bool contains(std::string_view name) const {
+    for (size_t i = home(name);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].data() == nullptr) return false;
+      if (slots_[i] == name) return true;
+    }
+  }
+  // At most `most` names, each not yet contained.
+  void insert(std::string_view name) {
+    size_t i = home(name);
+    while (slots_[i].data() != nullptr) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = name;
+  }
+
+ private:
+  size_t home(std::string_view name) const { return std::hash<std::string_view>{}(name) & (slots_.size() - 1); }
+  std::vector<std::string_view> slots_;  // a view without data: free
+};
+
 }  // namespace
 
 SampleElements buildSampleElements() {
@@ -435,7 +471,9 @@ SampleElements buildSampleElements() {
 std::vector<kov::kernel::Element> buildBulkElements(uint64_t seed, int count) {
   SplitMix64 rng(seed);
   std::vector<kov::kernel::Element> out;
-  std::set<std::string> names;
+  // Reserved in full, so the names seen point into elements that never move.
+  out.reserve(static_cast<size_t>(std::max(count, 0)));
+  NameSet names(out.capacity());
   static const char* const kVolts[] = {"50", "25", "16", "10"};
   static const char* const kImpedance[][2] = {{"120R", "121"}, {"220R", "221"}, {"600R", "601"}, {"1K", "102"}};
   for (int i = 0; i < count; ++i) {
@@ -461,12 +499,13 @@ std::vector<kov::kernel::Element> buildBulkElements(uint64_t seed, int count) {
       e = ferrite(fbSize, z[0], murata, z[1]);
     }
     // Repeated draws get the running number appended, which keeps every name unique.
-    if (!names.insert(e.name).second) {
-      std::string base = e.name;
-      for (int n = i + 1; !names.insert(e.name = base + "-" + std::to_string(n)).second; n += count) {
+    if (names.contains(e.name)) {
+      const std::string base = std::move(e.name);
+      for (int n = i + 1; names.contains(e.name = base + "-" + std::to_string(n)); n += count) {
       }
     }
     out.push_back(std::move(e));
+    names.insert(out.back().name);
   }
   return out;
 }

@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <optional>
 #include <set>
+#include <stdexcept>
+#include <utility>
 
 #include "PartsDatabase.h"
 #include "SampleElements.h"
@@ -25,9 +27,10 @@ namespace fs = std::filesystem;
 namespace {
 
 template <class T>
-SampleLibrary library(std::string fileName, kov::kernel::LibType type, const std::vector<T>& objects) {
+SampleLibrary library(std::string fileName, kov::kernel::LibType type, std::vector<T>&& objects) {
   SampleLibrary lib{std::move(fileName), type, {}};
-  for (const T& o : objects) lib.objects.emplace_back(o);
+  lib.objects.reserve(objects.size());
+  for (T& o : objects) lib.objects.emplace_back(std::in_place_type<T>, std::move(o));
   return lib;
 }
 
@@ -117,30 +120,33 @@ SampleWorkspace::SampleWorkspace(uint64_t seed, int bulkElements) {
 
 void SampleWorkspace::buildLibraries(uint64_t seed, int bulkElements) {
   using kov::kernel::LibType;
-  const SampleElements e = buildSampleElements();
-  const SampleSymbols s = buildSampleSymbols();
-  const SampleFootprints f = buildSampleFootprints();
+  SampleElements e = buildSampleElements();
+  SampleSymbols s = buildSampleSymbols();
+  SampleFootprints f = buildSampleFootprints();
 
-  libraries_ = {
-      library("RESISTOR.PART", kov::kernel::LibType::Element, e.resistor),
-      library("CAPACITOR.PART", kov::kernel::LibType::Element, e.capacitor),
-      library("DISCRETE.PART", kov::kernel::LibType::Element, e.discrete),
-      library("IC.PART", kov::kernel::LibType::Element, e.ic),
-      library("CONNECTOR.PART", kov::kernel::LibType::Element, e.connector),
-      library("SYSTEM.PART", kov::kernel::LibType::Element, e.system),
-      library(kBulkLibrary, kov::kernel::LibType::Element, buildBulkElements(seed, bulkElements)),
-      library("DISCRETE.SYMBOL", kov::kernel::LibType::Symbol, s.discrete),
-      library("IC.SYMBOL", kov::kernel::LibType::Symbol, s.ic),
-      library("CONNECTOR.SYMBOL", kov::kernel::LibType::Symbol, s.connector),
-      library("SYSTEM.SYMBOL", kov::kernel::LibType::Symbol, s.system),
-      library("DISCRETE.PACKAGE", kov::kernel::LibType::Symbol, f.discrete),
-      library("IC.PACKAGE", kov::kernel::LibType::Symbol, f.ic),
-      library("CONNECTOR.PACKAGE", kov::kernel::LibType::Symbol, f.connector),
-      library("SYSTEM.PACKAGE", kov::kernel::LibType::Symbol, f.system),
-      library("SMD.PADSTACK", kov::kernel::LibType::Symbol, f.smd),
-      library("THT.PADSTACK", kov::kernel::LibType::Symbol, f.tht),
-      library("SYSTEM.PADSTACK", kov::kernel::LibType::Symbol, f.systemPadstacks),
+  // Objects are moved into their libraries (a braced list would copy each one):
+  // the bulk library may hold a million.
+  auto add = [this](std::string fileName, LibType type, auto objects) {
+    libraries_.push_back(library(std::move(fileName), type, std::move(objects)));
   };
+  add("RESISTOR.PART", LibType::Element, std::move(e.resistor));
+  add("CAPACITOR.PART", LibType::Element, std::move(e.capacitor));
+  add("DISCRETE.PART", LibType::Element, std::move(e.discrete));
+  add("IC.PART", LibType::Element, std::move(e.ic));
+  add("CONNECTOR.PART", LibType::Element, std::move(e.connector));
+  add("SYSTEM.PART", LibType::Element, std::move(e.system));
+  add(kBulkLibrary, LibType::Element, buildBulkElements(seed, bulkElements));
+  add("DISCRETE.SYMBOL", LibType::Symbol, std::move(s.discrete));
+  add("IC.SYMBOL", LibType::Symbol, std::move(s.ic));
+  add("CONNECTOR.SYMBOL", LibType::Symbol, std::move(s.connector));
+  add("SYSTEM.SYMBOL", LibType::Symbol, std::move(s.system));
+  add("DISCRETE.PACKAGE", LibType::Symbol, std::move(f.discrete));
+  add("IC.PACKAGE", LibType::Symbol, std::move(f.ic));
+  add("CONNECTOR.PACKAGE", LibType::Symbol, std::move(f.connector));
+  add("SYSTEM.PACKAGE", LibType::Symbol, std::move(f.system));
+  add("SMD.PADSTACK", LibType::Symbol, std::move(f.smd));
+  add("THT.PADSTACK", LibType::Symbol, std::move(f.tht));
+  add("SYSTEM.PADSTACK", LibType::Symbol, std::move(f.systemPadstacks));
 
   // Search sequences name library files; the bulk library stays outside the
   // element sequence so that the parts database shows both cases.
@@ -155,24 +161,31 @@ void SampleWorkspace::buildLibraries(uint64_t seed, int bulkElements) {
 }
 
 void SampleWorkspace::buildDesign() {
-  std::map<std::string, const kov::kernel::LibObject*> byName[4];
-  for (const SampleLibrary& lib : libraries_)
-    for (const kov::kernel::LibObject& o : lib.objects)
-      byName[static_cast<int>(kov::kernel::kindOf(o)) - 1].emplace(kov::kernel::nameOf(o), &o);
+  // The first library holding a name gives its object. The design's objects
+  // are all in the small libraries in front of the bulk one, so a search in
+  // library order ends long before it (an index of every name would not).
+  auto find = [this](kov::kernel::ObjectKind kind, const std::string& name) -> const kov::kernel::LibObject& {
+    for (const SampleLibrary& lib : libraries_)
+      for (const kov::kernel::LibObject& o : lib.objects)
+        if (kov::kernel::kindOf(o) == kind && kov::kernel::nameOf(o) == name) return o;
+    throw std::out_of_range("no sample object " + name);
+  };
+  using kov::kernel::ObjectKind;
 
   design_.name = "SAMPLE";
   std::set<std::string> haveSymbols, havePackages, havePadstacks;
   auto addElement = [&](const std::string& name) {
-    const auto& element = std::get<kov::kernel::Element>(*byName[0].at(name));
+    const auto& element = std::get<kov::kernel::Element>(find(ObjectKind::Element, name));
     design_.elements.push_back(element);
     for (const std::string& sym : element.symbols)
-      if (haveSymbols.insert(sym).second) design_.symbols.push_back(std::get<kov::kernel::Symbol>(*byName[1].at(sym)));
+      if (haveSymbols.insert(sym).second)
+        design_.symbols.push_back(std::get<kov::kernel::Symbol>(find(ObjectKind::Symbol, sym)));
     if (havePackages.insert(element.package).second) {
-      const auto& package = std::get<kov::kernel::Package>(*byName[2].at(element.package));
+      const auto& package = std::get<kov::kernel::Package>(find(ObjectKind::Package, element.package));
       design_.packages.push_back(package);
       for (const kov::kernel::Pad& pad : package.pads)
         if (havePadstacks.insert(pad.padstack).second)
-          design_.padstacks.push_back(std::get<kov::kernel::Padstack>(*byName[3].at(pad.padstack)));
+          design_.padstacks.push_back(std::get<kov::kernel::Padstack>(find(ObjectKind::Padstack, pad.padstack)));
     }
   };
   for (const char* name : {"NE555P", "R0603_10K_F", "R0603_1K_F", "C0805_100N_50V", "CP_RAD_10U_50V", "LED-0805-RED",
@@ -218,16 +231,16 @@ void SampleWorkspace::buildDesign() {
                     lay("D2", "1N4148", "DO-35", 45.0, 15.0, 0, false)};
 }
 
-std::vector<PartFieldsRow> SampleWorkspace::partFieldsRows() const {
-  std::vector<PartFieldsRow> rows;
+void SampleWorkspace::forEachPartFieldsRow(const std::function<bool(const PartFieldsRow&)>& take) const {
   for (const SampleLibrary& lib : libraries_) {
     if (lib.type != kov::kernel::LibType::Element) continue;
-    for (const kov::kernel::LibObject& o : lib.objects)
-      if (auto row =
-              partFieldsRow(kov::kernel::nameOf(o), kov::kernel::descriptionOf(o), lib.fileName, searchSequences_[0]))
-        rows.push_back(std::move(*row));
+    // The library's place in the search sequence is the same for all its elements.
+    const kov::partsdb::SequenceState sequence = searchSequenceState(lib.fileName, searchSequences_[0]);
+    for (const kov::kernel::LibObject& o : lib.objects) {
+      const auto row = partFieldsRow(kov::kernel::nameOf(o), kov::kernel::descriptionOf(o), lib.fileName, sequence);
+      if (row && !take(*row)) return;
+    }
   }
-  return rows;
 }
 
 std::string SampleWorkspace::suiteProfile(const std::string& workspaceDir) const {
@@ -245,7 +258,7 @@ std::string SampleWorkspace::suiteProfile(const std::string& workspaceDir) const
   return suiteProfileText(c);
 }
 
-bool SampleWorkspace::write(const std::string& dir, std::string* error) const {
+bool SampleWorkspace::write(const std::string& dir, std::string* error, size_t* partFieldsRowCount) const {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -276,7 +289,8 @@ bool SampleWorkspace::write(const std::string& dir, std::string* error) const {
   const std::string databaseTarget = (libDir / kPartsDatabase).string();
   const std::optional<std::string> database = staged.stage(databaseTarget, &why);
   if (!database) return fail("cannot create " + databaseTarget + ": " + why);
-  if (!PartsDatabase::create(*database, partFieldsRows(), &why)) return fail(why);
+  const auto rows = [this](const std::function<bool(const PartFieldsRow&)>& insert) { forEachPartFieldsRow(insert); };
+  if (!PartsDatabase::create(*database, rows, &why, partFieldsRowCount)) return fail(why);
 
   const std::optional<std::string> design = staged.stage((fs::path(rootText) / kDesignFile).string(), &why);
   if (!design || !kov::kernel::saveDesign(*design, design_, &why)) return fail("cannot write the design: " + why);

@@ -3,7 +3,9 @@
 // parts database, the suite profile and an open design. Content is built in
 // memory from the seed alone, so the same seed always gives the same bytes.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,16 +40,18 @@ class SampleWorkspace {
   const std::array<std::vector<std::string>, 4>& searchSequences() const { return searchSequences_; }
   const kov::kernel::DesignData& design() const { return design_; }
 
-  // Rows of table PartFields: every element with simulation data, in library order.
-  std::vector<PartFieldsRow> partFieldsRows() const;
+  // Rows of table PartFields (every element with simulation data, in library
+  // order), handed to `take` one at a time until it returns false.
+  void forEachPartFieldsRow(const std::function<bool(const PartFieldsRow&)>& take) const;
   // suite.ini for a workspace in `workspaceDir` (absolute).
   std::string suiteProfile(const std::string& workspaceDir) const;
 
   // Writes the workspace into `dir`, replacing the files it writes and leaving
   // any other file alone. Every file is built beside its old one and the old
   // ones are replaced only when all are complete, so a failure leaves them as
-  // they were. False with a reason in *error.
-  bool write(const std::string& dir, std::string* error) const;
+  // they were. False with a reason in *error; *partFieldsRowCount (when
+  // given) gets the number of rows written into the parts database.
+  bool write(const std::string& dir, std::string* error, size_t* partFieldsRowCount = nullptr) const;
 
  private:
   void buildLibraries(uint64_t seed, int bulkElements);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <ostream>
 
+#include "WorkspaceSession.h"
 #include "catalogue/CatalogueControls.h"
 #include "catalogue/ExplorerCatalogue.h"
 #include "catalogue/LibraryKinds.h"
@@ -17,7 +18,6 @@
 #include "host/Services.h"
 #include "host/Settings.h"
 #include "kernel/RealKernel.h"
-#include "WorkspaceSession.h"
 
 namespace kovlib {
 
@@ -73,12 +73,19 @@ std::string nodeKeyFor(const WorkspaceListOptions& o, const std::string& libDir,
   return {};
 }
 
+// The request names a project library: its objects are those of the design.
+bool namesProjectLibrary(const WorkspaceListOptions& o) {
+  if (o.library.find('|') != std::string::npos) return NodeKey::Parse(o.library).level == kProjectLevel;
+  return kov::controls::equalsNoCase(o.library, kProjectLibraryText);
+}
+
 }  // namespace
 
 int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostream& err) {
   WorkspaceSession session(err);
   std::string why;
-  if (!session.open(o.workspace, why)) {
+  const auto design = namesProjectLibrary(o) ? WorkspaceSession::Design::Load : WorkspaceSession::Design::Skip;
+  if (!session.open(o.workspace, why, design)) {
     err << "kovlib list: " << why << "\n";
     return 1;
   }
@@ -119,7 +126,7 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
   const ExplorerView& view = catalogue.view;
   const kov::controls::ListModel& list = controls.lvwLibList;
   out << "Library " << field(parsed.rest) << "\n";
-  out << "Objects " << catalogue.lists.UpperBound(parsed.kind()) << "\n";
+  out << "Objects " << catalogue.lists.listing(parsed.kind()).count() << "\n";
   if (view.showAll)
     out << "Page all of " << view.pageCount << "\n";
   else
@@ -127,9 +134,10 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
   out << "Columns " << list.columnCount();
   for (const kov::controls::ListColumn& column : list.columns()) out << "\t" << field(column.caption);
   out << "\n";
-  for (const auto& item : list.items()) {
-    out << field(item->key()) << "\t" << field(item->text());
-    for (int column = 1; column < list.columnCount(); ++column) out << "\t" << field(item->columnText(column));
+  for (std::size_t index = 0; index < list.count(); ++index) {
+    const kov::controls::ListItem& item = list.item(index);
+    out << field(item.key()) << "\t" << field(item.text());
+    for (int column = 1; column < list.columnCount(); ++column) out << "\t" << field(item.columnText(column));
     out << "\n";
   }
   return rc;

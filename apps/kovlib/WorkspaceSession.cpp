@@ -15,7 +15,7 @@ WorkspaceSession::WorkspaceSession(std::ostream& err) : desktop(err), services(k
   };
 }
 
-bool WorkspaceSession::open(const std::string& folder, std::string& why) {
+bool WorkspaceSession::open(const std::string& folder, std::string& why, Design use) {
   const fs::path workspace(folder);
   const fs::path profile = workspace / "suite.ini";
   std::error_code ec;
@@ -25,7 +25,7 @@ bool WorkspaceSession::open(const std::string& folder, std::string& why) {
   }
   kernel.E_SetString("IniFile", profile.string());
   const fs::path design = workspace / "design.json";
-  if (fs::is_regular_file(design, ec)) {
+  if (use == Design::Load && fs::is_regular_file(design, ec)) {
     std::string reason;
     if (kernel.loadDesignFile(design.string(), &reason) <= 0) {
       why = "cannot open the design " + design.string() + ": " + reason;

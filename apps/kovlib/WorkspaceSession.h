@@ -20,9 +20,14 @@ class WorkspaceSession {
   // Messages of the desktop go to err. Call open() before anything else.
   explicit WorkspaceSession(std::ostream& err);
 
-  // Reads suite.ini (and design.json when there is one), the directories, the
-  // library lists and the in-house switch; false with the reason in why.
-  bool open(const std::string& workspace, std::string& why);
+  // Whether open() reads design.json: a listing of a library file never
+  // looks at the design, and a large one would only delay it.
+  enum class Design { Load, Skip };
+
+  // Reads suite.ini (and design.json when there is one, unless skipped), the
+  // directories, the library lists and the in-house switch; false with the
+  // reason in why.
+  bool open(const std::string& workspace, std::string& why, Design design = Design::Load);
 
   kov::kernel::RealKernel kernel;
   kov::host::BatchDesktop desktop;

@@ -322,7 +322,8 @@ void ExplorerCatalogue::lvwLibList_AfterLabelEdit(controls::ListItem& item, std:
       cancel = true;
       return;
     }
-    lists.SetNameAt(parsed.kind(), host::nearestInt32(leadingNumber(parsed.rest)), name);
+    if (Listing* listing = lists.find(parsed.kind()))
+      listing->setNameAt(host::nearestInt32(leadingNumber(parsed.rest)), name);
     newText = name;  // trimmed, as stored
     return;
   }

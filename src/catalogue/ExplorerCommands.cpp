@@ -319,13 +319,12 @@ void ExplorerCommands::ViewSymbol(const std::string& symbolName) {
   std::string name = symbolName;
   if (name.empty()) {
     const int32_t index = objectIndex(item);
-    if (index < 1 || index > catalogue_.lists.UpperBound(kind)) return;
+    if (index < 1 || index > catalogue_.lists.listing(kind).count()) return;
     if (kind == kElementKind) {
-      const std::vector<std::string> names =
-          symbolNames(catalogue_.lists.ElementList[static_cast<std::size_t>(index)].Symbol);
+      const std::vector<std::string> names = symbolNames(catalogue_.lists.ElementList.at(index).Symbol);
       if (!names.empty()) name = names.front();
     } else if (kind == kSymbolKind) {
-      name = catalogue_.lists.SymbolList[static_cast<std::size_t>(index)].Name;
+      name = catalogue_.lists.SymbolList.at(index).Name;
     } else {
       return;
     }
@@ -550,8 +549,8 @@ void ExplorerCommands::elementContextTools(const controls::ListItem* item) {
   if (multiSelection_ || item == nullptr) return;
   if (upperAscii(item->key()).find(".PART") != std::string::npos) bands_.setEnabled("ATB_UpdateSearch", true);
   const int32_t index = objectIndex(item);
-  if (index < 1 || index > catalogue_.lists.UpperBound(kElementKind)) return;
-  const ElementRecord& record = catalogue_.lists.ElementList[static_cast<std::size_t>(index)];
+  if (index < 1 || index > catalogue_.lists.ElementList.count()) return;
+  const ElementRecord& record = catalogue_.lists.ElementList.at(index);
   if (namesNothing(record.Symbol)) {
     for (const char* name : {"mnuViewSymbol", "ATB_EditSymbol", "ATB_PartSendToSch"}) bands_.setEnabled(name, false);
   }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "controls/FileListBox.h"
 #include "catalogue/LibraryKinds.h"
+#include "controls/FileListBox.h"
 #include "controls/TreeModel.h"
 
 namespace kov::host {

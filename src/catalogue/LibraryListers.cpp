@@ -10,6 +10,7 @@
 #include "catalogue/ProjectReaders.h"
 #include "catalogue/SystemLibraries.h"
 #include "host/Commands.h"
+#include "host/Conversions.h"
 #include "host/ExplorerOptions.h"
 #include "host/ExplorerSettings.h"
 #include "host/HostLink.h"
@@ -150,7 +151,7 @@ void LibraryListers::ListLibraryFiles(int kind) {
 // Steps shared by every object listing: the list emptied, the columns of the
 // kind's table.
 void LibraryListers::startObjectListing(int kind, bool resetArray) {
-  if (resetArray) state_.lists.Reset(kind);
+  if (resetArray) state_.lists.listing(kind).reset();
   controls::ListModel& list = controls_.lvwLibList;
   list.clear();
   visibleColumns_.clear();
@@ -175,83 +176,116 @@ void LibraryListers::setPageCount(int32_t total) {
   state_.pagingBar.Update();
 }
 
-bool LibraryListers::readLibrary(int kind, const std::string& path, int32_t count) {
+namespace {
+
+// A reader of one library's name order for a listing taken at commit
+// `sequence`: each range comes through the kernel's range read, description
+// fields split for the entries read only.
+template <class Record, class Info, class Call, class Fill>
+RecordReader<Record> rangeReader(kernel::Kernel& kernel, std::string path, uint32_t sequence, Call call, Fill fill) {
+  return [&kernel, path = std::move(path), sequence, call, fill](int32_t first, int32_t n, std::vector<Record>& out) {
+    std::vector<Info> infos(static_cast<std::size_t>(n));
+    uint32_t read = 0;
+    const int32_t got = (kernel.*call)(path, first - 1, n, infos.data(), &read);
+    if (got < 0 || got > n) return RangeRead::Failed;
+    out.resize(static_cast<std::size_t>(got));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      Record& record = out[i];
+      record.Name = std::move(infos[i].name);
+      record.Library = path;
+      fill(record, infos[i].description);
+    }
+    // Fewer entries than the listing counted at the same commit cannot be.
+    return read == sequence && got == n ? RangeRead::Read : RangeRead::Changed;
+  };
+}
+
+}  // namespace
+
+void LibraryListers::listLazily(int kind, const std::string& path, int32_t count, uint32_t sequence) {
   ListingArrays& lists = state_.lists;
   kernel::Kernel& kernel = services_.kernel;
-  const auto n = static_cast<std::size_t>(count);
-  // Records are filled in place: a listing of many objects allocates only
-  // the texts that do not fit into a string itself.
-  auto fill = [&](auto& list, auto& records, auto fillFields) {
-    for (std::size_t i = 0; i < n; ++i) {
-      auto& record = list[i + 1];
-      record.Name = std::move(records[i].name);
-      record.Library = path;
-      fillFields(record, records[i].description);
-    }
-  };
-  if (kind == kElementKind) {
-    std::vector<kernel::PartInfoRecord>& records = partInfo_;
-    records.resize(n);
-    for (kernel::PartInfoRecord& r : records) {
-      r.name.clear();
-      r.reserved.clear();
-      r.description.clear();
-    }
-    // The arrays are sized after the kernel answered: the count read from the
-    // header stays current for as short a time as can be.
-    if (kernel.E_GetPartInfo(path, count, records.data()) <= 0) return false;
-    lists.ElementList.assign(n + 1, ElementRecord{});
-    fill(lists.ElementList, records, fillElementFields);
-    return true;
-  }
-  std::vector<kernel::SymbolInfoRecord>& records = symbolInfo_;
-  records.resize(n);
-  for (kernel::SymbolInfoRecord& r : records) {
-    r.name.clear();
-    r.description.clear();
-    r.value = 0;
-  }
-  if (kernel.E_GetSymbolInfo(path, count, records.data()) <= 0) return false;
+  using kernel::Kernel;
+  using kernel::PartInfoRecord;
+  using kernel::SymbolInfoRecord;
   switch (kind) {
-    case kSymbolKind: lists.SymbolList.assign(n + 1, SymbolRecord{}); break;
-    case kPackageKind: lists.PackageList.assign(n + 1, PackageRecord{}); break;
-    default: lists.PadstackList.assign(n + 1, PadstackRecord{}); break;
+    case kElementKind:
+      lists.ElementList.readLazily(count, rangeReader<ElementRecord, PartInfoRecord>(
+                                              kernel, path, sequence, &Kernel::E_GetPartInfoRange, fillElementFields));
+      break;
+    case kSymbolKind:
+      lists.SymbolList.readLazily(count, rangeReader<SymbolRecord, SymbolInfoRecord>(
+                                             kernel, path, sequence, &Kernel::E_GetSymbolInfoRange, fillSymbolFields));
+      break;
+    case kPackageKind:
+      lists.PackageList.readLazily(
+          count, rangeReader<PackageRecord, SymbolInfoRecord>(kernel, path, sequence, &Kernel::E_GetSymbolInfoRange,
+                                                              fillPackageFields));
+      break;
+    default:
+      lists.PadstackList.readLazily(
+          count, rangeReader<PadstackRecord, SymbolInfoRecord>(kernel, path, sequence, &Kernel::E_GetSymbolInfoRange,
+                                                               fillPadstackFields));
+      break;
   }
-  switch (kind) {
-    case kSymbolKind: fill(lists.SymbolList, records, fillSymbolFields); break;
-    case kPackageKind: fill(lists.PackageList, records, fillPackageFields); break;
-    default: fill(lists.PadstackList, records, fillPadstackFields); break;
-  }
-  return true;
+}
+
+std::pair<int32_t, int32_t> LibraryListers::pageRange(int32_t total) const {
+  const ExplorerView& view = state_.view;
+  if (view.showAll) return {1, total};
+  const int64_t perPage = view.effectiveItemsPerPage();
+  const int64_t first = std::max<int64_t>(0, (static_cast<int64_t>(view.currentPage) - 1) * perPage) + 1;
+  const int64_t last = std::min<int64_t>(static_cast<int64_t>(view.currentPage) * perPage, total);
+  return {static_cast<int32_t>(std::min<int64_t>(first, INT32_MAX)), static_cast<int32_t>(last)};
 }
 
 void LibraryListers::fillPage(int kind, int32_t objectTag) {
-  ExplorerView& view = state_.view;
   controls::ListModel& list = controls_.lvwLibList;
   services_.desktop.setScreenPointer(controls::MousePointer::Hourglass);
   ListFill fill(list);
   list.clear();
 
-  const int32_t total = state_.lists.UpperBound(kind);
-  const int64_t perPage = view.effectiveItemsPerPage();
-  int64_t first = std::max<int64_t>(0, (static_cast<int64_t>(view.currentPage) - 1) * perPage);
-  int64_t last = std::min<int64_t>(static_cast<int64_t>(view.currentPage) * perPage, total);
-  if (view.showAll) {
-    first = 0;
-    last = total;
+  const Listing& listing = state_.lists.listing(kind);
+  const auto [first, last] = pageRange(listing.count());
+  if (state_.view.showAll) {
     controls_.txtBrwse.setText("");
     controls_.txtPage.setText("All Pages...");
   }
   const bool report = list.viewStyle() == controls::ListViewStyle::Report;
   const std::string icon(Kind(kind).objectIcon);
-  for (int64_t k = first + 1; k <= last; ++k) {
-    const auto index = static_cast<int32_t>(k);
-    controls::ListItem* item = list.add(objectKey(kind, index), state_.lists.NameAt(kind, index), icon);
+  if (state_.view.showAll && last - first + 1 > kShowAllFirstRead) {
+    // Every object, more than a page: rows the list fills from the listing
+    // as the view shows them.
+    controls::VirtualRows rows;
+    rows.count = static_cast<std::size_t>(last);
+    rows.fill = [&listing, kind, icon, objectTag, report, columns = visibleColumns_](std::size_t row,
+                                                                                     controls::ListItem& item) {
+      const auto index = static_cast<int32_t>(row + 1);
+      item.setKey(objectKey(kind, index));
+      item.setText(listing.nameAt(index));
+      item.setSmallIcon(icon);
+      item.setNumericTag(objectTag);
+      if (!report) return;
+      for (std::size_t c = 0; c < columns.size(); ++c)
+        item.setSubItem(static_cast<int>(c + 1), listing.columnText(index, columns[c]));
+    };
+    rows.indexOfKey = [kind, count = last](std::string_view key) -> std::optional<std::size_t> {
+      const NodeKey parsed = NodeKey::Parse(std::string(key));
+      if (parsed.level != kObjectLevel || parsed.kind() != kind) return std::nullopt;
+      const int32_t index = host::stringToInt32(parsed.rest);
+      if (index < 1 || index > count || objectKey(kind, index) != key) return std::nullopt;
+      return static_cast<std::size_t>(index - 1);
+    };
+    list.setVirtualRows(std::move(rows));
+    return;
+  }
+  for (int32_t index = first; index <= last; ++index) {
+    controls::ListItem* item = list.add(objectKey(kind, index), listing.nameAt(index), icon);
     if (item == nullptr) continue;
     item->setNumericTag(objectTag);
     if (!report) continue;
     for (std::size_t c = 0; c < visibleColumns_.size(); ++c) {
-      item->setSubItem(static_cast<int>(c + 1), state_.lists.ColumnText(kind, index, visibleColumns_[c]));
+      item->setSubItem(static_cast<int>(c + 1), listing.columnText(index, visibleColumns_[c]));
     }
   }
 }
@@ -270,7 +304,8 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
     // whether they can stay; nothing can look at it before then.
     const std::optional<ListingSource> previousSource = std::move(sources_[k]);
     sources_[k].reset();
-    const int32_t previousCount = state_.lists.UpperBound(kind);
+    Listing& listing = state_.lists.listing(kind);
+    const int32_t previousCount = listing.count();
     startObjectListing(kind, false);
 
     // A name that is no file of the library directory is missing there.
@@ -278,13 +313,13 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
     const std::string path = joined.value_or(std::string());
     bool system = false;
     if (!joined || !host::canOpenForReading(path)) {
-      state_.lists.Reset(kind);
+      listing.reset();
       host::ShowLibraryError(services_, presentation_, kErrorLibraryNotFound, joined ? path : fileName);
     } else {
       system = state_.systemLibraries.IsSystemLibrary(path, settings_.inHouse);
       showScanning(path);
       auto fileAccessError = [&] {
-        state_.lists.Reset(kind);
+        listing.reset();
         host::MessageBoxEx(services_, presentation_, services_.message("File access error", "5827"), host::kMbIconStop,
                            presentation_.explorerTitle);
       };
@@ -299,9 +334,17 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
       }
       int32_t count = header->count;
       setPageCount(count);
-      const bool reuse = reread == Reread::WhenChanged && count > 0 && previousSource && stamp &&
-                         previousSource->path == path && previousSource->stamp == *stamp && previousCount == count;
-      for (int retry = 0; count > 0 && !reuse && !readLibrary(kind, path, count); ++retry) {
+      bool reuse = reread == Reread::WhenChanged && count > 0 && previousSource && stamp &&
+                   previousSource->path == path && previousSource->stamp == *stamp && previousCount == count;
+      // The listing reads the library a range at a time, as of the commit the
+      // header was read at; the page shown is read now.
+      auto readPage = [&] {
+        if (!reuse) listLazily(kind, path, count, static_cast<uint32_t>(header->offset12));
+        const auto [first, last] = pageRange(count);
+        return listing.prefetch(first, state_.view.showAll ? std::min(last, first + kShowAllFirstRead - 1) : last);
+      };
+      for (int retry = 0; count > 0 && !readPage(); ++retry) {
+        reuse = false;
         // Another process saving into the library changes the count between
         // the header read and the kernel's: the header is read again and the
         // listing retried, a few times, before the file is reported.
@@ -321,14 +364,14 @@ void LibraryListers::ListLibrary(int kind, const std::string& fileName, Reread r
         if (header->count != count) setPageCount(header->count);
         count = header->count;
       }
-      if (count == 0) state_.lists.Reset(kind);
+      if (count == 0) listing.reset();
       if (count > 0 && stamp) sources_[k] = ListingSource{path, *stamp};
     }
     fillPage(kind, objectTag(kind, false, system));
-    showFound(kind, state_.lists.UpperBound(kind));
+    showFound(kind, listing.count());
   } catch (const std::exception&) {
     sources_[k].reset();
-    state_.lists.Reset(kind);
+    state_.lists.listing(kind).reset();
   }
 }
 
@@ -348,7 +391,7 @@ void LibraryListers::ListProject(int kind) {
     }
     setPageCount(count);
     fillPage(kind, objectTag(kind, true, false));
-    showFound(kind, state_.lists.UpperBound(kind));
+    showFound(kind, state_.lists.listing(kind).count());
   } catch (const std::exception&) {
   }
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The listers: the library files of one kind, the objects of one library
 // file (read through the kernel, the count from the file header), and the
-// objects of the project library (read from the open design). Object
-// listings fill the kind's listing array once and put only the current
-// page's items into the list.
+// objects of the project library (read from the open design). A library's
+// listing reads its objects a range at a time through the kernel's name
+// index, and only the current page's items go into the list.
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/CatalogueControls.h"
@@ -38,6 +39,10 @@ inline constexpr int kErrorFileAccess = 75;        // "File access error" (5827)
 // Times a library listing is retried when the library changed while it was
 // read (another process saving into it) before "File access error" shows.
 inline constexpr int kListingRetries = 3;
+
+// Entries of a Show All listing read when it is taken; the others are read
+// as the view shows them.
+inline constexpr int32_t kShowAllFirstRead = 1000;
 
 class LibraryListers {
  public:
@@ -110,9 +115,11 @@ class LibraryListers {
   // The list emptied, the columns of the kind's table; the kind's array back
   // to its placeholder when resetArray.
   void startObjectListing(int kind, bool resetArray);
-  // Reads the library's objects into the kind's listing array; false after
-  // reporting a failed kernel call.
-  bool readLibrary(int kind, const std::string& path, int32_t count);
+  // The kind's listing reads the library a range at a time, as of the
+  // commit `sequence` (the header's integer at offset 12).
+  void listLazily(int kind, const std::string& path, int32_t count, uint32_t sequence);
+  // Entries (1-based) of the current page, or of every page with Show All.
+  std::pair<int32_t, int32_t> pageRange(int32_t total) const;
   void setPageCount(int32_t total);
   void fillPage(int kind, int32_t objectTag);
   void showFound(int kind, int32_t total);
@@ -133,10 +140,6 @@ class LibraryListers {
   // What each column of the list shows, by position.
   std::vector<ColumnWidths::Column> shownColumns_;
   std::array<std::optional<ListingSource>, kKindCount> sources_;
-  // The records the kernel fills, kept between listings so that listing a
-  // large library again reuses their memory.
-  std::vector<kernel::PartInfoRecord> partInfo_;
-  std::vector<kernel::SymbolInfoRecord> symbolInfo_;
 };
 
 }  // namespace kov::catalogue

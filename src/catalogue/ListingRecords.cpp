@@ -1,7 +1,9 @@
 #include "catalogue/ListingRecords.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <type_traits>
 
 #include "catalogue/LibraryKinds.h"
 #include "host/Conversions.h"
@@ -12,8 +14,6 @@ namespace {
 
 // U+0080 as the kernel's UTF-8 text holds it.
 constexpr std::string_view kFieldSeparator = "\xC2\x80";
-
-const std::string kEmpty;
 
 template <class Record, std::size_t N>
 std::string& fieldOf(Record& record, const std::array<std::string Record::*, N>& fields, int n) {
@@ -51,28 +51,6 @@ constexpr std::array<std::string PackageRecord::*, 4> kPackageColumns = {
     &PackageRecord::Library, &PackageRecord::Description1, &PackageRecord::Description2, &PackageRecord::Description3};
 constexpr std::array<std::string PadstackRecord::*, 3> kPadstackColumns = {
     &PadstackRecord::Library, &PadstackRecord::Description2, &PadstackRecord::Description3};
-
-template <class Record, std::size_t N>
-std::string columnOf(const std::vector<Record>& list, const std::array<std::string Record::*, N>& columns,
-                     int32_t index, int entry) {
-  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return {};
-  if (entry < 1 || static_cast<std::size_t>(entry) > N) return {};
-  return list[static_cast<std::size_t>(index)].*columns[static_cast<std::size_t>(entry - 1)];
-}
-
-template <class Record>
-bool holdsName(const std::vector<Record>& list, std::string_view name) {
-  for (const Record& record : list) {
-    if (record.Name == name) return true;
-  }
-  return false;
-}
-
-template <class Record>
-const Record* entryAt(const std::vector<Record>& list, int32_t index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
-  return &list[static_cast<std::size_t>(index)];
-}
 
 }  // namespace
 
@@ -189,134 +167,206 @@ PadstackRecord padstackFromDescription(std::string name, std::string library, st
   return record;
 }
 
-ListingArrays::ListingArrays() { ResetAll(); }
+// --- listings -----------------------------------------------------------------
 
-void ListingArrays::Reset(int kind) {
+namespace {
+
+template <class Record>
+struct Columns;
+template <>
+struct Columns<ElementRecord> {
+  static constexpr const auto& fields = kElementColumns;
+};
+template <>
+struct Columns<SymbolRecord> {
+  static constexpr const auto& fields = kSymbolColumns;
+};
+template <>
+struct Columns<PackageRecord> {
+  static constexpr const auto& fields = kPackageColumns;
+};
+template <>
+struct Columns<PadstackRecord> {
+  static constexpr const auto& fields = kPadstackColumns;
+};
+
+template <class Record>
+bool bulletListed(std::string_view name) {
+  return std::is_same_v<Record, SymbolRecord> && name.substr(0, 7) == "#Bullet";
+}
+
+}  // namespace
+
+template <class Record>
+int32_t RecordListing<Record>::count() const {
+  return reader_ ? lazyCount_ : static_cast<int32_t>(held_.size() - 1);
+}
+
+template <class Record>
+const Record& RecordListing<Record>::at(int32_t index) const {
+  if (index < 1 || index > count()) return held_[0];
+  if (!reader_) return held_[static_cast<std::size_t>(index)];
+  const Block* block = blockOf(index);
+  if (block == nullptr) {
+    // Reads the aligned run of entries around it, as a scrolling view asks
+    // for its neighbours next.
+    const int32_t first = (index - 1) / kBlock * kBlock + 1;
+    if (!readBlock(first, std::min(count(), first + kBlock - 1), true)) return held_[0];
+    block = blockOf(index);
+    if (block == nullptr) return held_[0];
+  }
+  return block->records[static_cast<std::size_t>(index - block->first)];
+}
+
+template <class Record>
+const typename RecordListing<Record>::Block* RecordListing<Record>::blockOf(int32_t index) const {
+  auto it = blocks_.upper_bound(index);
+  if (it == blocks_.begin()) return nullptr;
+  --it;
+  const Block& block = it->second;
+  if (index >= block.first + static_cast<int32_t>(block.records.size())) return nullptr;
+  return &block;
+}
+
+template <class Record>
+bool RecordListing<Record>::readBlock(int32_t first, int32_t last, bool keepChanged) const {
+  std::vector<Record> records;
+  const RangeRead read = reader_(first, last - first + 1, records);
+  if (read == RangeRead::Failed || (read == RangeRead::Changed && !keepChanged)) return false;
+  // The library changed since the listing was taken: the entries read are
+  // the library as it is now; the next listing reads it again.
+  if (read == RangeRead::Changed) stale_ = true;
+  records.resize(static_cast<std::size_t>(last - first + 1));
+  for (auto& [index, name] : renamed_) {
+    if (index >= first && index <= last) records[static_cast<std::size_t>(index - first)].Name = name;
+  }
+  // Overlapping blocks go; the oldest go while too many entries are kept.
+  for (auto it = blocks_.begin(); it != blocks_.end();) {
+    const Block& b = it->second;
+    if (b.first <= last && b.first + static_cast<int32_t>(b.records.size()) > first) {
+      keptRecords_ -= static_cast<int32_t>(b.records.size());
+      std::erase(blockOrder_, it->first);
+      it = blocks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  while (!blockOrder_.empty() && keptRecords_ + static_cast<int32_t>(records.size()) > kKeptRecords) {
+    auto it = blocks_.find(blockOrder_.front());
+    keptRecords_ -= static_cast<int32_t>(it->second.records.size());
+    blocks_.erase(it);
+    blockOrder_.pop_front();
+  }
+  keptRecords_ += static_cast<int32_t>(records.size());
+  blockOrder_.push_back(first);
+  blocks_.emplace(first, Block{first, std::move(records)});
+  return true;
+}
+
+template <class Record>
+bool RecordListing<Record>::prefetch(int32_t first, int32_t last) {
+  first = std::max(first, 1);
+  last = std::min(last, count());
+  if (!reader_ || first > last) return true;
+  // Entries already kept are not read again.
+  bool kept = true;
+  for (int32_t i = first; i <= last && kept;) {
+    const Block* block = blockOf(i);
+    if (block == nullptr)
+      kept = false;
+    else
+      i = block->first + static_cast<int32_t>(block->records.size());
+  }
+  return kept || readBlock(first, last, false);
+}
+
+template <class Record>
+std::string RecordListing<Record>::columnText(int32_t index, int entry) const {
+  const auto& fields = Columns<Record>::fields;
+  if (index < 0 || index > count() || entry < 1 || static_cast<std::size_t>(entry) > fields.size()) return {};
+  return at(index).*fields[static_cast<std::size_t>(entry - 1)];
+}
+
+template <class Record>
+int RecordListing<Record>::columnFieldCount() const {
+  return static_cast<int>(Columns<Record>::fields.size());
+}
+
+template <class Record>
+bool RecordListing<Record>::setNameAt(int32_t index, std::string name) {
+  if (index < 1 || index > count()) return false;
+  if (!reader_) {
+    held_[static_cast<std::size_t>(index)].Name = std::move(name);
+    return true;
+  }
+  if (const Block* block = blockOf(index))
+    const_cast<Record&>(block->records[static_cast<std::size_t>(index - block->first)]).Name = name;
+  renamed_[index] = std::move(name);
+  return true;
+}
+
+template <class Record>
+bool RecordListing<Record>::isListed(std::string_view name) const {
+  if (bulletListed<Record>(name) || name.empty()) return true;
+  for (int32_t i = 1; i <= count(); ++i) {
+    if (at(i).Name == name) return true;
+  }
+  return false;
+}
+
+template <class Record>
+void RecordListing<Record>::reset() {
+  held_.assign(1, Record{});
+  lazyCount_ = 0;
+  reader_ = nullptr;
+  blocks_.clear();
+  blockOrder_.clear();
+  keptRecords_ = 0;
+  stale_ = false;
+  renamed_.clear();
+}
+
+template <class Record>
+void RecordListing<Record>::push_back(Record record) {
+  if (reader_) reset();
+  held_.push_back(std::move(record));
+}
+
+template <class Record>
+void RecordListing<Record>::readLazily(int32_t count, RecordReader<Record> reader) {
+  reset();
+  if (count <= 0 || !reader) return;
+  lazyCount_ = count;
+  reader_ = std::move(reader);
+}
+
+template class RecordListing<ElementRecord>;
+template class RecordListing<SymbolRecord>;
+template class RecordListing<PackageRecord>;
+template class RecordListing<PadstackRecord>;
+
+Listing* ListingArrays::find(int kind) {
   switch (kind) {
-    case kElementKind: ElementList.assign(1, ElementRecord{}); break;
-    case kSymbolKind: SymbolList.assign(1, SymbolRecord{}); break;
-    case kPackageKind: PackageList.assign(1, PackageRecord{}); break;
-    case kPadstackKind: PadstackList.assign(1, PadstackRecord{}); break;
-    default: break;
+    case kElementKind: return &ElementList;
+    case kSymbolKind: return &SymbolList;
+    case kPackageKind: return &PackageList;
+    case kPadstackKind: return &PadstackList;
+    default: return nullptr;
   }
 }
+
+const Listing* ListingArrays::find(int kind) const { return const_cast<ListingArrays*>(this)->find(kind); }
+
+Listing& ListingArrays::listing(int kind) {
+  Listing* l = find(kind);
+  if (l == nullptr) throw std::out_of_range("listing kind");
+  return *l;
+}
+
+const Listing& ListingArrays::listing(int kind) const { return const_cast<ListingArrays*>(this)->listing(kind); }
 
 void ListingArrays::ResetAll() {
-  for (int kind = 0; kind < kKindCount; ++kind) Reset(kind);
-}
-
-int32_t ListingArrays::UpperBound(int kind) const {
-  auto bound = [](std::size_t size) { return size == 0 ? 0 : static_cast<int32_t>(size - 1); };
-  switch (kind) {
-    case kElementKind: return bound(ElementList.size());
-    case kSymbolKind: return bound(SymbolList.size());
-    case kPackageKind: return bound(PackageList.size());
-    case kPadstackKind: return bound(PadstackList.size());
-    default: return 0;
-  }
-}
-
-const std::string& ListingArrays::NameAt(int kind, int32_t index) const {
-  switch (kind) {
-    case kElementKind:
-      if (auto* r = entryAt(ElementList, index)) return r->Name;
-      break;
-    case kSymbolKind:
-      if (auto* r = entryAt(SymbolList, index)) return r->Name;
-      break;
-    case kPackageKind:
-      if (auto* r = entryAt(PackageList, index)) return r->Name;
-      break;
-    case kPadstackKind:
-      if (auto* r = entryAt(PadstackList, index)) return r->Name;
-      break;
-    default: break;
-  }
-  return kEmpty;
-}
-
-const std::string& ListingArrays::LibraryAt(int kind, int32_t index) const {
-  switch (kind) {
-    case kElementKind:
-      if (auto* r = entryAt(ElementList, index)) return r->Library;
-      break;
-    case kSymbolKind:
-      if (auto* r = entryAt(SymbolList, index)) return r->Library;
-      break;
-    case kPackageKind:
-      if (auto* r = entryAt(PackageList, index)) return r->Library;
-      break;
-    case kPadstackKind:
-      if (auto* r = entryAt(PadstackList, index)) return r->Library;
-      break;
-    default: break;
-  }
-  return kEmpty;
-}
-
-int32_t ListingArrays::StatusAt(int kind, int32_t index) const {
-  switch (kind) {
-    case kElementKind:
-      if (auto* r = entryAt(ElementList, index)) return r->Status();
-      break;
-    case kSymbolKind:
-      if (auto* r = entryAt(SymbolList, index)) return r->Status();
-      break;
-    case kPackageKind:
-      if (auto* r = entryAt(PackageList, index)) return r->Status();
-      break;
-    case kPadstackKind:
-      if (auto* r = entryAt(PadstackList, index)) return r->Status();
-      break;
-    default: break;
-  }
-  return 0;
-}
-
-bool ListingArrays::SetNameAt(int kind, int32_t index, std::string name) {
-  if (index < 1) return false;
-  auto set = [&](auto& list) {
-    if (static_cast<std::size_t>(index) >= list.size()) return false;
-    list[static_cast<std::size_t>(index)].Name = std::move(name);
-    return true;
-  };
-  switch (kind) {
-    case kElementKind: return set(ElementList);
-    case kSymbolKind: return set(SymbolList);
-    case kPackageKind: return set(PackageList);
-    case kPadstackKind: return set(PadstackList);
-    default: return false;
-  }
-}
-
-bool ListingArrays::IsListed(std::string_view name, int kind) const {
-  switch (kind) {
-    case kElementKind: return holdsName(ElementList, name);
-    case kSymbolKind: return name.substr(0, 7) == "#Bullet" || holdsName(SymbolList, name);
-    case kPackageKind: return holdsName(PackageList, name);
-    case kPadstackKind: return holdsName(PadstackList, name);
-    default: return false;
-  }
-}
-
-std::string ListingArrays::ColumnText(int kind, int32_t index, int entry) const {
-  switch (kind) {
-    case kElementKind: return columnOf(ElementList, kElementColumns, index, entry);
-    case kSymbolKind: return columnOf(SymbolList, kSymbolColumns, index, entry);
-    case kPackageKind: return columnOf(PackageList, kPackageColumns, index, entry);
-    case kPadstackKind: return columnOf(PadstackList, kPadstackColumns, index, entry);
-    default: return {};
-  }
-}
-
-int columnFieldCount(int kind) {
-  switch (kind) {
-    case kElementKind: return static_cast<int>(kElementColumns.size());
-    case kSymbolKind: return static_cast<int>(kSymbolColumns.size());
-    case kPackageKind: return static_cast<int>(kPackageColumns.size());
-    case kPadstackKind: return static_cast<int>(kPadstackColumns.size());
-    default: return 0;
-  }
+  for (int kind = 0; kind < kKindCount; ++kind) listing(kind).reset();
 }
 
 }  // namespace kov::catalogue

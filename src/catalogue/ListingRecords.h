@@ -5,6 +5,9 @@
 // for an object of the open design, 6 when the design also uses it), followed
 // by string fields in a fixed order.
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,40 +110,116 @@ void fillSymbolFields(SymbolRecord& record, std::string_view description);
 void fillPackageFields(PackageRecord& record, std::string_view description);
 void fillPadstackFields(PadstackRecord& record, std::string_view description);
 
-class ListingArrays {
+// One listing: the objects of one kind of the library listed last, at
+// 1..count() (the level-3 key index), index 0 an empty placeholder. Chosen
+// once by kind (ListingArrays::listing), so that the listers and the paging
+// work on it without asking for the kind again.
+class Listing {
  public:
-  ListingArrays();
+  virtual ~Listing() = default;
 
-  std::vector<ElementRecord> ElementList;
-  std::vector<SymbolRecord> SymbolList;
-  std::vector<PackageRecord> PackageList;
-  std::vector<PadstackRecord> PadstackList;
-
-  // Back to the placeholder alone (kind 0..3).
-  void Reset(int kind);
-  void ResetAll();
-  // Number of objects (the upper bound); 0 for another kind.
-  int32_t UpperBound(int kind) const;
-  // Name of entry `index` of the kind's array; "" when out of range.
-  const std::string& NameAt(int kind, int32_t index) const;
-  // Library of entry `index` (full path, empty for the project); "" when out of range.
-  const std::string& LibraryAt(int kind, int32_t index) const;
-  // Status (OR of both integers) of entry `index`; 0 when out of range.
-  int32_t StatusAt(int kind, int32_t index) const;
-  // Sets the Name of entry `index`; false when out of range.
-  bool SetNameAt(int kind, int32_t index, std::string name);
-
-  // Whether the kind's array holds an entry with exactly this name (the
-  // placeholder included, so "" is always listed); symbols whose name starts
-  // with "#Bullet" count as listed. False for a kind above 3.
-  bool IsListed(std::string_view name, int kind) const;
-
+  // Number of objects (the upper bound).
+  virtual int32_t count() const = 0;
+  // Name, library (full path, empty for the project) and status (OR of both
+  // integers) of entry `index`; "" or 0 when out of range.
+  virtual const std::string& nameAt(int32_t index) const = 0;
+  virtual const std::string& libraryAt(int32_t index) const = 0;
+  virtual int32_t statusAt(int32_t index) const = 0;
   // Text of column entry `entry` (1-based, as in the kind's column table) for
-  // object `index` of the kind; "" for entries without a field.
-  std::string ColumnText(int kind, int32_t index, int entry) const;
+  // entry `index`; "" for entries without a field.
+  virtual std::string columnText(int32_t index, int entry) const = 0;
+  // Sets the Name of entry `index`; false when out of range.
+  virtual bool setNameAt(int32_t index, std::string name) = 0;
+  // Whether an entry has exactly this name (the placeholder included, so ""
+  // is always listed); symbols whose name starts with "#Bullet" count as listed.
+  virtual bool isListed(std::string_view name) const = 0;
+  // Back to the placeholder alone.
+  virtual void reset() = 0;
+  // Reads entries first..last of a listing read page by page now, in one
+  // read; false when the library cannot be read or is no longer at the
+  // commit the listing was taken at (nothing is kept then).
+  virtual bool prefetch(int32_t first, int32_t last) = 0;
+  // Number of column entries that show a field: 12, 5, 4, 3.
+  virtual int columnFieldCount() const = 0;
 };
 
-// Number of column entries that show a field, by kind: 12, 5, 4, 3.
-int columnFieldCount(int kind);
+// How a listing read page by page gets its records: entries first..first+n-1
+// (1-based) of the library, as of the commit the listing was taken at.
+enum class RangeRead { Read, Changed, Failed };
+template <class Record>
+using RecordReader = std::function<RangeRead(int32_t first, int32_t n, std::vector<Record>& out)>;
+
+// The listing of one record type: records held whole (the project listings
+// and tests push them), or read from a library a range at a time when first
+// needed, only a bounded number of them kept.
+template <class Record>
+class RecordListing final : public Listing {
+ public:
+  RecordListing() { reset(); }
+
+  int32_t count() const override;
+  const std::string& nameAt(int32_t index) const override { return at(index).Name; }
+  const std::string& libraryAt(int32_t index) const override { return at(index).Library; }
+  int32_t statusAt(int32_t index) const override { return at(index).Status(); }
+  std::string columnText(int32_t index, int entry) const override;
+  bool setNameAt(int32_t index, std::string name) override;
+  bool isListed(std::string_view name) const override;
+  void reset() override;
+  bool prefetch(int32_t first, int32_t last) override;
+  int columnFieldCount() const override;
+
+  // Entry `index`: the placeholder for 0 and out of range, and for an entry
+  // that cannot be read. A reference stays good while fewer than
+  // kKeptRecords other entries are read.
+  const Record& at(int32_t index) const;
+  const Record& operator[](std::size_t index) const { return at(static_cast<int32_t>(index)); }
+  // Entries held whole, the placeholder included.
+  std::size_t size() const { return static_cast<std::size_t>(count()) + 1; }
+  void push_back(Record record);
+
+  // `count` entries read through `reader` when needed.
+  void readLazily(int32_t count, RecordReader<Record> reader);
+  bool lazy() const { return static_cast<bool>(reader_); }
+  // Whether a read found the library changed since the listing was taken.
+  bool stale() const { return stale_; }
+
+  static constexpr int32_t kBlock = 64;          // entries per read when a single entry is asked for
+  static constexpr int32_t kKeptRecords = 4096;  // entries kept of a listing read lazily
+
+ private:
+  struct Block {
+    int32_t first = 0;
+    std::vector<Record> records;
+  };
+  const Block* blockOf(int32_t index) const;
+  bool readBlock(int32_t first, int32_t last, bool keepChanged) const;
+
+  std::vector<Record> held_;  // whole records; [0] the placeholder
+  int32_t lazyCount_ = 0;
+  RecordReader<Record> reader_;
+  mutable std::map<int32_t, Block> blocks_;  // by first entry
+  mutable std::deque<int32_t> blockOrder_;   // oldest first
+  mutable int32_t keptRecords_ = 0;
+  mutable bool stale_ = false;
+  std::map<int32_t, std::string> renamed_;  // names set by setNameAt on a lazy listing
+};
+
+class ListingArrays {
+ public:
+  ListingArrays() = default;
+
+  RecordListing<ElementRecord> ElementList;
+  RecordListing<SymbolRecord> SymbolList;
+  RecordListing<PackageRecord> PackageList;
+  RecordListing<PadstackRecord> PadstackList;
+
+  // The listing of a kind (0..3); out_of_range for another.
+  Listing& listing(int kind);
+  const Listing& listing(int kind) const;
+  // The listing of a kind; nullptr for another.
+  Listing* find(int kind);
+  const Listing* find(int kind) const;
+  void ResetAll();
+};
 
 }  // namespace kov::catalogue

@@ -44,7 +44,7 @@ int32_t readProjectElements(host::Services& services, ListingArrays& lists) {
     record.FirstSymbol = record.Symbol.substr(0, record.Symbol.find(','));
     record.Flags1 = kStatusProject;
     if (usedInProject(kernel, kElementKind, name)) record.Flags1 |= kStatusUsedBit;
-    if (!lists.IsListed(record.Name, kElementKind)) {
+    if (!lists.ElementList.isListed(record.Name)) {
       lists.ElementList.push_back(std::move(record));
       ++count;
     }
@@ -77,7 +77,7 @@ int32_t readProjectSymbols(host::Services& services, ListingArrays& lists, int f
       PackageRecord record = packageFromDescription(name, std::string(), description);
       record.Flags1 = kStatusProject;
       record.Flags2 = kStatusProject | (used ? kStatusUsedBit : 0);
-      if (!lists.IsListed(record.Name, kind)) {
+      if (!lists.PackageList.isListed(record.Name)) {
         lists.PackageList.push_back(std::move(record));
         ++count;
       }
@@ -85,7 +85,7 @@ int32_t readProjectSymbols(host::Services& services, ListingArrays& lists, int f
       SymbolRecord record = symbolFromDescription(name, std::string(), description);
       record.Flags1 = kStatusProject | (used ? kStatusUsedBit : 0);
       record.Flags2 = kStatusProject;
-      if (!lists.IsListed(record.Name, kind)) {
+      if (!lists.SymbolList.isListed(record.Name)) {
         lists.SymbolList.push_back(std::move(record));
         ++count;
       }
@@ -96,7 +96,7 @@ int32_t readProjectSymbols(host::Services& services, ListingArrays& lists, int f
 
 int32_t readProjectPadstacks(host::Services& services, const host::Presentation& presentation, ListingArrays& lists) {
   kernel::Kernel& kernel = services.kernel;
-  lists.Reset(kPackageKind);
+  lists.PackageList.reset();
   const int32_t packageCount = readProjectSymbols(services, lists, 1);
   int32_t count = 0;
   for (int32_t i = 1; i <= packageCount; ++i) {
@@ -124,7 +124,7 @@ int32_t readProjectPadstacks(host::Services& services, const host::Presentation&
       PadstackRecord record =
           padstackFromDescription(name, std::string(), support::ProfileAccess::stringFromPointer(read.description));
       record.Flags1 = kStatusProject | (usedInProject(kernel, kPadstackKind, name) ? kStatusUsedBit : 0);
-      if (!lists.IsListed(record.Name, kPadstackKind)) {
+      if (!lists.PadstackList.isListed(record.Name)) {
         lists.PadstackList.push_back(std::move(record));
         ++count;
       }

@@ -591,7 +591,7 @@ void frmLibexplr::RunKeyCommand(ExplorerKeyAction action) {
   switch (action) {
     case ExplorerKeyAction::None: return;
     case ExplorerKeyAction::ClearGhosts:
-      for (const auto& item : lvwLibList.items()) item->setGhosted(false);
+      lvwLibList.forEachMaterialised([](controls::ListItem& item) { item.setGhosted(false); });
       return;
     default:
       if (CommandEnabled(action)) RunCommand(action);
@@ -763,10 +763,11 @@ preview::PreviewItemTexts frmLibexplr::previewItemTexts(preview::PreviewKind kin
   preview::PreviewItemTexts texts;
   if (catalogue_ == nullptr) return texts;
   const catalogue::ListingArrays& lists = catalogue_->lists;
-  const int k = static_cast<int>(kind);
-  texts.name = lists.NameAt(k, index);
-  if (kind == preview::PreviewKind::Element && index >= 1 && index <= lists.UpperBound(k)) {
-    const catalogue::ElementRecord& record = lists.ElementList[static_cast<std::size_t>(index)];
+  const catalogue::Listing* listing = lists.find(static_cast<int>(kind));
+  if (listing == nullptr) return texts;
+  texts.name = listing->nameAt(index);
+  if (kind == preview::PreviewKind::Element && index >= 1 && index <= listing->count()) {
+    const catalogue::ElementRecord& record = lists.ElementList.at(index);
     texts.symbol = record.Symbol;
     texts.package = record.Package;
   }
@@ -791,7 +792,7 @@ void frmLibexplr::ShowPrevw() {
   const catalogue::ListingArrays& lists = catalogue_->lists;
   // Objects only: library files and the project library have no index.
   if (!catalogue::isKindIndex(kind) || key.level != catalogue::kObjectLevel || index < 1 ||
-      index > lists.UpperBound(kind))
+      index > lists.listing(kind).count())
     return;
 
   ExplorerComponent& ctx = *component_;
@@ -804,7 +805,7 @@ void frmLibexplr::ShowPrevw() {
   request.package = texts.package;
 
   preview::PreviewSources sources;
-  sources.itemLibrary = lists.LibraryAt(kind, index);
+  sources.itemLibrary = lists.listing(kind).libraryAt(index);
   for (std::size_t k = 0; k < sources.search.size(); ++k)
     sources.search[k] = catalogue::searchSequencePaths(ctx.settings, static_cast<int>(k));
   sources.findInDesign = [&kernel](preview::PreviewKind objectKind, const std::string& name) {

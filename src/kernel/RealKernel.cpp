@@ -672,9 +672,7 @@ void fillPartInfo(PartInfoRecord& r, LibEntryInfo&& e) {
 void fillSymbolInfo(SymbolInfoRecord& r, LibEntryInfo&& e) {
   r.name = std::move(e.name);
   r.description = std::move(e.description);
-  r.value = e.kind == ObjectKind::Package    ? kMaskPackage
-            : e.kind == ObjectKind::Padstack ? kMaskPadstack
-                                             : kMaskSymbol;
+  r.value = e.kind == ObjectKind::Package ? kMaskPackage : e.kind == ObjectKind::Padstack ? kMaskPadstack : kMaskSymbol;
 }
 }  // namespace
 
@@ -686,8 +684,8 @@ int32_t RealKernel::E_GetSymbolInfo(const std::string& path, int32_t count, Symb
   return guarded<int32_t>(0, [&] { return d_->info(path, LibType::Symbol, count, records, fillSymbolInfo); });
 }
 
-int32_t RealKernel::E_GetPartInfoRange(const std::string& path, int32_t first, int32_t count,
-                                       PartInfoRecord* records, uint32_t* sequence) {
+int32_t RealKernel::E_GetPartInfoRange(const std::string& path, int32_t first, int32_t count, PartInfoRecord* records,
+                                       uint32_t* sequence) {
   return guarded<int32_t>(
       -1, [&] { return d_->infoRange(path, LibType::Element, first, count, records, sequence, fillPartInfo); });
 }

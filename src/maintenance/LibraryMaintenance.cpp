@@ -293,8 +293,9 @@ bool LibraryMaintenance::RenameObject(const std::string& itemKeyText, const std:
 
   // The listing follows (the catalogue's label edit may already have done so).
   const int32_t index = host::nearestInt32(catalogue::leadingNumber(itemKey.rest));
-  if (index >= 1 && index <= catalogue_.lists.UpperBound(kind) && catalogue_.lists.NameAt(kind, index) != name)
-    catalogue_.lists.SetNameAt(kind, index, name);
+  catalogue::Listing* listing = catalogue_.lists.find(kind);
+  if (listing != nullptr && index >= 1 && index <= listing->count() && listing->nameAt(index) != name)
+    listing->setNameAt(index, name);
   if (controls::ListItem* item = catalogue_.controls().lvwLibList.find(key); item != nullptr && item->text() != name)
     item->setText(name);
 

@@ -147,16 +147,16 @@ void Transfer::BuildDropRecords(int kind) {
   if (kind < 0) kind = catalogue_.SelectedKind();
   link_.dropResults.clear();
   if (!catalogue::isKindIndex(kind)) return;
-  const catalogue::ListingArrays& lists = catalogue_.lists;
+  const catalogue::Listing& listing = catalogue_.lists.listing(kind);
   for (const controls::ListItem* item : catalogue_.controls().lvwLibList.selectedItems()) {
     const catalogue::NodeKey key = catalogue::NodeKey::Parse(item->key());
     if (key.level != catalogue::kObjectLevel) continue;
     const int32_t index = host::nearestInt32(catalogue::leadingNumber(key.rest));
-    if (index < 1 || index > lists.UpperBound(kind)) continue;
+    if (index < 1 || index > listing.count()) continue;
     EXP_SEARCHRESULT record;
-    record.Status = lists.StatusAt(kind, index);
-    record.Name = lists.NameAt(kind, index);
-    record.Library = lists.LibraryAt(kind, index);
+    record.Status = listing.statusAt(index);
+    record.Name = listing.nameAt(index);
+    record.Library = listing.libraryAt(index);
     link_.dropResults.push_back(std::move(record));
   }
 }
@@ -169,7 +169,7 @@ void Transfer::copyOrCut(bool cut) {
   if (!catalogue::isKindIndex(kind)) return;
   std::string text = ClipboardText(kind, cut);
   if (cut) {
-    for (const auto& item : controls.lvwLibList.items()) item->setGhosted(false);
+    controls.lvwLibList.forEachMaterialised([](controls::ListItem& item) { item.setGhosted(false); });
     for (controls::ListItem* item : controls.lvwLibList.selectedItems()) item->setGhosted(true);
     std::string source;
     if (const controls::TreeNode* node = controls.treLibTree.selectedNode()) source = node->text();

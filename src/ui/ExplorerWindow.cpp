@@ -277,16 +277,21 @@ int ExplorerWindow::listingTextWidth(const QFont& font) {
   if (node.level != catalogue::kLibraryLevel && node.level != catalogue::kProjectLevel) return -1;
   const int kind = node.kind();
   if (!catalogue::isKindIndex(kind)) return -1;
-  const int32_t count = catalogue->lists.UpperBound(kind);
+  const catalogue::Listing& objects = catalogue->lists.listing(kind);
+  const int32_t count = objects.count();
+  // A listing shown whole as virtual rows is measured by its first page's
+  // worth of names: measuring them all would read every object.
+  constexpr int32_t kVirtualMeasured = 1000;
+  const bool virtualRows = explorer_.lvwLibList.virtualRows();
+  const int32_t measured = virtualRows ? std::min(count, kVirtualMeasured) : count;
   // Measured once per listing: its pages ask again and again.
-  const std::string listing =
-      catalogue->view.currentNodeKey + '\n' + std::to_string(count) + '\n' + font.key().toStdString();
+  const std::string listing = catalogue->view.currentNodeKey + '\n' + std::to_string(count) +
+                              (virtualRows ? "\nvirtual\n" : "\n") + font.key().toStdString();
   if (listing == measuredListing_) return measuredWidth_;
   const QFontMetrics metrics(font);
   const NameMeasure measure(metrics);
   int widest = 0;
-  for (int32_t index = 1; index <= count; ++index)
-    widest = std::max(widest, measure.width(catalogue->lists.NameAt(kind, index)));
+  for (int32_t index = 1; index <= measured; ++index) widest = std::max(widest, measure.width(objects.nameAt(index)));
   measuredListing_ = listing;
   measuredWidth_ = widest;
   return widest;

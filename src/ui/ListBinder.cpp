@@ -42,6 +42,8 @@ void prepareView(QAbstractItemView& view) {
 
 // Rows measured when a column is sized to its content.
 constexpr int kMeasuredRows = 2000;
+// Rows of a virtual listing measured for the grid: about a page of it.
+constexpr int kMeasuredVirtualRows = 1000;
 
 }  // namespace
 
@@ -214,6 +216,11 @@ void ListBinder::itemAboutToBeRemoved(const controls::ListItem& item) {
   itemModel_->itemAboutToBeRemoved(item);
 }
 
+void ListBinder::itemRemoved(std::size_t index) {
+  SyncGuard guard(syncing_);
+  itemModel_->itemRemoved(index);
+}
+
 void ListBinder::itemChanged(const controls::ListItem& item) {
   itemModel_->itemChanged(item);
   growGrid(item);
@@ -285,7 +292,10 @@ void ListBinder::fitGrid() {
   const QFontMetrics metrics(widget_->listView().font());
   // The whole listing when known: every page of it gets the same cells.
   if (listingTextWidth_) widestText_ = std::max(0, listingTextWidth_(widget_->listView().font()));
-  for (int row = 0; row < itemModel_->rowCount(); ++row) {
+  // Every row of a virtual listing would be made an item: a page of it stands for all.
+  const int rows =
+      model_.virtualRows() ? std::min(itemModel_->rowCount(), kMeasuredVirtualRows) : itemModel_->rowCount();
+  for (int row = 0; row < rows; ++row) {
     const controls::ListItem* item = itemModel_->itemAt(row);
     widestText_ = std::max(widestText_, metrics.horizontalAdvance(QString::fromStdString(item->text())));
   }
@@ -400,16 +410,12 @@ void ListBinder::applySelection() {
   QItemSelectionModel* selection = widget_->listView().selectionModel();
   QItemSelection ranges;
   const int last = itemModel_->columnCount() - 1;
-  int start = -1;
   const int rows = itemModel_->rowCount();
-  for (int row = 0; row <= rows; ++row) {
-    const controls::ListItem* item = row < rows ? itemModel_->itemAt(row) : nullptr;
-    const bool selected = item != nullptr && item->selected();
-    if (selected && start < 0) start = row;
-    if (!selected && start >= 0) {
-      ranges.select(itemModel_->index(start, 0), itemModel_->index(row - 1, last));
-      start = -1;
-    }
+  // By runs of rows: a selection of a whole virtual listing makes no items.
+  for (const controls::IndexRange& range : model_.selectedRanges()) {
+    if (range.first >= static_cast<std::size_t>(rows)) break;
+    const int bottom = static_cast<int>(std::min(range.last, static_cast<std::size_t>(rows) - 1));
+    ranges.select(itemModel_->index(static_cast<int>(range.first), 0), itemModel_->index(bottom, last));
   }
   selection->select(ranges, QItemSelectionModel::ClearAndSelect);
   const controls::ListItem* focused = model_.focusedItem();
@@ -417,10 +423,23 @@ void ListBinder::applySelection() {
   selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
 }
 
+void ListBinder::scrollTo(const QModelIndex& index) {
+  QAbstractItemView& view = widget_->currentView();
+  QListView& list = widget_->listView();
+  // A long listing is laid out in batches: a row the batches have not reached
+  // yet has no place to scroll to, so the rest is laid out at once.
+  if (&view == &list && list.layoutMode() == QListView::Batched && !list.visualRect(index).isValid()) {
+    list.setLayoutMode(QListView::SinglePass);
+    list.doItemsLayout();
+    list.setLayoutMode(QListView::Batched);
+  }
+  view.scrollTo(index);
+}
+
 void ListBinder::ensureVisibleRequested(const controls::ListItem& item) {
   if (!widget_) return;
   const QModelIndex index = itemModel_->indexOf(item);
-  if (index.isValid()) widget_->currentView().scrollTo(index);
+  if (index.isValid()) scrollTo(index);
 }
 
 void ListBinder::labelEditStarted(const controls::ListItem& item) {
@@ -433,7 +452,7 @@ void ListBinder::labelEditStarted(const controls::ListItem& item) {
     // The item becomes current without touching the selection.
     SyncGuard guard(syncing_);
     view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    view.scrollTo(index);
+    scrollTo(index);
   }
   committedText_.reset();
   editorGone_ = false;
@@ -498,23 +517,33 @@ void ListBinder::dragRequested(const controls::DragData& data, int allowedEffect
 void ListBinder::onQtSelectionChanged() {
   if (syncing_ > 0 || !widget_ || detached_) return;
   QItemSelectionModel* selection = widget_->listView().selectionModel();
-  std::vector<controls::ListItem*> selected;
-  for (const QModelIndex& index : selection->selectedRows(0)) {
-    if (const controls::ListItem* item = itemModel_->itemAt(index.row()))
-      selected.push_back(&model_.item(item->index()));
+  // The view's runs of rows as the list's: a virtual listing's rows are the
+  // list's; ordinary items are found through the table.
+  const bool byRow = model_.virtualRows();
+  std::vector<controls::IndexRange> selected;
+  for (const QItemSelectionRange& range : selection->selection()) {
+    if (byRow) {
+      selected.push_back({static_cast<std::size_t>(range.top()), static_cast<std::size_t>(range.bottom())});
+      continue;
+    }
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+      if (const controls::ListItem* item = itemModel_->itemAt(row)) selected.push_back({item->index(), item->index()});
+    }
   }
-  std::sort(selected.begin(), selected.end(),
-            [](const controls::ListItem* a, const controls::ListItem* b) { return a->index() < b->index(); });
-  const controls::ListItem* current = itemModel_->itemAt(selection->currentIndex().row());
+  std::optional<std::size_t> current;
+  if (const int row = selection->currentIndex().row(); row >= 0 && row < itemModel_->rowCount())
+    current = byRow ? static_cast<std::size_t>(row) : itemModel_->itemAt(row)->index();
   const controls::ListItem* before = model_.focusedItem();
   {
     SyncGuard guard(syncing_);
-    model_.userSetSelection(selected, current != nullptr ? &model_.item(current->index()) : nullptr);
+    model_.userSetSelection(selected, current);
   }
   // Moving to another item with the keys is an item click, as with the mouse
   // (the preview and the status text follow it).
-  if (keyNavigating_ && current != nullptr && current != before && !detached_)
-    model_.userClickItem(model_.item(current->index()));
+  if (keyNavigating_ && current && *current < model_.count() && !detached_) {
+    controls::ListItem& item = model_.item(*current);
+    if (&item != before) model_.userClickItem(item);
+  }
 }
 
 void ListBinder::onClicked(const QModelIndex& index) {

@@ -68,6 +68,7 @@ class ListBinder : public QObject, public controls::ListObserver {
   void columnsChanged() override;
   void itemAdded(const controls::ListItem& item) override;
   void itemAboutToBeRemoved(const controls::ListItem& item) override;
+  void itemRemoved(std::size_t index) override;
   void itemChanged(const controls::ListItem& item) override;
   void itemsReordered() override;
   void selectionChanged() override;
@@ -100,6 +101,7 @@ class ListBinder : public QObject, public controls::ListObserver {
   void applySortIndicator();
   void onSectionResized(int section, int newSize);
   void applySelection();
+  void scrollTo(const QModelIndex& index);
   void onQtSelectionChanged();
   void onClicked(const QModelIndex& index);
   // The label editor went: the model's edit ends with the committed text, or

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <algorithm>
+#include <limits>
 
 namespace kov::ui {
 
@@ -14,6 +15,7 @@ ListItemModel::ListItemModel(const controls::ListModel& list, QObject* parent)
 void ListItemModel::detachFromList() {
   beginResetModel();
   rows_.clear();
+  virtual_ = false;
   detached_ = true;
   endResetModel();
 }
@@ -22,13 +24,21 @@ void ListItemModel::resetFromList() {
   if (detached_) return;
   beginResetModel();
   rows_.clear();
-  rows_.reserve(list_.count());
-  for (const auto& item : list_.items()) rows_.push_back(item.get());
+  virtual_ = list_.virtualRows();
+  removing_ = false;
+  if (virtual_) {
+    rows_.shrink_to_fit();
+  } else {
+    rows_.reserve(list_.count());
+    for (std::size_t i = 0; i < list_.count(); ++i) rows_.push_back(&list_.item(i));
+  }
   columns_ = std::max(1, list_.columnCount());
   endResetModel();
 }
 
 void ListItemModel::itemAdded(const controls::ListItem& item) {
+  // Adding to virtual rows makes them ordinary items first (a reset).
+  if (virtual_) return;
   const int row = static_cast<int>(std::min(item.index(), rows_.size()));
   beginInsertRows(QModelIndex(), row, row);
   rows_.insert(rows_.begin() + row, &item);
@@ -39,7 +49,18 @@ void ListItemModel::itemAboutToBeRemoved(const controls::ListItem& item) {
   const int row = rowOf(item);
   if (row < 0) return;
   beginRemoveRows(QModelIndex(), row, row);
+  if (virtual_) {
+    // The list model counts the row until it is gone.
+    removing_ = true;
+    return;
+  }
   rows_.erase(rows_.begin() + row);
+  endRemoveRows();
+}
+
+void ListItemModel::itemRemoved(std::size_t) {
+  if (!virtual_ || !removing_) return;
+  removing_ = false;
   endRemoveRows();
 }
 
@@ -52,16 +73,17 @@ void ListItemModel::itemChanged(const controls::ListItem& item) {
 void ListItemModel::setLargeIcons(bool large) {
   if (large == largeIcons_) return;
   largeIcons_ = large;
-  if (!rows_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(rows_.size()) - 1, 0), {Qt::DecorationRole});
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
 }
 
 void ListItemModel::setCellSize(QSize size) {
   if (size == cellSize_) return;
   cellSize_ = size;
-  if (!rows_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(rows_.size()) - 1, 0), {Qt::SizeHintRole});
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::SizeHintRole});
 }
 
 const controls::ListItem* ListItemModel::itemAt(int row) const {
+  if (virtual_) return row >= 0 && row < rowCount() ? &list_.item(static_cast<std::size_t>(row)) : nullptr;
   if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
   return rows_[static_cast<std::size_t>(row)];
 }
@@ -70,6 +92,7 @@ int ListItemModel::rowOf(const controls::ListItem& item) const {
   // The list model numbers its items; the table agrees except while an item is
   // on its way in or out.
   const std::size_t guess = item.index();
+  if (virtual_) return guess < static_cast<std::size_t>(rowCount()) ? static_cast<int>(guess) : -1;
   if (guess < rows_.size() && rows_[guess] == &item) return static_cast<int>(guess);
   auto it = std::find(rows_.begin(), rows_.end(), &item);
   return it == rows_.end() ? -1 : static_cast<int>(it - rows_.begin());
@@ -81,7 +104,10 @@ QModelIndex ListItemModel::indexOf(const controls::ListItem& item, int column) c
 }
 
 int ListItemModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  if (parent.isValid() || detached_) return 0;
+  // A view counts rows in int.
+  if (virtual_) return static_cast<int>(std::min<std::size_t>(list_.count(), std::numeric_limits<int>::max()));
+  return static_cast<int>(rows_.size());
 }
 
 int ListItemModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }

@@ -2,7 +2,9 @@
 // A Qt item model over a list model: one row per item, one column per list
 // column (column 0 the item's text, then its sub-items). It keeps its own row
 // table of item pointers, so that it stays consistent while the list model
-// changes item by item, and a bulk fill costs one reset.
+// changes item by item, and a bulk fill costs one reset. Virtual rows have no
+// table: a row is read from the list model (which makes its item) when the
+// view paints it.
 #include <QAbstractTableModel>
 #include <QSize>
 #include <vector>
@@ -22,6 +24,7 @@ class ListItemModel : public QAbstractTableModel {
   void resetFromList();
   void itemAdded(const controls::ListItem& item);
   void itemAboutToBeRemoved(const controls::ListItem& item);
+  void itemRemoved(std::size_t index);
   void itemChanged(const controls::ListItem& item);
   // Empties the table for good (the list model is going away).
   void detachFromList();
@@ -44,6 +47,9 @@ class ListItemModel : public QAbstractTableModel {
  private:
   const controls::ListModel& list_;
   std::vector<const controls::ListItem*> rows_;
+  bool virtual_ = false;
+  // Between itemAboutToBeRemoved and itemRemoved of a virtual row.
+  bool removing_ = false;
   int columns_ = 1;
   bool largeIcons_ = false;
   QSize cellSize_;

@@ -99,7 +99,7 @@ TEST_F(ExplorerFormTest, ClickingALibraryListsPageOneWithTheColumnsOfTheOptions)
   click("PART|4|(PROJECT LIBRARY)");
   EXPECT_EQ(form().lvwLibList.count(), 10u);
   int used = 0;
-  for (int i = 1; i <= cat().lists.UpperBound(catalogue::kElementKind); ++i) {
+  for (int i = 1; i <= cat().lists.listing(catalogue::kElementKind).count(); ++i) {
     if (cat().lists.ElementList[static_cast<std::size_t>(i)].Status() == 6) ++used;
   }
   EXPECT_EQ(used, 9);

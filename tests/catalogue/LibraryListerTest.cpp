@@ -65,7 +65,7 @@ TEST_P(PageArithmeticTest, PageShowsItsSliceOfTheLibrary) {
     EXPECT_EQ(item(0).text(), numberedName("E", c.firstIndex));
     EXPECT_EQ(item(static_cast<std::size_t>(shown - 1)).key(), "PART|3|" + std::to_string(c.lastIndex));
   }
-  EXPECT_EQ(catalogue->lists.UpperBound(kElementKind), c.objects);
+  EXPECT_EQ(catalogue->lists.listing(kElementKind).count(), c.objects);
   EXPECT_EQ(status(), " " + std::to_string(c.objects) + " Element(s) found ");
   EXPECT_EQ(controls.txtPage.text(),
             "Page : " + std::to_string(c.expectedPage) + " of " + std::to_string(c.expectedPages));
@@ -129,6 +129,34 @@ TEST_F(LibraryListerTest, ShowAllListsEveryObjectAndEmptiesTheBox) {
   EXPECT_EQ(view().pageCount, 3);
 }
 
+// Show All of more objects than a large page: the list's rows are virtual,
+// read from the library as they are asked for, with the keys and texts an
+// ordinary listing gives them.
+TEST_F(LibraryListerTest, ShowAllOfALargeLibraryReadsOnlyTheRowsShown) {
+  writeProfile(generalOptions(1, 50));
+  reloadProfile();
+  constexpr int kCount = 3000;
+  writeElements("BIG.PART", kCount);
+  clickKey("PART|2|BIG.PART");
+  kov::controls::ListModel& list = controls.lvwLibList;
+  ASSERT_TRUE(list.virtualRows());
+  ASSERT_EQ(list.count(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 1);  // the first rows, when listed
+
+  EXPECT_EQ(item(kCount - 1).key(), "PART|3|3000");
+  EXPECT_EQ(item(kCount - 1).text(), "E03000");
+  EXPECT_EQ(item(kCount - 1).smallIcon(), "PART");
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 2);
+  ASSERT_NE(list.find("PART|3|2000"), nullptr);
+  EXPECT_EQ(list.find("PART|3|2000")->text(), "E02000");
+  EXPECT_EQ(list.find("PART|3|02000"), nullptr);
+  EXPECT_EQ(list.find("PART|3|3001"), nullptr);
+  EXPECT_EQ(list.find("SYM|3|5"), nullptr);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 3);
+  EXPECT_EQ(catalogue->lists.ElementList.at(2000).Library, libPath("BIG.PART"));
+  EXPECT_EQ(status(), " 3000 Element(s) found ");
+}
+
 TEST_F(LibraryListerTest, OnlyThePageGoesIntoTheListInOneUpdate) {
   writeElements("BIG.PART", 2000);
   ListWatcher watcher;
@@ -146,30 +174,41 @@ TEST_F(LibraryListerTest, OnlyThePageGoesIntoTheListInOneUpdate) {
   controls.lvwLibList.setObserver(nullptr);
 }
 
+// A listing reads its pages through the kernel's range read once each: a
+// page read before comes from the listing while the file is unchanged.
 TEST_F(LibraryListerTest, PagingKeepsTheListingWhileTheFileIsUnchanged) {
   writeElements("BIG.PART", 120);
   clickKey("PART|2|BIG.PART");
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), 1);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 1);
   controls.cmdBrwse[2].userClick();
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), 1);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 2);
   EXPECT_EQ(item(0).text(), "E00051");
+  controls.cmdBrwse[1].userClick();
+  controls.cmdBrwse[2].userClick();
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 2);
 
-  // Another writer changes the library: the next page reads it again.
+  // Another writer changes the library: the next page lists it anew, and
+  // the pages read before are read again.
   {
     auto lib =
         kernel::LibraryFile::open(libPath("BIG.PART"), kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
     ASSERT_TRUE(lib->save("E00000", sampleElement("E00000")));
   }
   controls.cmdBrwse[2].userClick();
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), 2);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 3);
   EXPECT_EQ(view().currentPage, 3);
   EXPECT_EQ(item(0).text(), "E00100");  // one more object in front
   EXPECT_EQ(controls.lvwLibList.count(), 21u);
+  controls.cmdBrwse[1].userClick();
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 4);
+  EXPECT_EQ(item(0).text(), "E00050");
+  controls.cmdBrwse[2].userClick();
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 4);
 
   // A repeat node click on the unchanged library keeps the listing too (and
   // its page); after another writer's delete it reads the library.
   clickKey("PART|2|BIG.PART");
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), 2);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 4);
   EXPECT_EQ(view().currentPage, 3);
   EXPECT_EQ(item(0).text(), "E00100");
   EXPECT_EQ(controls.lvwLibList.count(), 21u);
@@ -179,7 +218,7 @@ TEST_F(LibraryListerTest, PagingKeepsTheListingWhileTheFileIsUnchanged) {
     ASSERT_TRUE(lib->remove("E00000"));
   }
   clickKey("PART|2|BIG.PART");
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), 3);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 5);
   EXPECT_EQ(item(0).text(), "E00101");
   EXPECT_EQ(controls.lvwLibList.count(), 20u);
 }
@@ -249,14 +288,14 @@ TEST_F(LibraryListerTest, MissingLibraryReportsError200AndListsNothing) {
   EXPECT_TRUE(controls.lvwLibList.empty());
   EXPECT_EQ(status(), " 0 Element(s) found ");
   EXPECT_FALSE(busy());
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), 0);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 0);
 }
 
 TEST_F(LibraryListerTest, KernelFailureShowsFileAccessErrorAndClearsBusy) {
   writeElements("L.PART", 3);
   writeLibrary("S.SYMBOL", kernel::LibType::Symbol, {kernel::Symbol{"S1", "d", {}, {}}});
-  const std::pair<const char*, const char*> cases[] = {{"E_GetPartInfo", "PART|2|L.PART"},
-                                                       {"E_GetSymbolInfo", "SYM|2|S.SYMBOL"}};
+  const std::pair<const char*, const char*> cases[] = {{"E_GetPartInfoRange", "PART|2|L.PART"},
+                                                       {"E_GetSymbolInfoRange", "SYM|2|S.SYMBOL"}};
   for (const auto& [call, key] : cases) {
     SCOPED_TRACE(call);
     desktop.messageBoxes.clear();
@@ -274,7 +313,7 @@ TEST_F(LibraryListerTest, KernelFailureShowsFileAccessErrorAndClearsBusy) {
     EXPECT_EQ(desktop.screenPointer(), controls::MousePointer::Default);
     EXPECT_TRUE(controls.lvwLibList.empty());
     EXPECT_EQ(status(), "Scanning: " + libPath(catalogue::NodeKey::Parse(key).rest));
-    EXPECT_EQ(catalogue->lists.UpperBound(catalogue::NodeKey::Parse(key).kind()), 0);
+    EXPECT_EQ(catalogue->lists.listing(catalogue::NodeKey::Parse(key).kind()).count(), 0);
   }
   // The next listing works again.
   kernel.clear();
@@ -293,7 +332,7 @@ TEST_F(LibraryListerTest, HeaderCountTooLargeForTheFileIsRefusedBeforeAnyAllocat
   clickKey("PART|2|BIG.PART");
   ASSERT_EQ(desktop.messageBoxes.size(), 1u);
   EXPECT_EQ(desktop.messageBoxes[0].prompt, "File access error");
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), 0);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 0);
   EXPECT_TRUE(controls.lvwLibList.empty());
   EXPECT_FALSE(busy());
 }

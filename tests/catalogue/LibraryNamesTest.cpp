@@ -42,9 +42,9 @@ class LibraryNamesTest : public CatalogueTest, public ::testing::WithParamInterf
     EXPECT_EQ(desktop.messageBoxes[0].prompt, "Library File: " + name + " not found");
     EXPECT_EQ(desktop.messageBoxes[0].flags, 48 | 0x1000);
     EXPECT_TRUE(controls.lvwLibList.empty());
-    EXPECT_EQ(catalogue->lists.UpperBound(kElementKind), 0);
+    EXPECT_EQ(catalogue->lists.listing(kElementKind).count(), 0);
     EXPECT_EQ(status(), " 0 Element(s) found ");
-    EXPECT_EQ(kernel.calls("E_GetPartInfo"), 0);
+    EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 0);
     EXPECT_FALSE(busy());
   }
 };
@@ -93,7 +93,7 @@ TEST_F(CatalogueTest, APlainNameOfTheLibraryFolderIsListed) {
     desktop.messageBoxes.clear();
     clickKey(std::string("PART|2|") + name);
     EXPECT_TRUE(desktop.messageBoxes.empty());
-    EXPECT_EQ(catalogue->lists.UpperBound(kElementKind), 3);
+    EXPECT_EQ(catalogue->lists.listing(kElementKind).count(), 3);
     EXPECT_EQ(controls.lvwLibList.count(), 3u);
     EXPECT_EQ(status(), " 3 Element(s) found ");
   }

@@ -66,7 +66,7 @@ TEST_P(CountChangedOnceTest, ListsTheLibraryAsItIsNowWithoutAMessage) {
 
   EXPECT_TRUE(desktop.messageBoxes.empty());
   EXPECT_EQ(kernel.calls(c.call), c.expected == 0 ? 1 : 2);
-  EXPECT_EQ(catalogue->lists.UpperBound(c.kind), c.expected);
+  EXPECT_EQ(catalogue->lists.listing(c.kind).count(), c.expected);
   EXPECT_EQ(controls.lvwLibList.count(), static_cast<std::size_t>(c.expected));
   EXPECT_EQ(status(),
             " " + std::to_string(c.expected) + (c.kind == kElementKind ? " Element(s) found " : " Symbol(s) found "));
@@ -76,17 +76,17 @@ TEST_P(CountChangedOnceTest, ListsTheLibraryAsItIsNowWithoutAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, CountChangedOnceTest,
-    ::testing::Values(ChangeCase{"element saved", kElementKind, "E_GetPartInfo",
+    ::testing::Values(ChangeCase{"element saved", kElementKind, "E_GetPartInfoRange",
                                  [](kernel::LibraryFile& lib) { lib.save("NEW", objectOfKind(kElementKind, "NEW")); },
                                  4},
-                      ChangeCase{"element deleted", kElementKind, "E_GetPartInfo",
+                      ChangeCase{"element deleted", kElementKind, "E_GetPartInfoRange",
                                  [](kernel::LibraryFile& lib) { lib.remove(numberedName("E", 2)); }, 2},
-                      ChangeCase{"every element deleted", kElementKind, "E_GetPartInfo",
+                      ChangeCase{"every element deleted", kElementKind, "E_GetPartInfoRange",
                                  [](kernel::LibraryFile& lib) {
                                    for (int i = 1; i <= 3; ++i) lib.remove(numberedName("E", i));
                                  },
                                  0},
-                      ChangeCase{"symbol saved", kSymbolKind, "E_GetSymbolInfo",
+                      ChangeCase{"symbol saved", kSymbolKind, "E_GetSymbolInfoRange",
                                  [](kernel::LibraryFile& lib) { lib.save("NEW", objectOfKind(kSymbolKind, "NEW")); },
                                  4}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) {
@@ -101,7 +101,7 @@ TEST_F(ListingWhileSavedTest, ALibraryThatKeepsChangingIsReportedAfterTheRetries
   writeThree(kElementKind);
   int saved = 0;
   kernel.onCall = [&](const std::string& call) {
-    if (call != "E_GetPartInfo") return;
+    if (call != "E_GetPartInfoRange") return;
     changeLibrary(kElementKind, [&](kernel::LibraryFile& lib) {
       const std::string name = numberedName("N", ++saved);
       lib.save(name, objectOfKind(kElementKind, name));
@@ -111,20 +111,20 @@ TEST_F(ListingWhileSavedTest, ALibraryThatKeepsChangingIsReportedAfterTheRetries
   desktop.onMessageBox = [&] { busyAtMessage = busy(); };
   clickKey(keyOf(kElementKind));
 
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), 1 + catalogue::kListingRetries);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 1 + catalogue::kListingRetries);
   ASSERT_EQ(desktop.messageBoxes.size(), 1u);
   EXPECT_EQ(desktop.messageBoxes[0].prompt, "File access error");
   EXPECT_TRUE(busyAtMessage);
   EXPECT_FALSE(busy());
   EXPECT_TRUE(controls.lvwLibList.empty());
-  EXPECT_EQ(catalogue->lists.UpperBound(kElementKind), 0);
+  EXPECT_EQ(catalogue->lists.listing(kElementKind).count(), 0);
 }
 
 TEST_F(ListingWhileSavedTest, AFailureOfAnUnchangedLibraryIsReportedWithoutRetrying) {
   writeThree(kElementKind);
-  kernel.failOn("E_GetPartInfo", 1);
+  kernel.failOn("E_GetPartInfoRange", 1);
   clickKey(keyOf(kElementKind));
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), 1);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 1);
   ASSERT_EQ(desktop.messageBoxes.size(), 1u);
   EXPECT_EQ(desktop.messageBoxes[0].prompt, "File access error");
 }
@@ -202,7 +202,7 @@ TEST_F(ListingWhileSavedTest, ListingWhileAnotherProcessSavesNeverFailsToReadThe
     desktop.messageBoxes.clear();
     clickKey(keyOf(kElementKind));
     for (const auto& box : desktop.messageBoxes) ADD_FAILURE() << box.prompt;
-    const int32_t listed = catalogue->lists.UpperBound(kElementKind);
+    const int32_t listed = catalogue->lists.listing(kElementKind).count();
     EXPECT_GE(listed, kObjects);
     EXPECT_LE(listed, kObjects + kBatch);
     EXPECT_EQ(status(), " " + std::to_string(listed) + " Element(s) found ");

@@ -155,17 +155,17 @@ TEST_F(NodeClickTest, ListStyleAndToolsAndReportRelist) {
   const std::pair<int, controls::ListViewStyle> styles[] = {{0, controls::ListViewStyle::SmallIcon},
                                                             {1, controls::ListViewStyle::SmallIcon},
                                                             {2, controls::ListViewStyle::List}};
-  const int reads = kernel.calls("E_GetPartInfo");
+  const int reads = kernel.calls("E_GetPartInfoRange");
   for (const auto& [style, expected] : styles) {
     catalogue->SetListStyle(style);
     EXPECT_EQ(list().viewStyle(), expected) << style;
   }
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), reads);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), reads);
   EXPECT_EQ(list().item(0).subItemCount(), 0);
   catalogue->SetListStyle(3);
   EXPECT_EQ(list().viewStyle(), controls::ListViewStyle::Report);
   // Listed again for the columns, from the listing of the unchanged library.
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), reads);
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), reads);
   EXPECT_EQ(list().item(0).columnText(1), libPath("A.PART"));
   catalogue->SetListStyle(9);
   EXPECT_EQ(list().viewStyle(), controls::ListViewStyle::Report);

@@ -99,11 +99,11 @@ TEST_F(PagingBarTest, ToggleSwitchesBetweenPagesAndAll) {
 
 TEST_F(PagingBarTest, AnyOtherIndexOnlyRelists) {
   controls.lvwLibList.clear();
-  const int reads = kernel.calls("E_GetPartInfo");
+  const int reads = kernel.calls("E_GetPartInfoRange");
   catalogue->cmdBrwse_Click(7);
   EXPECT_EQ(view().currentPage, 1);
   EXPECT_EQ(controls.lvwLibList.count(), 50u);
-  EXPECT_EQ(kernel.calls("E_GetPartInfo"), reads);  // the unchanged library is not read again
+  EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), reads);  // the unchanged library is not read again
 
   // A kind tag other than the four does nothing.
   view().currentKindTag = "FOLD";

@@ -137,7 +137,7 @@ TEST_F(ProjectListerTest, ProjectPadstacksThroughThePackagesOnce) {
   EXPECT_EQ(pads[1].Description3, "50");
   EXPECT_EQ(pads[2].Description2, "Square");
   EXPECT_EQ(pads[1].Status(), 2);
-  EXPECT_EQ(catalogue->lists.UpperBound(catalogue::kPackageKind), 2);  // the packages were read on the way
+  EXPECT_EQ(catalogue->lists.listing(catalogue::kPackageKind).count(), 2);  // the packages were read on the way
   EXPECT_EQ(real.S_Symbol(kernel::kTempSymbol0), 0);                   // no temporary symbol left behind
   EXPECT_TRUE(desktop.messageBoxes.empty());
   EXPECT_EQ(status(), " 2 Padstack(s) found ");

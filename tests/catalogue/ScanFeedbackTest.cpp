@@ -66,9 +66,9 @@ TEST_P(ScanFeedbackTest, PointerAndStatusShowBeforeTheKernelReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, ScanFeedbackTest,
-                         ::testing::Values(ScanCase{"Elements", "PART|2|BIG.PART", "E_GetPartInfo", "BIG.PART"},
-                                           ScanCase{"Symbols", "SYM|2|IC.SYMBOL", "E_GetSymbolInfo", "IC.SYMBOL"},
-                                           ScanCase{"Packages", "PKG|2|SO.PACKAGE", "E_GetSymbolInfo", "SO.PACKAGE"},
+                         ::testing::Values(ScanCase{"Elements", "PART|2|BIG.PART", "E_GetPartInfoRange", "BIG.PART"},
+                                           ScanCase{"Symbols", "SYM|2|IC.SYMBOL", "E_GetSymbolInfoRange", "IC.SYMBOL"},
+                                           ScanCase{"Packages", "PKG|2|SO.PACKAGE", "E_GetSymbolInfoRange", "SO.PACKAGE"},
                                            ScanCase{"ProjectElements", "PART|4|(PROJECT LIBRARY)", "DB_DeviceMap", ""},
                                            ScanCase{"ProjectSymbols", "SYM|4|(PROJECT LIBRARY)", "DB_SymbMap", ""}),
                          [](const auto& info) { return std::string(info.param.name); });

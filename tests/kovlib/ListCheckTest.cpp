@@ -83,6 +83,48 @@ TEST_F(KovlibTest, ListPagesThroughTheBulkLibrary) {
   }
 }
 
+// Pages at the edges of a library and of an empty one: the count line always,
+// then exactly the objects of the (clamped) page.
+TEST_F(KovlibTest, ListPagesAtTheEdges) {
+  const fs::path bulk = sample("ws") / "LIB/BULK.PART";
+  const fs::path empty = sample("empty", {"--elements", "0"}) / "LIB/BULK.PART";
+  const auto objects = listing(bulk, kov::kernel::LibType::Element);
+  ASSERT_EQ(objects.size(), 120u);
+  struct Case {
+    fs::path file;
+    std::vector<std::string> args;
+    size_t first, last;  // last < first: no object lines
+  };
+  const Case cases[] = {
+      {bulk, {"--per-page", "40", "--page", "1"}, 1, 40},
+      {bulk, {"--per-page", "40", "--page", "3"}, 81, 120},  // a full last page
+      {bulk, {"--per-page", "40", "--page", "4"}, 81, 120},  // past the end
+      {bulk, {"--per-page", "1", "--page", "120"}, 120, 120},
+      {bulk, {"--per-page", "1", "--page", "121"}, 120, 120},
+      {bulk, {"--per-page", "119", "--page", "2"}, 120, 120},
+      {bulk, {"--per-page", "121", "--page", "2"}, 1, 120},
+      {bulk, {"--page", "-3"}, 1, 50},
+      {bulk, {"--page", "9223372036854775807"}, 101, 120},
+      {empty, {}, 1, 0},
+      {empty, {"--page", "5"}, 1, 0},
+      {empty, {"--per-page", "7", "--page", "2"}, 1, 0},
+      {empty, {"--all"}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"list", c.file.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+    RunResult r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto lines = r.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], c.file == empty ? "0" : "120");
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines.size(), c.last + 1 - c.first);
+    expectObjectLines(lines, objects, true, c.first);
+  }
+}
+
 TEST_F(KovlibTest, ListShowsEveryKindWithItsDescriptionFields) {
   const fs::path lib = sample("ws") / "LIB";
   struct Case {
@@ -122,8 +164,24 @@ void truncateCopy(const fs::path& from, const fs::path& to) {
   fs::resize_file(to, fs::file_size(to) * 2 / 3);
 }
 
+// A copy whose count at offset 16 is `count`: header copy A no longer matches
+// its checksum, so copy B (with the true count) is in effect.
+void copyWithHeaderCount(const fs::path& from, const fs::path& to, uint32_t count) {
+  std::string bytes = readBytes(from);
+  ASSERT_GT(bytes.size(), 20u);
+  for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+  std::ofstream(to, std::ios::binary) << bytes;
+}
+
 TEST_F(KovlibTest, ListRefusesFilesItCannotTrust) {
   const fs::path lib = sample("ws") / "LIB";
+  const auto bulk = listing(lib / "BULK.PART", kov::kernel::LibType::Element);
+  ASSERT_EQ(bulk.size(), 120u);
+  // The explorer reads the count by itself: a page by another count is refused
+  // even where the page itself could be read.
+  copyWithHeaderCount(lib / "BULK.PART", tmp_ / "MORE.PART", 121);
+  copyWithHeaderCount(lib / "BULK.PART", tmp_ / "FEWER.PART", 119);
+  copyWithHeaderCount(lib / "BULK.PART", tmp_ / "HUGE.PART", 0xFFFFFFFFu);
   truncateCopy(lib / "IC.PART", tmp_ / "CUT.PART");
   fs::copy_file(lib / "IC.SYMBOL", tmp_ / "SYMBOLS.PART");
   fs::copy_file(lib / "IC.PART", tmp_ / "IC.TXT");
@@ -138,6 +196,9 @@ TEST_F(KovlibTest, ListRefusesFilesItCannotTrust) {
       {{"list", (tmp_ / "TINY.PART").string()}, 1},
       {{"list", (tmp_ / "SYMBOLS.PART").string()}, 1},  // a symbol library under an element name
       {{"list", (tmp_ / "IC.TXT").string()}, 1},
+      {{"list", (tmp_ / "MORE.PART").string()}, 1},
+      {{"list", (tmp_ / "FEWER.PART").string(), "--page", "1"}, 1},
+      {{"list", (tmp_ / "HUGE.PART").string(), "--page", "3"}, 1},
       {{"list"}, 2},
       {{"list", (lib / "IC.PART").string(), "--all", "--per-page", "5"}, 2},
       {{"list", (lib / "IC.PART").string(), "--per-page", "-1"}, 2},

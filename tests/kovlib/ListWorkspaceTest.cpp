@@ -118,6 +118,55 @@ TEST_F(KovlibTest, WorkspaceListNamesLibrariesByFileNameKeyOrProjectKind) {
   }
 }
 
+// A library file is listed without the design: a design.json that is missing
+// or cannot be read changes nothing there. The project library is the
+// design's, and a design that cannot be read is reported.
+TEST_F(KovlibTest, WorkspaceListReadsTheDesignOnlyForTheProjectLibrary) {
+  const fs::path ws = sample("ws");
+  const std::vector<std::vector<std::string>> fileLibraries = {
+      {"BULK.PART", "--page", "2"}, {"IC.SYMBOL", "--all"}, {"PAD|2|SMD.PADSTACK"}};
+  std::vector<std::string> intact;
+  for (const auto& request : fileLibraries) {
+    std::vector<std::string> args{"list", "--workspace", ws.string()};
+    args.insert(args.end(), request.begin(), request.end());
+    const RunResult r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_GT(parse(r).rows.size(), 0u);
+    intact.push_back(r.out);
+  }
+  const RunResult project = run({"list", "--workspace", ws.string(), "(PROJECT LIBRARY)", "--all"});
+  ASSERT_EQ(project.exitCode, 0) << project.err;
+  ASSERT_GT(parse(project).rows.size(), 0u);
+
+  const std::string design = readBytes(ws / "design.json");
+  struct Case {
+    const char* what;
+    std::string content;  // empty: no design.json
+  };
+  for (const Case& c :
+       {Case{"missing", ""}, Case{"not JSON", "{\"sheets\": ["}, Case{"cut short", design.substr(0, 40)}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove(ws / "design.json");
+    if (!c.content.empty()) std::ofstream(ws / "design.json", std::ios::binary) << c.content;
+    for (size_t i = 0; i < fileLibraries.size(); ++i) {
+      std::vector<std::string> args{"list", "--workspace", ws.string()};
+      args.insert(args.end(), fileLibraries[i].begin(), fileLibraries[i].end());
+      const RunResult r = run(args);
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(r.out, intact[i]);
+    }
+    if (c.content.empty()) continue;  // no design open: an empty project library
+    for (const char* key : {"(PROJECT LIBRARY)", "PART|4|(PROJECT LIBRARY)"}) {
+      const RunResult r = run({"list", "--workspace", ws.string(), key});
+      EXPECT_EQ(r.exitCode, 1) << key;
+      EXPECT_EQ(r.out, "") << key;
+      EXPECT_NE(r.err.find("cannot open the design"), std::string::npos) << r.err;
+    }
+  }
+  std::ofstream(ws / "design.json", std::ios::binary) << design;
+  EXPECT_EQ(run({"list", "--workspace", ws.string(), "(PROJECT LIBRARY)", "--all"}).out, project.out);
+}
+
 TEST_F(KovlibTest, WorkspaceListRefusesWhatItCannotList) {
   const fs::path ws = sample("ws");
   // A library whose header counts three objects that cannot be read: the

@@ -281,6 +281,66 @@ TEST_F(KovlibTest, SampleIsRepeatableAndTheSeedChangesTheBulkLibrary) {
   }
 }
 
+// What `sample` reports is what it wrote: each library with its count (which
+// `check` confirms), the rows of Parts.abd; the bulk library holds the number
+// of elements asked for, each name once (a repeated draw gets a number).
+TEST_F(KovlibTest, SampleReportsWhatItWroteAndEveryLibraryPassesCheck) {
+  for (const int elements : {0, 5, 300}) {
+    SCOPED_TRACE(elements);
+    const fs::path ws = tmp_ / ("ws" + std::to_string(elements));
+    const RunResult written = run({"sample", ws.string(), "--elements", std::to_string(elements)});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    std::map<std::string, std::string> reported;  // file under LIB -> "N objects" / "N rows"
+    for (const std::string& line : written.lines()) {
+      const auto cols = splitTabs(line);
+      if (cols.size() == 2 && cols[0].rfind("  LIB/", 0) == 0) reported[cols[0].substr(6)] = cols[1];
+    }
+    ASSERT_EQ(reported.size(), 19u) << written.out;  // 18 libraries and Parts.abd
+    EXPECT_EQ(reported.at("BULK.PART"), std::to_string(elements) + " objects");
+
+    std::vector<std::string> check{"check"};
+    for (const auto& [file, what] : reported)
+      if (file != "Parts.abd") check.push_back((ws / "LIB" / file).string());
+    const RunResult checked = run(check);
+    EXPECT_EQ(checked.exitCode, 0) << checked.out;
+    const auto lines = checked.lines();
+    ASSERT_EQ(lines.size(), check.size() - 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::string file = fs::path(check[i + 1]).filename().string();
+      const std::string objects = reported.at(file);
+      EXPECT_EQ(lines[i], "OK " + check[i + 1] + " (" + objects.substr(0, objects.find(' ')) + " objects)");
+    }
+
+    const RunResult rows = run({"db", "rows", "--workspace", ws.string()});
+    ASSERT_EQ(rows.exitCode, 0) << rows.err;
+    EXPECT_EQ(std::to_string(rows.lines().size() - 1) + " rows", reported.at("Parts.abd"));
+
+    const RunResult bulk = run({"list", (ws / "LIB/BULK.PART").string(), "--all"});
+    ASSERT_EQ(bulk.exitCode, 0) << bulk.err;
+    std::set<std::string> names, upper;
+    for (size_t i = 1; i < bulk.lines().size(); ++i) names.insert(splitTabs(bulk.lines()[i]).at(1));
+    for (const std::string& n : names) {
+      std::string u = n;
+      for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      upper.insert(u);
+    }
+    EXPECT_EQ(names.size(), static_cast<size_t>(elements));
+    EXPECT_EQ(upper.size(), names.size());
+    size_t numbered = 0;
+    for (const std::string& n : names) {
+      const size_t dash = n.rfind('-');
+      if (dash == std::string::npos || n.find_first_not_of("0123456789", dash + 1) != std::string::npos) continue;
+      // Only a repeated draw ends in "-" and digits: its first draw is there too.
+      EXPECT_TRUE(names.count(n.substr(0, dash))) << n;
+      ++numbered;
+    }
+    // Three hundred draws from a dozen LED names repeat some.
+    if (elements == 300) {
+      EXPECT_GT(numbered, 0u);
+    }
+  }
+}
+
 TEST_F(KovlibTest, SampleWithoutBulkElementsWritesAnEmptyBulkLibrary) {
   const fs::path ws = sample("ws", {"--elements", "0"});
   const std::string bulk = (ws / "LIB/BULK.PART").string();

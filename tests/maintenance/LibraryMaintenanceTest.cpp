@@ -114,7 +114,7 @@ TEST_F(MaintenanceTest, RenamedObjectKeepsItsContentAndTheListingAndRowFollow) {
   EXPECT_EQ(copyOf("A.PART", "E9"), "NEW");
   ASSERT_NE(item("E9"), nullptr);
   const catalogue::NodeKey key = catalogue::NodeKey::Parse(item("E9")->key());
-  EXPECT_EQ(catalogue->lists.NameAt(0, std::stoi(key.rest)), "E9");
+  EXPECT_EQ(catalogue->lists.listing(0).nameAt(std::stoi(key.rest)), "E9");
   EXPECT_EQ(rows(), (Strings{"E2@A.PART", "E3@A.PART", "E9@A.PART", "E2@B.PART"}));
   // Nothing of the library stays behind in the design.
   EXPECT_FALSE(inDesign(0, "E9"));

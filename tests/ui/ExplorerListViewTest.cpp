@@ -112,7 +112,7 @@ class ExplorerListViewTest : public testing::Test {
   }
   // The name of object k (from 1) of the element listing.
   QString objectName(int k) {
-    return QString::fromStdString(form().catalogue()->lists.NameAt(catalogue::kElementKind, k));
+    return QString::fromStdString(form().catalogue()->lists.listing(catalogue::kElementKind).nameAt(k));
   }
 
   QTreeWidgetItem* treeItem(const QString& text) {
@@ -204,7 +204,7 @@ TEST_F(ExplorerListViewTest, ViewHoldsExactlyThePageRowsAndThePagingBarPages) {
   QTreeWidgetItem* huge = treeItem(kHuge);
   ASSERT_NE(huge, nullptr);
   clickTreeItem(*huge);
-  ASSERT_EQ(form().catalogue()->lists.UpperBound(catalogue::kElementKind), kHugeCount);
+  ASSERT_EQ(form().catalogue()->lists.listing(catalogue::kElementKind).count(), kHugeCount);
   expectPage(1, 1, 50);
   EXPECT_FALSE(window_->pagingButton(0).isEnabled());
   EXPECT_FALSE(window_->pagingButton(1).isEnabled());
@@ -262,7 +262,7 @@ TEST_F(ExplorerListViewTest, TreeShowsTheOpenFolderOnTheSelectedLibraryAndReport
   for (int row = 0; row < 50; ++row) {
     for (int column = 1; column < list.columnCount(); ++column) {
       EXPECT_EQ(rowText(row, column).toStdString(),
-                form().catalogue()->lists.ColumnText(catalogue::kElementKind, row + 1,
+                form().catalogue()->lists.listing(catalogue::kElementKind).columnText(row + 1,
                                                      form().catalogue()->listers().visibleColumns()[column - 1]));
     }
   }

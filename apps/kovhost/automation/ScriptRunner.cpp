@@ -617,11 +617,12 @@ bool ScriptRunner::dump() {
   std::string columns = "Columns " + std::to_string(list.columnCount());
   for (const kov::controls::ListColumn& column : list.columns()) columns += " | " + column.caption;
   host_.print(columns);
-  for (const auto& item : list.items()) {
+  for (std::size_t index = 0; index < list.count(); ++index) {
+    const kov::controls::ListItem& item = list.item(index);
     // The item's text, then the sub-items it holds.
-    std::string line = "  " + item->key() + " | " + item->text();
-    for (int column = 1; column <= item->subItemCount(); ++column) line += " | " + item->subItem(column);
-    if (item->selected()) line += " *";
+    std::string line = "  " + item.key() + " | " + item.text();
+    for (int column = 1; column <= item.subItemCount(); ++column) line += " | " + item.subItem(column);
+    if (item.selected()) line += " *";
     host_.print(line);
   }
   std::string buttons;
