@@ -365,15 +365,23 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   const std::vector<int> sizes = benchSizes();
   for (int n : sizes) {
-    benchmark::RegisterBenchmark("BM_Click", BM_Click)->Arg(n)->UseManualTime()->Unit(benchmark::kMillisecond);
+    // Fixed iterations: the manual time is the candidate's alone, and the
+    // baseline beside it (a read of up to 263 MB) would multiply the run.
+    benchmark::RegisterBenchmark("BM_Click", BM_Click)
+        ->Arg(n)
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PageChange", BM_PageChange)->Arg(n)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_PageChangeInView", BM_PageChangeInView)
         ->Arg(n)
         ->UseManualTime()
+        ->Iterations(40)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_ShowAllFirstPaint", BM_ShowAllFirstPaint)
         ->Arg(n)
         ->UseManualTime()
+        ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
   }
   if (!kov::bench::initializeInterleaved(argc, argv)) return 1;

@@ -279,11 +279,12 @@ int ExplorerWindow::listingTextWidth(const QFont& font) {
   if (!catalogue::isKindIndex(kind)) return -1;
   const catalogue::Listing& objects = catalogue->lists.listing(kind);
   const int32_t count = objects.count();
-  // A listing shown whole as virtual rows is measured by its first page's
-  // worth of names: measuring them all would read every object.
-  constexpr int32_t kVirtualMeasured = 1000;
+  // A long listing is measured by its first names: measuring them all would
+  // read every object of the library. The grid also fits the rows shown, so
+  // no name of a later page is cut.
+  constexpr int32_t kMeasuredNames = 2000;
   const bool virtualRows = explorer_.lvwLibList.virtualRows();
-  const int32_t measured = virtualRows ? std::min(count, kVirtualMeasured) : count;
+  const int32_t measured = std::min(count, kMeasuredNames);
   // Measured once per listing: its pages ask again and again.
   const std::string listing = catalogue->view.currentNodeKey + '\n' + std::to_string(count) +
                               (virtualRows ? "\nvirtual\n" : "\n") + font.key().toStdString();
