@@ -9,6 +9,7 @@
 #include "MaintenanceCommands.h"
 #include "RenderCommand.h"
 #include "SampleWorkspace.h"
+#include "ShowCommand.h"
 #include "TransferCommands.h"
 #include "WorkspaceList.h"
 
@@ -145,6 +146,13 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   cmdRender->add_option("--out", renderOptions.out, "PNG file to write")->required();
   cmdRender->add_option("--size", renderOptions.size, "Picture size WIDTHxHEIGHT in pixels")->capture_default_str();
 
+  ShowOptions showOptions;
+  CLI::App* cmdShow = app.add_subcommand("show", "Print one library object whole, as text or JSON");
+  cmdShow->add_option("--workspace", showOptions.workspace, "Workspace folder (suite.ini)")->required();
+  cmdShow->add_option("LIBRARY", showOptions.library, "Library file of the library folder")->required();
+  cmdShow->add_option("NAME", showOptions.name, "The object to print")->required();
+  cmdShow->add_flag("--json", showOptions.json, "Print the object as JSON");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -174,6 +182,7 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (cmdSeqShow->parsed()) return runSeqShow(seqWorkspace, seqKind, out, err);
   if (cmdSeqSet->parsed()) return runSeqSet(seqWorkspace, seqKind, seqLibraries, out, err);
   if (cmdRender->parsed()) return runRender(renderOptions, argc > 0 ? argv[0] : nullptr, out, err);
+  if (cmdShow->parsed()) return runShow(showOptions, out, err);
   return 2;
 }
 

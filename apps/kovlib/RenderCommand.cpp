@@ -16,9 +16,7 @@
 #include "catalogue/LibraryKinds.h"
 #include "catalogue/ProjectUsage.h"
 #include "catalogue/SequencePaths.h"
-#include "controls/FileListBox.h"
 #include "controls/TextNoCase.h"
-#include "host/LibraryPaths.h"
 #include "kernel/Objects.h"
 #include "partsdb/PartFields.h"
 #include "preview/PreviewObjects.h"
@@ -43,16 +41,6 @@ bool parseSize(const std::string& text, int& width, int& height) {
   width = std::stoi(match[1].str());
   height = std::stoi(match[2].str());
   return width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide;
-}
-
-// The library's name as the folder lists it; nothing when the folder has none such.
-std::optional<std::string> listedLibrary(const std::string& libDir, const std::string& name, int kind) {
-  kov::controls::FileListBox box(libDir, std::string(kov::catalogue::Kind(kind).pattern));
-  box.Refresh();
-  for (const std::string& entry : box.entries()) {
-    if (kov::controls::equalsNoCase(entry, name)) return entry;
-  }
-  return std::nullopt;
 }
 
 // The element's symbols and package from its library's listing; false when
@@ -121,13 +109,12 @@ int runRender(const RenderOptions& o, const char* program, std::ostream& out, st
     err << "kovlib render: " << why << "\n";
     return 1;
   }
-  const std::string& libDir = session.settings.dirs.LibDir;
-  const std::optional<std::string> listed = listedLibrary(libDir, o.library, kind);
-  const std::optional<std::string> path = listed ? kov::host::libraryPathFor(libDir, *listed) : std::nullopt;
+  const std::optional<std::string> path = session.libraryPath(o.library, kind);
   if (!path) {
-    err << "kovlib render: no library " << o.library << " in " << libDir << "\n";
+    err << "kovlib render: no library " << o.library << " in " << session.settings.dirs.LibDir << "\n";
     return 1;
   }
+  const std::optional<std::string> listed = fs::path(*path).filename().string();
 
   // An empty design: the picture shows the library's object, not a design's namesake.
   kov::kernel::RealKernel& kernel = session.kernel;

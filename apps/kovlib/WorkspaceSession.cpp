@@ -2,7 +2,11 @@
 
 #include <filesystem>
 
+#include "catalogue/LibraryKinds.h"
+#include "controls/FileListBox.h"
+#include "controls/TextNoCase.h"
 #include "host/Conversions.h"
+#include "host/LibraryPaths.h"
 #include "host/Settings.h"
 
 namespace kovlib {
@@ -37,6 +41,17 @@ bool WorkspaceSession::open(const std::string& folder, std::string& why, Design 
   kov::host::ReadLibraryLists(services, settings);
   settings.inHouse = kov::host::stringToBoolean(services.profile.read("INHOUSE", "Enabled", "0"));
   return true;
+}
+
+std::optional<std::string> WorkspaceSession::libraryPath(const std::string& name, int kind) const {
+  if (!kov::catalogue::isKindIndex(kind)) return std::nullopt;
+  const std::string& libDir = settings.dirs.LibDir;
+  kov::controls::FileListBox box(libDir, std::string(kov::catalogue::Kind(kind).pattern));
+  box.Refresh();
+  for (const std::string& entry : box.entries()) {
+    if (kov::controls::equalsNoCase(entry, name)) return kov::host::libraryPathFor(libDir, entry);
+  }
+  return std::nullopt;
 }
 
 }  // namespace kovlib

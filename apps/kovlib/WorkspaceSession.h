@@ -4,6 +4,7 @@
 // services, settings and link the explorer's operations take.
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/BatchDesktop.h"
@@ -28,6 +29,10 @@ class WorkspaceSession {
   // directories, the library lists and the in-house switch; false with the
   // reason in why.
   bool open(const std::string& workspace, std::string& why, Design design = Design::Load);
+
+  // The path of a library of the library folder of `kind`, named as the
+  // folder lists it (without case); nothing when the folder has none such.
+  std::optional<std::string> libraryPath(const std::string& name, int kind) const;
 
   kov::kernel::RealKernel kernel;
   kov::host::BatchDesktop desktop;
