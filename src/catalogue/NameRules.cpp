@@ -33,6 +33,39 @@ bool IsValidName(std::string_view name) {
   return true;
 }
 
+std::string ValidNameFrom(std::string_view text) {
+  std::string name;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size() && characters < kMaxNameCharacters; ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u >= 0x80) {
+      // One "_" for the whole character: its continuation bytes are skipped.
+      if ((u & 0xC0) == 0x80) continue;
+      name += '_';
+    } else {
+      const char c = text[i];
+      const char upper = static_cast<char>(std::toupper(u));
+      const bool letter = upper >= 'A' && upper <= 'Z';
+      const bool digit = c >= '0' && c <= '9';
+      name += letter || digit || kNameMarks.find(c) != std::string_view::npos ? c : '_';
+    }
+    ++characters;
+  }
+  return name.empty() ? "_" : name;
+}
+
+std::string UniqueNames::take(std::string_view text) {
+  const std::string base = ValidNameFrom(text);
+  std::string name = base;
+  for (int n = 2; !taken_.insert(upperAscii(name)).second; ++n) {
+    const std::string suffix = "-" + std::to_string(n);
+    name = base.substr(0, kMaxNameCharacters - suffix.size()) + suffix;
+  }
+  return name;
+}
+
+bool UniqueNames::taken(std::string_view name) const { return taken_.count(upperAscii(name)) != 0; }
+
 bool IsValidLibraryFileName(std::string_view name) {
   if (!host::isPlainFileName(name)) return false;
   if (name.front() == ' ' || name.back() == ' ') return false;

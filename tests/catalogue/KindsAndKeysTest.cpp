@@ -108,6 +108,43 @@ TEST(NameRulesTest, ValidNamesAreShortAndUseLettersDigitsBlanksAndSixMarks) {
   for (const auto& [name, valid] : cases) EXPECT_EQ(IsValidName(name), valid) << "'" << name << "'";
 }
 
+// Names brought in from other tools: refused characters become "_", a
+// character of several bytes one "_", and the result is always valid.
+TEST(NameRulesTest, ValidNamesAreMadeFromAnyText) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"R_0603_1608Metric", "R_0603_1608Metric"},
+      {"LED_D5.0mm", "LED_D5_0mm"},
+      {"C(10n)+5%", "C_10n__5%"},
+      {"10\xC2\xB5"
+       "F",
+       "10_F"},                           // one "_" for the micro sign
+      {"\xE2\x86\x92 arrow", "_ arrow"},  // and for a three-byte character
+      {"", "_"},
+      {std::string(70, 'x'), std::string(63, 'x')},
+      {std::string(62, 'x') + "\xC2\xB5yz", std::string(62, 'x') + "_"},
+  };
+  for (const auto& [text, name] : cases) {
+    EXPECT_EQ(ValidNameFrom(text), name) << text;
+    EXPECT_TRUE(IsValidName(ValidNameFrom(text))) << text;
+  }
+}
+
+TEST(NameRulesTest, UniqueNamesNumberClashesWithoutCase) {
+  UniqueNames names;
+  EXPECT_EQ(names.take("R.1"), "R_1");
+  EXPECT_EQ(names.take("r_1"), "r_1-2");  // the same name without case
+  EXPECT_EQ(names.take("R?1"), "R_1-3");
+  EXPECT_EQ(names.take("R_1-2"), "R_1-2-2");
+  EXPECT_TRUE(names.taken("R_1-3"));
+  EXPECT_FALSE(names.taken("R_1-4"));
+  // A long name keeps 63 characters with its number.
+  const std::string longName(63, 'L');
+  EXPECT_EQ(names.take(longName), longName);
+  const std::string second = names.take(longName);
+  EXPECT_EQ(second, std::string(61, 'L') + "-2");
+  EXPECT_TRUE(IsValidName(second));
+}
+
 TEST(NameRulesTest, KindFolderNamesInAnyCase) {
   for (const char* name : {"parts", "Packages", "SYMBOLS", "padstacks", "Elements"}) {
     EXPECT_TRUE(IsKindFolderName(name)) << name;
