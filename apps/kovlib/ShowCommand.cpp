@@ -6,6 +6,7 @@
 
 #include "WorkspaceSession.h"
 #include "catalogue/LibraryKinds.h"
+#include "catalogue/ListingRecords.h"
 #include "kernel/LibraryFile.h"
 #include "kernel/Objects.h"
 
@@ -15,18 +16,6 @@ namespace {
 
 using nlohmann::ordered_json;
 namespace k = kov::kernel;
-
-constexpr std::string_view kFieldSeparator = "\xC2\x80";
-
-std::vector<std::string> descriptionFields(std::string_view text) {
-  std::vector<std::string> fields;
-  while (true) {
-    const auto at = text.find(kFieldSeparator);
-    fields.emplace_back(text.substr(0, at));
-    if (at == std::string_view::npos) return fields;
-    text.remove_prefix(at + kFieldSeparator.size());
-  }
-}
 
 const char* itemType(k::GraphicItem::Type type) {
   switch (type) {
@@ -105,7 +94,7 @@ ordered_json objectJson(const k::LibObject& object) {
           out["kind"] = "padstack";
         }
         out["name"] = o.name;
-        out["description"] = descriptionFields(o.description);
+        out["description"] = kov::catalogue::splitDescription(o.description, 0);
         if constexpr (std::is_same_v<T, k::Element>) {
           out["symbols"] = o.symbols;
           out["package"] = o.package;

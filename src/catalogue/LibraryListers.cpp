@@ -253,21 +253,24 @@ void LibraryListers::fillPage(int kind, int32_t objectTag) {
   }
   const bool report = list.viewStyle() == controls::ListViewStyle::Report;
   const std::string icon(Kind(kind).objectIcon);
+  // What an item of entry `index` shows besides its key, text and icon.
+  auto describe = [&listing, objectTag, report, columns = visibleColumns_](int32_t index, controls::ListItem& item) {
+    item.setNumericTag(objectTag);
+    if (!report) return;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      item.setSubItem(static_cast<int>(c + 1), listing.columnText(index, columns[c]));
+  };
   if (state_.view.showAll && last - first + 1 > kShowAllFirstRead) {
     // Every object, more than a page: rows the list fills from the listing
     // as the view shows them.
     controls::VirtualRows rows;
     rows.count = static_cast<std::size_t>(last);
-    rows.fill = [&listing, kind, icon, objectTag, report, columns = visibleColumns_](std::size_t row,
-                                                                                     controls::ListItem& item) {
+    rows.fill = [&listing, kind, icon, describe](std::size_t row, controls::ListItem& item) {
       const auto index = static_cast<int32_t>(row + 1);
       item.setKey(objectKey(kind, index));
       item.setText(listing.nameAt(index));
       item.setSmallIcon(icon);
-      item.setNumericTag(objectTag);
-      if (!report) return;
-      for (std::size_t c = 0; c < columns.size(); ++c)
-        item.setSubItem(static_cast<int>(c + 1), listing.columnText(index, columns[c]));
+      describe(index, item);
     };
     rows.indexOfKey = [kind, count = last](std::string_view key) -> std::optional<std::size_t> {
       const NodeKey parsed = NodeKey::Parse(std::string(key));
@@ -280,13 +283,8 @@ void LibraryListers::fillPage(int kind, int32_t objectTag) {
     return;
   }
   for (int32_t index = first; index <= last; ++index) {
-    controls::ListItem* item = list.add(objectKey(kind, index), listing.nameAt(index), icon);
-    if (item == nullptr) continue;
-    item->setNumericTag(objectTag);
-    if (!report) continue;
-    for (std::size_t c = 0; c < visibleColumns_.size(); ++c) {
-      item->setSubItem(static_cast<int>(c + 1), listing.columnText(index, visibleColumns_[c]));
-    }
+    if (controls::ListItem* item = list.add(objectKey(kind, index), listing.nameAt(index), icon))
+      describe(index, *item);
   }
 }
 

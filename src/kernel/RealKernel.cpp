@@ -448,10 +448,14 @@ struct RealKernel::Impl {
   // A reader of `path` kept from an earlier handle, when it still reads a
   // library of type `t` there.
   std::unique_ptr<LibraryFile> idleReader(const std::string& path, LibType t) {
-    for (auto it = idleReaders.begin(); it != idleReaders.end(); ++it) {
+    return takeReader(idleReaders, path, t);
+  }
+  static std::unique_ptr<LibraryFile> takeReader(std::deque<std::unique_ptr<LibraryFile>>& readers,
+                                                 const std::string& path, LibType t) {
+    for (auto it = readers.begin(); it != readers.end(); ++it) {
       if ((*it)->path() != path || (*it)->type() != t) continue;
       std::unique_ptr<LibraryFile> file = std::move(*it);
-      idleReaders.erase(it);
+      readers.erase(it);
       return file->reuse() ? std::move(file) : nullptr;
     }
     return nullptr;
@@ -501,14 +505,7 @@ struct RealKernel::Impl {
   int32_t infoRange(const std::string& path, LibType type, int32_t first, int32_t count, Rec* records,
                     uint32_t* sequence, Fill&& fill) {
     if (first < 0 || count < 0 || (count > 0 && !records)) return -1;
-    std::unique_ptr<LibraryFile> lib;
-    for (auto it = listingReaders.begin(); it != listingReaders.end(); ++it) {
-      if ((*it)->path() != path || (*it)->type() != type) continue;
-      lib = std::move(*it);
-      listingReaders.erase(it);
-      if (!lib->reuse()) lib.reset();
-      break;
-    }
+    std::unique_ptr<LibraryFile> lib = takeReader(listingReaders, path, type);
     if (!lib) lib = LibraryFile::open(path, type, LibraryFile::Mode::Read);
     if (!lib) return -1;
     auto entries = lib->listRange(uint64_t(first), uint64_t(count), sequence);
