@@ -4,6 +4,8 @@
 // quoted strings with the escapes \" \\ and \n. Anything else is refused with
 // the line and the reason.
 #include <cstddef>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +44,43 @@ struct SParseError {
 // Lists may nest at most kMaxSDepth deep.
 inline constexpr int kMaxSDepth = 200;
 std::optional<SNode> parseSExpression(std::string_view text, SParseError* error = nullptr);
+
+// Reads one list element by element, so that a large file is never held as a
+// whole tree: only the element being read is. The same rules and refusals as
+// parseSExpression.
+//   SItemReader reader(file);           // or SItemReader(text)
+//   if (!reader.open()) ... reader.error()
+//   while (auto item = reader.next()) ...
+//   if (!reader.done()) ... reader.error()
+class SItemReader {
+ public:
+  // Reads from the file (not closed here) or from the text (which must outlive the reader).
+  explicit SItemReader(std::FILE* file);
+  explicit SItemReader(std::string_view text);
+  ~SItemReader();
+  SItemReader(const SItemReader&) = delete;
+  SItemReader& operator=(const SItemReader&) = delete;
+
+  // Reads up to the outer list's head atom (`kicad_symbol_lib`); false on a refusal.
+  bool open();
+  const std::string& head() const { return head_; }
+  // The next element of the outer list, whole; nullopt at the list's end
+  // (then done()) or on a refusal (then error()).
+  std::optional<SNode> next();
+  // The outer list was closed and nothing but white space followed.
+  bool done() const { return done_; }
+  const SParseError& error() const { return error_; }
+  // Bytes read so far.
+  std::size_t offset() const;
+
+ private:
+  friend std::optional<SNode> parseSExpression(std::string_view, SParseError*);
+  struct Source;
+  std::unique_ptr<Source> source_;
+  std::string head_;
+  int openLine_ = 0;
+  bool opened_ = false, done_ = false, failed_ = false;
+  SParseError error_;
+};
 
 }  // namespace kov::support

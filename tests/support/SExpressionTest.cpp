@@ -2,6 +2,7 @@
 // escapes, numbers, and refusals with their line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "support/SExpression.h"
@@ -94,6 +95,76 @@ TEST(SExpressionTest, NestingIsBounded) {
   SParseError error;
   EXPECT_FALSE(parseSExpression(deeper, &error));
   EXPECT_EQ(error.reason, "lists nested too deep");
+}
+
+bool sameTree(const SNode& a, const SNode& b) {
+  if (a.type != b.type || a.text != b.text || a.line != b.line || a.items.size() != b.items.size()) return false;
+  for (std::size_t i = 0; i < a.items.size(); ++i)
+    if (!sameTree(a.items[i], b.items[i])) return false;
+  return true;
+}
+
+// The item reader yields the outer list's elements exactly as the whole-text
+// reader builds them, also when atoms, strings and lines straddle the blocks
+// read from a file.
+TEST(SExpressionTest, ItemReaderMatchesTheWholeTextReader) {
+  std::string text = "(kicad_symbol_lib (version 20211014)\n";
+  for (int i = 0; i < 4000; ++i)
+    text += "  (symbol \"S" + std::to_string(i) + "\\\"q\" (pin passive line (at 1.27 -" + std::to_string(i) +
+            ".5 90))\n    (property \"Value\" \"two\nlines\"))\n";
+  text += ")\n";
+  const auto whole = parseSExpression(text);
+  ASSERT_TRUE(whole);
+
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  for (int from = 0; from < 2; ++from) {
+    SItemReader fromFile(file);
+    SItemReader fromText(text);
+    SItemReader& reader = from == 0 ? fromFile : fromText;
+    ASSERT_TRUE(reader.open());
+    EXPECT_EQ(reader.head(), "kicad_symbol_lib");
+    std::size_t i = 1;
+    while (auto item = reader.next()) {
+      ASSERT_LT(i, whole->items.size());
+      const SNode& expected = whole->items[i++];
+      EXPECT_TRUE(sameTree(*item, expected)) << "item from line " << expected.line;
+    }
+    EXPECT_TRUE(reader.done()) << reader.error().line << ": " << reader.error().reason;
+    EXPECT_EQ(i, whole->items.size());
+    EXPECT_EQ(reader.offset(), text.size());
+  }
+  std::fclose(file);
+}
+
+TEST(SExpressionTest, ItemReaderRefusesWithTheLine) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"", 1, "no expression"},
+      {"x (a)", 1, "text outside a list"},
+      {"(\"lib\" (a))", 1, "the list has no head word"},
+      {"(lib (a)\n (b", 2, "list not closed"},
+      {"(lib (a)\n", 1, "list not closed"},
+      {"(lib (a))\n(b)", 2, "text after the end of the expression"},
+      {"(lib (a)))", 1, "')' without a list to close"},
+      {"(lib\n (a \"x\\q\"))", 2, "unknown escape \\q in a string"},
+  };
+  for (const Case& c : cases) {
+    SItemReader reader{std::string_view(c.text)};
+    if (reader.open()) {
+      while (reader.next()) {
+      }
+    }
+    EXPECT_FALSE(reader.done()) << c.text;
+    EXPECT_EQ(reader.error().line, c.line) << c.text;
+    EXPECT_EQ(reader.error().reason, c.reason) << c.text;
+  }
 }
 
 }  // namespace
