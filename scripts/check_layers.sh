@@ -14,6 +14,8 @@ allowed() {
     kernel)   echo "kovexplr" ;;
     support)  echo "kernel" ;;
     controls) echo "kernel" ;;
+    # KiCad libraries mapped to library objects, for kovlib's import.
+    kicad)    echo "support kernel" ;;
     host)     echo "controls support kernel kovexplr" ;;
     catalogue|dialogs|preview|partsdb)
               echo "host controls support kernel kovexplr" ;;
@@ -28,7 +30,7 @@ allowed() {
 
 check_tree() {
   local root="$1" failures=0 file folder target line
-  local known=" kernel support controls host catalogue dialogs maintenance partsdb preview explorer ui kovexplr "
+  local known=" kernel support kicad controls host catalogue dialogs maintenance partsdb preview explorer ui kovexplr "
   while IFS= read -r file; do
     folder="${file#"$root"/src/}"
     folder="${folder%%/*}"

@@ -106,6 +106,39 @@ int runDbRows(const std::string& workspace, const std::string& library, std::ost
   return 0;
 }
 
+int acceptSearchSequence(WorkspaceSession& session, int index, const std::vector<std::string>& libraries,
+                         std::ostream& err, const std::string& command) {
+  kov::partsdb::PartsDatabase database(session.services, session.presentation, session.link, session.settings);
+  kov::explorer::SearchSeqPartsDatabase marks(database);
+  kov::dialogs::frmSearchSeq dialog(session.services, session.presentation, session.link, session.settings, &marks);
+  dialog.Load();
+  dialog.SelectTab(index);
+  dialog.UnSelectAll();
+  // Each library checked and moved up to its place, as a user does it.
+  for (std::size_t place = 0; place < libraries.size(); ++place) {
+    const int entry = dialog.FindEntry(index, libraries[place]);
+    if (entry < 0) {
+      err << command << ": no library " << libraries[place] << " of that kind in the library folder\n";
+      dialog.Unload();
+      return 2;
+    }
+    if (dialog.lstSearchSeq[static_cast<std::size_t>(index)].checked(entry)) {
+      err << command << ": " << libraries[place] << " is named twice\n";
+      dialog.Unload();
+      return 2;
+    }
+    dialog.SetEntryChecked(index, entry, true);
+    dialog.SelectEntry(index, entry);
+    for (int at = entry; at > static_cast<int>(place); --at) dialog.MoveUp(index);
+  }
+  const int before = session.desktop.answered();
+  if (!dialog.Accept()) {
+    err << command << ": the dialog did not accept\n";
+    return 3;
+  }
+  return session.desktop.answered() == before ? 0 : 1;
+}
+
 int runSeqShow(const std::string& workspace, const std::string& kind, std::ostream& out, std::ostream& err) {
   WorkspaceSession session(err);
   std::string why;
@@ -136,37 +169,11 @@ int runSeqSet(const std::string& workspace, const std::string& kind, const std::
     err << "kovlib seq set: unknown kind " << kind << " (PART, SYM, PKG or PAD)\n";
     return 2;
   }
-  kov::partsdb::PartsDatabase database(session.services, session.presentation, session.link, session.settings);
-  kov::explorer::SearchSeqPartsDatabase marks(database);
-  kov::dialogs::frmSearchSeq dialog(session.services, session.presentation, session.link, session.settings, &marks);
-  dialog.Load();
-  dialog.SelectTab(index);
-  dialog.UnSelectAll();
-  // Each library checked and moved up to its place, as a user does it.
-  for (std::size_t place = 0; place < libraries.size(); ++place) {
-    const int entry = dialog.FindEntry(index, libraries[place]);
-    if (entry < 0) {
-      err << "kovlib seq set: no library " << libraries[place] << " of that kind in the library folder\n";
-      dialog.Unload();
-      return 2;
-    }
-    if (dialog.lstSearchSeq[static_cast<std::size_t>(index)].checked(entry)) {
-      err << "kovlib seq set: " << libraries[place] << " is named twice\n";
-      dialog.Unload();
-      return 2;
-    }
-    dialog.SetEntryChecked(index, entry, true);
-    dialog.SelectEntry(index, entry);
-    for (int at = entry; at > static_cast<int>(place); --at) dialog.MoveUp(index);
-  }
-  const int before = session.desktop.answered();
-  if (!dialog.Accept()) {
-    err << "kovlib seq set: the dialog did not accept\n";
-    return 1;
-  }
+  const int result = acceptSearchSequence(session, index, libraries, err, "kovlib seq set");
+  if (result != 0 && result != 1) return result == 2 ? 2 : 1;
   const kov::host::LibraryList& list = session.settings.libraryLists[static_cast<std::size_t>(index)];
   for (std::size_t i = 1; i < list.entries.size(); ++i) out << field(list.entries[i]) << "\n";
-  return session.desktop.answered() == before ? 0 : 1;
+  return result;
 }
 
 }  // namespace kovlib

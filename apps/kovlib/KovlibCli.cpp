@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "DatabaseCommands.h"
+#include "ImportKicad.h"
 #include "MaintenanceCommands.h"
 #include "RenderCommand.h"
 #include "SampleWorkspace.h"
@@ -153,6 +154,19 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   cmdShow->add_option("NAME", showOptions.name, "The object to print")->required();
   cmdShow->add_flag("--json", showOptions.json, "Print the object as JSON");
 
+  ImportKicadOptions importOptions;
+  CLI::App* cmdImport = app.add_subcommand(
+      "import-kicad", "Import KiCad 6 symbol libraries and footprint folders into a workspace's library folder");
+  cmdImport->add_option("--workspace", importOptions.workspace, "Workspace folder (made when it has no suite.ini)")
+      ->required();
+  cmdImport->add_option("PATH", importOptions.paths, "A .kicad_sym file, a .pretty folder, or a folder holding them")
+      ->required();
+  cmdImport->add_option("--prefix", importOptions.prefix, "Put before every library name");
+  cmdImport->add_flag("--update", importOptions.update,
+                      "Import into the libraries of the same names: changed objects replaced, new ones added");
+  cmdImport->add_flag("--add-to-search", importOptions.addToSearch,
+                      "The libraries written join their kind's search sequence");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -183,6 +197,7 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (cmdSeqSet->parsed()) return runSeqSet(seqWorkspace, seqKind, seqLibraries, out, err);
   if (cmdRender->parsed()) return runRender(renderOptions, argc > 0 ? argv[0] : nullptr, out, err);
   if (cmdShow->parsed()) return runShow(showOptions, out, err);
+  if (cmdImport->parsed()) return runImportKicad(importOptions, out, err);
   return 2;
 }
 

@@ -118,6 +118,8 @@ SampleWorkspace::SampleWorkspace(uint64_t seed, int bulkElements) {
   buildDesign();
 }
 
+SampleWorkspace SampleWorkspace::empty() { return SampleWorkspace(); }
+
 void SampleWorkspace::buildLibraries(uint64_t seed, int bulkElements) {
   using kov::kernel::LibType;
   SampleElements e = buildSampleElements();

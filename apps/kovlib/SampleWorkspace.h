@@ -33,6 +33,9 @@ class SampleWorkspace {
   static constexpr const char* kPartsDatabase = "Parts.abd";
 
   SampleWorkspace(uint64_t seed, int bulkElements);
+  // A workspace without libraries, with an empty design and parts database,
+  // for libraries brought in from elsewhere.
+  static SampleWorkspace empty();
 
   // In writing order: elements, symbols, packages, padstacks.
   const std::vector<SampleLibrary>& libraries() const { return libraries_; }
@@ -54,6 +57,7 @@ class SampleWorkspace {
   bool write(const std::string& dir, std::string* error, size_t* partFieldsRowCount = nullptr) const;
 
  private:
+  SampleWorkspace() = default;
   void buildLibraries(uint64_t seed, int bulkElements);
   void buildDesign();
 

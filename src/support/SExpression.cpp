@@ -1,5 +1,6 @@
 #include "support/SExpression.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -54,6 +55,36 @@ bool endsAtom(char c) { return isSpace(c) || c == '(' || c == ')' || c == '"'; }
 
 }  // namespace
 
+template <class T>
+T* SArena::Blocks<T>::take(std::size_t n, std::size_t blockSize) {
+  while (current < blocks.size() && blocks[current].size - used < n) {
+    ++current;
+    used = 0;
+  }
+  if (current == blocks.size()) {
+    const std::size_t size = n > blockSize ? n : blockSize;
+    blocks.push_back({std::make_unique<T[]>(size), size});
+    used = 0;
+  }
+  T* out = blocks[current].data.get() + used;
+  used += n;
+  return out;
+}
+
+std::span<SNode> SArena::nodes(std::size_t n) { return {nodes_.take(n, 4096), n}; }
+
+std::string_view SArena::text(std::string_view s) {
+  if (s.empty()) return {};
+  char* out = chars_.take(s.size(), 64 * 1024);
+  std::copy(s.begin(), s.end(), out);
+  return {out, s.size()};
+}
+
+void SArena::clear() {
+  nodes_.current = nodes_.used = 0;
+  chars_.current = chars_.used = 0;
+}
+
 // Characters from a text or from a file read in blocks, with the line count.
 struct SItemReader::Source {
   std::FILE* file = nullptr;
@@ -62,6 +93,13 @@ struct SItemReader::Source {
   std::size_t pos = 0;
   std::size_t consumed = 0;  // bytes of earlier blocks
   int line = 1;
+  SArena* arena = nullptr;  // the reader's own, or the document's
+  SArena own;
+  // The elements of the lists being read, innermost last, and where each
+  // open list's elements start.
+  std::vector<SNode> pending;
+  std::vector<std::size_t> starts;
+  std::string scratch;
 
   bool more() {
     if (pos < text.size()) return true;
@@ -92,31 +130,35 @@ struct SItemReader::Source {
   }
 
   // Reads one atom, string or list (the input stands at its first character,
-  // not white space, not ')'); lists nest at most `depth` deep.
+  // not white space, not ')'); lists nest at most `depth` deep. Iterative: the
+  // depth is bounded anyway, and a refused file must not cost the stack.
   bool readItem(SNode& out, int depth, SParseError& error) {
-    // The lists being read, innermost last (no recursion: the depth is bounded
-    // anyway, and a refused file must not cost the stack).
-    std::vector<SNode> open;
+    pending.clear();
+    starts.clear();
     for (;;) {
-      if (!skipSpace()) return fail(error, open.empty() ? line : open.back().line, "list not closed");
+      if (!skipSpace()) return fail(error, starts.empty() ? line : pending[starts.back() - 1].line, "list not closed");
       const char c = text[pos];
       if (c == '(') {
-        if (static_cast<int>(open.size()) >= depth) return fail(error, line, "lists nested too deep");
+        if (static_cast<int>(starts.size()) >= depth) return fail(error, line, "lists nested too deep");
         SNode list;
         list.line = line;
-        open.push_back(std::move(list));
+        pending.push_back(list);  // the list itself, its elements follow it
+        starts.push_back(pending.size());
         ++pos;
         continue;
       }
       if (c == ')') {
         ++pos;
-        SNode closed = std::move(open.back());
-        open.pop_back();
-        if (open.empty()) {
-          out = std::move(closed);
+        const std::size_t start = starts.back();
+        starts.pop_back();
+        const std::span<SNode> items = arena->nodes(pending.size() - start);
+        std::copy(pending.begin() + static_cast<std::ptrdiff_t>(start), pending.end(), items.begin());
+        pending.resize(start);
+        pending.back().items = items;
+        if (starts.empty()) {
+          out = pending.back();
           return true;
         }
-        open.back().items.push_back(std::move(closed));
         continue;
       }
       SNode node;
@@ -125,51 +167,69 @@ struct SItemReader::Source {
         node.type = SNode::Type::String;
         ++pos;
         bool closed = false;
+        scratch.clear();
         while (more()) {
+          // The run up to the next quote, escape or line break in one piece.
+          const std::size_t from = pos;
+          while (pos < text.size() && text[pos] != '"' && text[pos] != '\\' && text[pos] != '\n') ++pos;
+          scratch.append(text.substr(from, pos - from));
+          if (pos == text.size()) continue;
           const char s = text[pos++];
           if (s == '"') {
             closed = true;
             break;
           }
-          if (s == '\\') {
-            if (!more()) break;
-            const char e = text[pos++];
-            if (e == '"' || e == '\\') {
-              node.text += e;
-            } else if (e == 'n') {
-              node.text += '\n';
-            } else {
-              return fail(error, line, std::string("unknown escape \\") + e + " in a string");
-            }
+          if (s == '\n') {
+            ++line;
+            scratch += s;
             continue;
           }
-          if (s == '\n') ++line;
-          node.text += s;
+          if (!more()) break;
+          const char e = text[pos++];
+          if (e == '"' || e == '\\') {
+            scratch += e;
+          } else if (e == 'n') {
+            scratch += '\n';
+          } else {
+            return fail(error, line, std::string("unknown escape \\") + e + " in a string");
+          }
         }
         if (!closed) return fail(error, node.line, "string not closed");
+        node.text = arena->text(scratch);
       } else {
         node.type = SNode::Type::Atom;
-        while (more()) {
-          const std::size_t start = pos;
-          while (pos < text.size() && !endsAtom(text[pos])) ++pos;
-          node.text.append(text.substr(start, pos - start));
-          if (pos < text.size()) break;
+        const std::size_t from = pos;
+        while (pos < text.size() && !endsAtom(text[pos])) ++pos;
+        if (pos < text.size() || file == nullptr) {
+          node.text = arena->text(text.substr(from, pos - from));
+        } else {
+          // The atom goes on in the next block.
+          scratch.assign(text.substr(from));
+          while (more()) {
+            const std::size_t start = pos;
+            while (pos < text.size() && !endsAtom(text[pos])) ++pos;
+            scratch.append(text.substr(start, pos - start));
+            if (pos < text.size()) break;
+          }
+          node.text = arena->text(scratch);
         }
       }
-      if (open.empty()) {
-        out = std::move(node);
+      if (starts.empty()) {
+        out = node;
         return true;
       }
-      open.back().items.push_back(std::move(node));
+      pending.push_back(node);
     }
   }
 };
 
-std::optional<SNode> parseSExpression(std::string_view text, SParseError* error) {
+std::optional<SDocument> parseSExpression(std::string_view text, SParseError* error) {
+  auto arena = std::make_unique<SArena>();
   SItemReader::Source source;
   source.text = text;
+  source.arena = arena.get();
   SParseError failure;
-  auto fail = [&](int at, std::string reason) -> std::optional<SNode> {
+  auto fail = [&](int at, std::string reason) -> std::optional<SDocument> {
     if (error != nullptr) *error = SParseError{at, std::move(reason)};
     return std::nullopt;
   };
@@ -181,11 +241,17 @@ std::optional<SNode> parseSExpression(std::string_view text, SParseError* error)
   if (source.skipSpace())
     return source.peek() == ')' ? fail(source.line, "')' without a list to close")
                                 : fail(source.line, "text after the end of the expression");
-  return root;
+  return SDocument(root, std::move(arena));
 }
 
-SItemReader::SItemReader(std::FILE* file) : source_(std::make_unique<Source>()) { source_->file = file; }
-SItemReader::SItemReader(std::string_view text) : source_(std::make_unique<Source>()) { source_->text = text; }
+SItemReader::SItemReader(std::FILE* file) : source_(std::make_unique<Source>()) {
+  source_->file = file;
+  source_->arena = &source_->own;
+}
+SItemReader::SItemReader(std::string_view text) : source_(std::make_unique<Source>()) {
+  source_->text = text;
+  source_->arena = &source_->own;
+}
 SItemReader::~SItemReader() = default;
 
 std::size_t SItemReader::offset() const { return source_->consumed + source_->pos; }
@@ -205,7 +271,7 @@ bool SItemReader::open() {
   if (s.peek() == '(' || s.peek() == ')' || s.peek() == '"') return fail("the list has no head word");
   SNode head;
   if (!s.readItem(head, 0, error_)) return failed_ = true, false;
-  head_ = std::move(head.text);
+  head_ = std::string(head.text);
   openLine_ = line;
   opened_ = true;
   return true;
@@ -223,12 +289,14 @@ std::optional<SNode> SItemReader::next() {
     ++s.pos;
     if (s.skipSpace()) {
       failed_ = true;
-      error_ = SParseError{s.line, s.peek() == ')' ? "')' without a list to close" : "text after the end of the expression"};
+      error_ =
+          SParseError{s.line, s.peek() == ')' ? "')' without a list to close" : "text after the end of the expression"};
       return std::nullopt;
     }
     done_ = true;
     return std::nullopt;
   }
+  s.arena->clear();
   SNode item;
   if (!s.readItem(item, kMaxSDepth - 1, error_)) {
     failed_ = true;
