@@ -50,8 +50,15 @@ std::optional<double> SNode::number() const {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool endsAtom(char c) { return isSpace(c) || c == '(' || c == ')' || c == '"'; }
+// Characters that end an atom: white space, parentheses and the quote.
+struct AtomEnds {
+  bool table[256] = {};
+  constexpr AtomEnds() {
+    for (const unsigned char c : {' ', '\t', '\r', '\n', '(', ')', '"'}) table[c] = true;
+  }
+};
+constexpr AtomEnds kAtomEnds;
+bool endsAtom(char c) { return kAtomEnds.table[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -115,13 +122,20 @@ struct SItemReader::Source {
   char peek() const { return text[pos]; }
   // Skips white space; false at the end of the input.
   bool skipSpace() {
-    while (more()) {
-      const char c = text[pos];
-      if (!isSpace(c)) return true;
-      if (c == '\n') ++line;
-      ++pos;
+    for (;;) {
+      const char* p = text.data() + pos;
+      const char* const end = text.data() + text.size();
+      for (; p < end; ++p) {
+        if (*p == '\n') {
+          ++line;
+        } else if (*p != ' ' && *p != '\t' && *p != '\r') {
+          pos = static_cast<std::size_t>(p - text.data());
+          return true;
+        }
+      }
+      pos = text.size();
+      if (!more()) return false;
     }
-    return false;
   }
 
   bool fail(SParseError& error, int at, std::string reason) {
@@ -135,14 +149,13 @@ struct SItemReader::Source {
   bool readItem(SNode& out, int depth, SParseError& error) {
     pending.clear();
     starts.clear();
+    if (pending.capacity() < 1024) pending.reserve(1024);
     for (;;) {
       if (!skipSpace()) return fail(error, starts.empty() ? line : pending[starts.back() - 1].line, "list not closed");
       const char c = text[pos];
       if (c == '(') {
         if (static_cast<int>(starts.size()) >= depth) return fail(error, line, "lists nested too deep");
-        SNode list;
-        list.line = line;
-        pending.push_back(list);  // the list itself, its elements follow it
+        pending.emplace_back().line = line;  // the list itself, its elements follow it
         starts.push_back(pending.size());
         ++pos;
         continue;
