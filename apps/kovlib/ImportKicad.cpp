@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 #include "DatabaseCommands.h"
 #include "SampleWorkspace.h"
@@ -131,9 +135,12 @@ class Importer {
       }
   }
 
+  // Files are read and mapped here while the libraries are written on a
+  // second thread, in the order they were handed over.
   void run(const Sources& sources) {
     Progress progress(sources.fileCount);
     progress_ = &progress;
+    std::thread writer([this] { writeJobs(); });
     for (const fs::path& file : sources.symbolFiles) symbolFile(file);
     for (const fs::path& folder : sources.footprintFolders) {
       std::error_code ec;
@@ -144,6 +151,12 @@ class Importer {
       }
       footprintFolder(folder, files);
     }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    changed_.notify_all();
+    writer.join();
     progress.finish();
     progress_ = nullptr;
   }
@@ -249,11 +262,8 @@ class Importer {
     mapped.clear();
     const std::size_t count = symbols.size() + elements.size();
     const std::string stem = file.stem().string();
-    if (!symbols.empty()) writeLibrary(kSymbolKind, libraryFileName(kSymbolKind, stem), std::move(symbols));
-    if (!elements.empty()) {
-      const std::string name = libraryFileName(kElementKind, stem);
-      if (writeLibrary(kElementKind, name, std::move(elements))) partFields(name);
-    }
+    if (!symbols.empty()) submit({kSymbolKind, libraryFileName(kSymbolKind, stem), std::move(symbols), true, false});
+    if (!elements.empty()) submit({kElementKind, libraryFileName(kElementKind, stem), std::move(elements), true, true});
     ++importedFiles_;
     progress_->file(count);
   }
@@ -262,13 +272,13 @@ class Importer {
     const std::string stem = folder.stem().string();
     kc::PadstackSet padstacks;
     kov::catalogue::UniqueNames packageNames;
-    std::optional<LibraryWriter> writer;
+    std::string library;  // named at the first batch
     std::vector<k::LibObject> packages;
     std::size_t pendingBytes = 0;
-    auto flush = [&] {
-      if (packages.empty()) return;
-      if (!writer) writer.emplace(*this, kPackageKind, libraryFileName(kPackageKind, stem));
-      writer->add(std::move(packages));
+    auto flush = [&](bool last) {
+      if (packages.empty() && !(last && !library.empty())) return;
+      if (library.empty()) library = libraryFileName(kPackageKind, stem);
+      submit({kPackageKind, library, std::move(packages), last, false});
       packages.clear();
       pendingBytes = 0;
     };
@@ -306,13 +316,13 @@ class Importer {
       // pass only from 64 objects on (smaller ones go object by object, each
       // waiting for the disk), so every batch, the last one too, gets 64.
       const std::size_t remaining = files.size() - (&file - files.data()) - 1;
-      if (pendingBytes >= kBatchInputBytes && packages.size() >= kBatchObjects && remaining >= kBatchObjects) flush();
+      if (pendingBytes >= kBatchInputBytes && packages.size() >= kBatchObjects && remaining >= kBatchObjects)
+        flush(false);
     }
-    flush();
-    if (writer) writer->finish();
+    flush(true);
     std::vector<k::LibObject> stacks;
     for (const k::Padstack& p : padstacks.padstacks()) stacks.emplace_back(p);
-    if (!stacks.empty()) writeLibrary(kPadstackKind, libraryFileName(kPadstackKind, stem), std::move(stacks));
+    if (!stacks.empty()) submit({kPadstackKind, libraryFileName(kPadstackKind, stem), std::move(stacks), true, false});
   }
 
   // The source text of the packages written at once.
@@ -375,9 +385,9 @@ class Importer {
       return true;
     }
 
-    // Reports the library; false when it could not be written.
-    bool finish() {
-      if (!file_) return false;
+    // Reports the library; its file name, or "" when it could not be written.
+    std::string finish() {
+      if (!file_) return {};
       file_.reset();
       const std::string shown = fs::path(path_).filename().string();
       importer_.written_[kind_].push_back(shown);
@@ -385,7 +395,7 @@ class Importer {
       importer_.unchanged_ += unchanged_;
       importer_.out_ << shown << ": " << added_ << " new, " << replaced_ << " replaced, " << unchanged_
                      << " unchanged\n";
-      return true;
+      return shown;
     }
 
    private:
@@ -402,9 +412,49 @@ class Importer {
     std::size_t added_ = 0, replaced_ = 0, unchanged_ = 0;
   };
 
-  bool writeLibrary(int kind, const std::string& fileName, std::vector<k::LibObject> objects) {
-    LibraryWriter writer(*this, kind, fileName);
-    return writer.add(std::move(objects)) && writer.finish();
+  // Objects for a library; `last` closes it, `partFields` then refreshes its rows.
+  struct WriteJob {
+    int kind;
+    std::string fileName;
+    std::vector<k::LibObject> objects;
+    bool last;
+    bool partFields;
+  };
+
+  // Waits while the writer has a job in hand and one waiting, so that at most
+  // three files' objects are held at once.
+  void submit(WriteJob job) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.empty(); });
+    jobs_.push_back(std::move(job));
+    changed_.notify_all();
+  }
+
+  // The writer thread: the only one that touches library files, the parts
+  // database, the workspace session and the output streams until run() ends.
+  void writeJobs() {
+    std::unique_ptr<LibraryWriter> open;
+    std::string openName;
+    for (;;) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return !jobs_.empty() || closing_; });
+      if (jobs_.empty()) return;
+      WriteJob job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      changed_.notify_all();
+
+      if (!open || openName != job.fileName) {
+        open = std::make_unique<LibraryWriter>(*this, job.kind, job.fileName);
+        openName = job.fileName;
+      }
+      if (!job.objects.empty()) open->add(std::move(job.objects));
+      if (job.last) {
+        const std::string shown = open->finish();
+        open.reset();
+        if (job.partFields && !shown.empty()) partFields(shown);
+      }
+    }
   }
 
   // The element library's rows of PartFields, as Update in Search makes them.
@@ -425,6 +475,10 @@ class Importer {
   std::vector<std::string> refused_;
   bool writeFailed_ = false;
   Progress* progress_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<WriteJob> jobs_;
+  bool closing_ = false;
 };
 
 // PATH: a .kicad_sym file, a .pretty folder, or a folder holding them.
