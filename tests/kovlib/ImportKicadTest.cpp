@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -151,6 +152,7 @@ TEST_F(ImportKicadTest, LibrariesListShowAndCheckAsAnyOther) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("Files refused: 0"), std::string::npos);
+  EXPECT_EQ(r.err, "");  // no progress line when stderr is not a terminal
 
   // Units are symbols of their own; names our rules refuse are mapped, clashes numbered.
   EXPECT_EQ(listedNames(ws_, "Demo.SYMBOL"), (std::vector<std::string>{"GND", "LED_RED", "LED_RED-2", "OPAMP2_A",
@@ -291,6 +293,22 @@ TEST_F(ImportKicadTest, PrefixAndSearchSequences) {
   const RunResult pads = run({"seq", "show", "--workspace", ws_.string(), "PAD"});
   EXPECT_NE(pads.out.find("KI_Demo_FP.PADSTACK\n"), std::string::npos) << pads.out;
   EXPECT_EQ(listedNames(ws_, "KI_Demo.PART").size(), 5u);
+}
+
+// On a terminal, stderr carries one progress line, rewritten in place and
+// cleared at the end.
+TEST_F(ImportKicadTest, ShowsProgressOnATerminal) {
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no /usr/bin/script to give kovlib a terminal";
+  const fs::path log = tmp_ / "terminal.txt";
+  const std::string command = std::string(KOV_BIN_DIR) + "/kovlib import-kicad --workspace '" + ws_.string() + "' '" +
+                              kicad_.string() + "' > '" + (tmp_ / "stdout.txt").string() + "'";
+  const std::string shell = "/usr/bin/script -qec \"" + command + "\" '" + log.string() + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(shell.c_str()), 0);
+  const std::string terminal = readBytes(log);
+  EXPECT_NE(terminal.find("\rImporting: 4 of 4 files, 16 objects, "), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find(" objects/s\033[K"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("\r\033[K"), std::string::npos) << terminal;  // cleared at the end
+  EXPECT_NE(readBytes(tmp_ / "stdout.txt").find("Files refused: 0"), std::string::npos);
 }
 
 TEST_F(ImportKicadTest, RefusesRequestsItCannotTake) {
