@@ -9,18 +9,7 @@ cd "$(dirname "$0")/.."
 WS="${1:-build/kicad}"
 KICAD=/usr/share/kicad
 
-missing=()
-for p in kicad-symbols kicad-footprints; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages: ${missing[*]}; run as root (apt-get) or install them first." >&2
-    exit 1
-  fi
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+./scripts/deps.sh kicad-symbols kicad-footprints
 
 if [ ! -x build/bin/kovlib ]; then
   ./scripts/deps.sh

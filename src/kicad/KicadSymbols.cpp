@@ -163,12 +163,16 @@ class Mapper {
     return true;
   }
 
-  bool polyline(const SNode& node, std::vector<GraphicItem>* out) {
+  // The stroke, fill and points of a polyline or a Bézier curve.
+  bool strokedPoints(const SNode& node, const char* what, GraphicItem* base, std::vector<Vertex>* corners) {
     const auto [pts, stroke, fill] = pick<3>(node, {"pts", "stroke", "fill"});
+    return style(stroke, fill, base) && points(pts, node.line, what, corners);
+  }
+
+  bool polyline(const SNode& node, std::vector<GraphicItem>* out) {
     GraphicItem base;
-    if (!style(stroke, fill, &base)) return false;
     std::vector<Vertex> corners;
-    if (!points(pts, node.line, "polyline", &corners)) return false;
+    if (!strokedPoints(node, "polyline", &base, &corners)) return false;
     // Fewer than two points draw nothing.
     if (corners.size() < 2) return true;
     if (corners.size() > 2 && base.filled) {
@@ -184,11 +188,9 @@ class Mapper {
   // The curve is drawn as its control polygon: segments through the four
   // points, close enough for a symbol body.
   bool bezier(const SNode& node, std::vector<GraphicItem>* out) {
-    const auto [pts, stroke, fill] = pick<3>(node, {"pts", "stroke", "fill"});
     GraphicItem base;
-    if (!style(stroke, fill, &base)) return false;
     std::vector<Vertex> corners;
-    if (!points(pts, node.line, "bezier", &corners)) return false;
+    if (!strokedPoints(node, "bezier", &base, &corners)) return false;
     for (std::size_t i = 1; i < corners.size(); ++i) line(corners[i - 1], corners[i], base, out);
     return true;
   }
