@@ -196,8 +196,15 @@ class Importer {
     refused_.push_back(file.string() + (line > 0 ? ":" + std::to_string(line) : "") + ": " + reason);
   }
 
+  // A plain file name of the library folder: the name rules allow "/" and
+  // blanks at either end, a library file name neither.
   std::string libraryFileName(int kind, const std::string& stem) {
-    return libraryNames_[kind].take(options_.prefix + stem) + std::string(kov::catalogue::Kind(kind).extension);
+    std::string name = kov::catalogue::ValidNameFrom(options_.prefix + stem);
+    for (char& c : name)
+      if (c == '/') c = '_';
+    const std::size_t first = name.find_first_not_of(' '), last = name.find_last_not_of(' ');
+    name = first == std::string::npos ? "_" : name.substr(first, last - first + 1);
+    return libraryNames_[kind].take(name) + std::string(kov::catalogue::Kind(kind).extension);
   }
 
   void symbolFile(const fs::path& file) {
@@ -531,7 +538,8 @@ bool collect(const std::vector<std::string>& paths, Sources& sources, std::ostre
 int runImportKicad(const ImportKicadOptions& options, std::ostream& out, std::ostream& err) {
   Sources sources;
   if (!collect(options.paths, sources, err)) return 2;
-  if (!options.prefix.empty() && !kov::catalogue::IsValidName(options.prefix)) {
+  if (!options.prefix.empty() &&
+      (!kov::catalogue::IsValidName(options.prefix) || options.prefix.find('/') != std::string::npos)) {
     err << "kovlib import-kicad: the prefix " << options.prefix << " breaks the name rules\n";
     return 2;
   }

@@ -316,9 +316,21 @@ TEST_F(ImportKicadTest, RefusesRequestsItCannotTake) {
   expectRefused({{"import-kicad", "--workspace", "WS", (tmp_ / "missing.kicad_sym").string()},
                  {"import-kicad", "--workspace", "WS", (tmp_ / "empty").string()},
                  {"import-kicad", "--workspace", "WS", (tmp_ / "empty" / "readme.txt").string()},
-                 {"import-kicad", "--workspace", "WS", "--prefix", "A.B", kicad_.string()}},
+                 {"import-kicad", "--workspace", "WS", "--prefix", "A.B", kicad_.string()},
+                 {"import-kicad", "--workspace", "WS", "--prefix", "/", kicad_.string()},
+                 {"import-kicad", "--workspace", "WS", "--prefix", "X/", kicad_.string()}},
                 tmp_ / "ws2");
   EXPECT_FALSE(fs::exists(tmp_ / "ws2" / "suite.ini"));
+}
+
+// A library name comes from a file name the user does not choose: it stays a
+// plain name of the library folder.
+TEST_F(ImportKicadTest, LibraryNamesStayPlainFileNames) {
+  fs::rename(kicad_ / "Demo.kicad_sym", kicad_ / " Demo 1.5 .kicad_sym");
+  const RunResult r = import();
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(fs::exists(ws_ / "LIB" / "Demo 1_5.SYMBOL")) << r.out;
+  EXPECT_EQ(listedNames(ws_, "Demo 1_5.PART").size(), 5u);
 }
 
 }  // namespace
