@@ -392,28 +392,33 @@ class FootprintMapper {
     if (p.layerNumber == 0) return true;
     lineOf_ = n.line;
     GraphicItem g;
-    g.type = GraphicItem::Type::Arc;
     g.layer = p.layerNumber;
-    if (!strokeWidth(p.width, p.stroke, "fp_arc", g.width)) return false;
+    if (!strokeWidth(p.width, p.stroke, "fp_arc", g.width) || !arcGeometry(n, p, "fp_arc", g)) return false;
+    out.push_back(std::move(g));
+    return true;
+  }
+
+  // The shape of (fp_arc ...) or of a pad's (gr_arc ...) in g: an Arc, a
+  // Circle when it closes, a Line when its points lie on one line.
+  bool arcGeometry(const SNode& n, const Parts& p, const std::string& what, GraphicItem& g) {
+    g.type = GraphicItem::Type::Arc;
     Point s, e;
-    if (!point(p.start, "fp_arc", "start", s) || !point(p.end, "fp_arc", "end", e)) return false;
+    if (!point(p.start, what, "start", s) || !point(p.end, what, "end", e)) return false;
     if (p.mid != nullptr) {
       // Start, a point on the arc, end.
       Point m;
-      if (!point(p.mid, "fp_arc", "mid", m)) return false;
+      if (!point(p.mid, what, "mid", m)) return false;
       if (s.x == e.x && s.y == e.y && (m.x != s.x || m.y != s.y)) {
         // Back where it started: a whole circle with the middle point opposite.
         g.type = GraphicItem::Type::Circle;
         g.x1 = roundUnits((double(s.x) + m.x) / 2), g.y1 = roundUnits((double(s.y) + m.y) / 2);
         g.radius = roundUnits(std::hypot(double(m.x) - s.x, double(m.y) - s.y) / 2);
-        out.push_back(std::move(g));
         return true;
       }
       double cx, cy;
       if (!circleThrough(s.x, s.y, m.x, m.y, e.x, e.y, cx, cy)) {
         g.type = GraphicItem::Type::Line;  // a straight "arc"
         g.x1 = s.x, g.y1 = s.y, g.x2 = e.x, g.y2 = e.y;
-        out.push_back(std::move(g));
         return true;
       }
       const bool ccw = (double(m.x) - s.x) * (double(e.y) - m.y) - (double(m.y) - s.y) * (double(e.x) - m.x) > 0;
@@ -425,9 +430,9 @@ class FootprintMapper {
     } else {
       // The older form: start is the centre, end the arc's first point, angle
       // the sweep, positive clockwise as seen on screen (in either Y sense).
-      if (p.angle == nullptr) return fail(n.line, "fp_arc without (mid x y) or (angle a)"), false;
+      if (p.angle == nullptr) return fail(n.line, what + " without (mid x y) or (angle a)"), false;
       const std::optional<double> sweep = p.angle->at(1) != nullptr ? p.angle->at(1)->number() : std::nullopt;
-      if (!sweep) return fail(p.angle->line, "fp_arc with a non-numeric (angle ...)"), false;
+      if (!sweep) return fail(p.angle->line, what + " with a non-numeric (angle ...)"), false;
       const int32_t a = directionOf(s.x, s.y, e.x, e.y);
       int32_t tenths = roundUnits(*sweep * 10.0);
       g.x1 = s.x, g.y1 = s.y;
@@ -440,7 +445,6 @@ class FootprintMapper {
         g.endAngle = tenths >= 0 ? a : other;
       }
     }
-    out.push_back(std::move(g));
     return true;
   }
 
@@ -627,7 +631,7 @@ class FootprintMapper {
 
   // Shapes of a custom pad's primitives around the pad's centre, Y flipped.
   // Approximated: stroked outlines of polygons and circles count as filled,
-  // lines become rectangles without round ends, and arcs are left out.
+  // lines and arcs become the bands their strokes cover, without round ends.
   bool primitiveShapes(const SNode& prims, const std::string& what, std::vector<PadShape>& out) {
     for (const SNode& c : prims.items) {
       const std::string_view h = c.head();
@@ -638,6 +642,13 @@ class FootprintMapper {
         std::vector<Vertex> points;
         if (!corners(*pts, what, points)) return false;
         if (points.size() >= 3) out.push_back(polygonShape(std::move(points)));
+      } else if (h == "gr_arc") {
+        // A stroked arc: the band between its two edges as a polygon.
+        const Parts p = partsOf(c);
+        lineOf_ = c.line;
+        GraphicItem g;
+        if (!strokeWidth(p.width, p.stroke, what, g.width) || !arcGeometry(c, p, what + ": gr_arc", g)) return false;
+        if (std::optional<PadShape> band = strokeBand(g)) out.push_back(std::move(*band));
       } else if (h == "gr_circle" || h == "gr_rect" || h == "gr_line") {
         const Parts p = partsOf(c);
         Point a, b;
@@ -657,18 +668,52 @@ class FootprintMapper {
           s.width = std::abs(b.x - a.x) + w, s.height = std::abs(b.y - a.y) + w;
           s.x = roundUnits((double(a.x) + b.x) / 2), s.y = roundUnits((double(a.y) + b.y) / 2);
         } else {
-          const double len = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
-          if (len == 0 || w == 0) continue;
-          const double nx = -(double(b.y) - a.y) / len * w / 2, ny = (double(b.x) - a.x) / len * w / 2;
-          s = polygonShape({{roundUnits(a.x + nx), roundUnits(a.y + ny)},
-                            {roundUnits(b.x + nx), roundUnits(b.y + ny)},
-                            {roundUnits(b.x - nx), roundUnits(b.y - ny)},
-                            {roundUnits(a.x - nx), roundUnits(a.y - ny)}});
+          GraphicItem line;
+          line.type = GraphicItem::Type::Line;
+          line.x1 = a.x, line.y1 = a.y, line.x2 = b.x, line.y2 = b.y, line.width = w;
+          std::optional<PadShape> band = strokeBand(line);
+          if (!band) continue;
+          s = std::move(*band);
         }
         out.push_back(std::move(s));
       }
     }
     return true;
+  }
+
+  // The area a line or an arc stroked with its width covers: for an arc the
+  // outer edge from start to end and the inner edge back, in steps of at most
+  // 15 degrees (a closed arc covers its outer disc).
+  static std::optional<PadShape> strokeBand(const GraphicItem& g) {
+    const double half = g.width / 2.0;
+    if (g.type == GraphicItem::Type::Circle) {
+      PadShape s;
+      s.shape = Shape::Round;
+      s.width = s.height = roundUnits(2 * (g.radius + half));
+      s.x = g.x1, s.y = g.y1;
+      return s;
+    }
+    if (g.width == 0) return std::nullopt;
+    std::vector<Vertex> points;
+    if (g.type == GraphicItem::Type::Line) {
+      const double len = std::hypot(double(g.x2) - g.x1, double(g.y2) - g.y1);
+      if (len == 0) return std::nullopt;
+      const double nx = -(double(g.y2) - g.y1) / len * half, ny = (double(g.x2) - g.x1) / len * half;
+      points = {{roundUnits(g.x1 + nx), roundUnits(g.y1 + ny)},
+                {roundUnits(g.x2 + nx), roundUnits(g.y2 + ny)},
+                {roundUnits(g.x2 - nx), roundUnits(g.y2 - ny)},
+                {roundUnits(g.x1 - nx), roundUnits(g.y1 - ny)}};
+      return polygonShape(std::move(points));
+    }
+    const int32_t sweep = ((g.endAngle - g.startAngle) % 3600 + 3600) % 3600;
+    const int steps = std::clamp((sweep + 149) / 150, 1, 24);
+    const double a0 = g.startAngle * std::numbers::pi / 1800, da = sweep * std::numbers::pi / 1800 / steps;
+    for (const double r : {g.radius + half, std::max(0.0, g.radius - half)})
+      for (int k = 0; k <= steps; ++k) {
+        const double t = r == g.radius + half ? a0 + da * k : a0 + da * (steps - k);
+        points.push_back({roundUnits(g.x1 + r * std::cos(t)), roundUnits(g.y1 + r * std::sin(t))});
+      }
+    return polygonShape(std::move(points));
   }
 
   bool padOf(const SNode& n, kernel::Pad& pad, kernel::Padstack& stack) {

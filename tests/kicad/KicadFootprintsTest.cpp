@@ -519,6 +519,38 @@ TEST(KicadFootprintsTest, PolygonArcsBecomeChordsThroughTheirEnds) {
   }
 }
 
+// An arc among a custom pad's primitives covers the band its stroke draws:
+// the outer edge at radius + width / 2, the inner one at radius - width / 2,
+// both within the arc's angles (the older form sweeps clockwise as seen).
+TEST(KicadFootprintsTest, CustomPadArcsCoverTheirStrokedBand) {
+  for (const char* arc : {"(gr_arc (start 0 0) (end 1 0) (angle 90) (width 0.2))",
+                          "(gr_arc (start 1 0) (mid 0.7071 0.7071) (end 0 1) (width 0.2))"}) {
+    PadstackSet set;
+    MapError error;
+    const auto package = mapText(footprint(std::string(R"((pad "1" smd custom (at 0 0) (size 0.1 0.1) (layers "F.Cu")
+           (options (anchor circle)) (primitives )") +
+                                           arc + "))"),
+                                 set, &error);
+    ASSERT_TRUE(package) << arc << ": " << error.reason;
+    ASSERT_EQ(set.size(), 1u);
+    const std::vector<PadShape>& shapes = set.padstacks()[0].shapes;
+    const auto band =
+        std::find_if(shapes.begin(), shapes.end(), [](const PadShape& s) { return s.shape == Shape::Polygon; });
+    ASSERT_NE(band, shapes.end()) << arc;
+    ASSERT_GE(band->points.size(), 8u) << arc;
+    std::size_t outer = 0;
+    for (const Vertex& v : band->points) {
+      const double r = std::hypot(double(v.x), double(v.y));
+      EXPECT_TRUE(std::fabs(r - 11000) <= 1 || std::fabs(r - 9000) <= 1) << arc << ": " << v.x << "," << v.y;
+      outer += std::fabs(r - 11000) <= 1;
+      // Below the x axis as seen: KiCad's y down becomes ours up.
+      EXPECT_GE(v.x, -1) << arc;
+      EXPECT_LE(v.y, 1) << arc;
+    }
+    EXPECT_EQ(outer * 2, band->points.size()) << arc;
+  }
+}
+
 TEST(KicadFootprintsTest, TakesNameDescriptionAndTheOlderModuleSyntax) {
   PadstackSet set;
   MapError error;
