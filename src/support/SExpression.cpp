@@ -236,8 +236,22 @@ struct SItemReader::Source {
   }
 };
 
+namespace {
+
+// The blocks of the last document this thread let go of.
+thread_local std::unique_ptr<SArena> tSpareArena;
+
+}  // namespace
+
+SDocument::~SDocument() {
+  if (arena_ && !tSpareArena) {
+    arena_->clear();
+    tSpareArena = std::move(arena_);
+  }
+}
+
 std::optional<SDocument> parseSExpression(std::string_view text, SParseError* error) {
-  auto arena = std::make_unique<SArena>();
+  std::unique_ptr<SArena> arena = tSpareArena ? std::move(tSpareArena) : std::make_unique<SArena>();
   SItemReader::Source source;
   source.text = text;
   source.arena = arena.get();

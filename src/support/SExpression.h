@@ -72,6 +72,11 @@ class SArena {
 class SDocument : public SNode {
  public:
   SDocument(SNode root, std::unique_ptr<SArena> arena) : SNode(root), arena_(std::move(arena)) {}
+  SDocument(SDocument&&) noexcept = default;
+  SDocument& operator=(SDocument&&) noexcept = default;
+  // Hands the blocks to the next parse of this thread: thousands of small
+  // files are read one after the other.
+  ~SDocument();
 
  private:
   std::unique_ptr<SArena> arena_;
