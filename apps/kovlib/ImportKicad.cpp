@@ -123,16 +123,20 @@ class Importer {
  public:
   Importer(const ImportKicadOptions& options, WorkspaceSession& session, std::ostream& out, std::ostream& err)
       : options_(options), session_(session), out_(out), err_(err), libDir_(session.settings.dirs.LibDir) {
-    // Without --update a library name the folder has already is numbered, so
-    // nothing of the folder is touched.
-    if (!options_.update)
-      for (int kind = 0; kind < kov::catalogue::kKindCount; ++kind) {
-        kov::controls::FileListBox box(libDir_, std::string(kov::catalogue::Kind(kind).pattern));
-        box.Refresh();
-        const std::size_t extension = kov::catalogue::Kind(kind).extension.size();
-        for (const std::string& entry : box.entries())
+    // The folder is listed once. Without --update a library name it has
+    // already is numbered, so nothing of the folder is touched; with it the
+    // library of that name (without case) is written into.
+    for (int kind = 0; kind < kov::catalogue::kKindCount; ++kind) {
+      kov::controls::FileListBox box(libDir_, std::string(kov::catalogue::Kind(kind).pattern));
+      box.Refresh();
+      const std::size_t extension = kov::catalogue::Kind(kind).extension.size();
+      for (const std::string& entry : box.entries()) {
+        if (options_.update)
+          existing_[kind].emplace(kov::catalogue::upperAscii(entry), entry);
+        else
           libraryNames_[kind].take(entry.substr(0, entry.size() - extension));
       }
+    }
   }
 
   // Files are read and mapped here while the libraries are written on a
@@ -283,7 +287,7 @@ class Importer {
     std::vector<k::LibObject> packages;
     std::size_t pendingBytes = 0;
     auto flush = [&](bool last) {
-      if (packages.empty() && !(last && !library.empty())) return;
+      if (packages.empty() && library.empty()) return;  // nothing of the folder imported
       if (library.empty()) library = libraryFileName(kPackageKind, stem);
       submit({kPackageKind, library, std::move(packages), last, false});
       packages.clear();
@@ -307,7 +311,6 @@ class Importer {
       } else {
         package = kc::mapFootprint(*root, padstacks, &error);
       }
-      root.reset();
       if (!package) {
         refuse(file, error.line, error.reason);
         progress_->file(0);
@@ -355,9 +358,9 @@ class Importer {
    public:
     LibraryWriter(Importer& importer, int kind, const std::string& fileName) : importer_(importer), kind_(kind) {
       const k::LibType type = kind == kElementKind ? k::LibType::Element : k::LibType::Symbol;
-      const std::optional<std::string> existing = importer.session_.libraryPath(fileName, kind);
-      path_ = existing ? *existing : (fs::path(importer.libDir_) / fileName).string();
-      existed_ = existing.has_value();
+      const auto& existing = importer.existing_[kind];
+      const auto found = existing.find(kov::catalogue::upperAscii(fileName));
+      path_ = (fs::path(importer.libDir_) / (found != existing.end() ? found->second : fileName)).string();
       std::string why;
       file_ = k::LibraryFile::open(path_, type, k::LibraryFile::Mode::Write, &why);
       if (!file_) fail(why);
@@ -365,7 +368,7 @@ class Importer {
 
     bool add(std::vector<k::LibObject> objects) {
       if (!file_) return false;
-      if (existed_ || added_ + replaced_ + unchanged_ > 0) {
+      if (file_->count() > 0) {
         std::vector<k::LibObject> changed;
         for (k::LibObject& o : objects) {
           bool present = false;
@@ -414,7 +417,6 @@ class Importer {
     Importer& importer_;
     int kind_;
     std::string path_;
-    bool existed_ = false;
     std::unique_ptr<k::LibraryFile> file_;
     std::size_t added_ = 0, replaced_ = 0, unchanged_ = 0;
   };
@@ -476,6 +478,7 @@ class Importer {
   std::ostream& err_;
   std::string libDir_;
   std::array<kov::catalogue::UniqueNames, 4> libraryNames_;
+  std::array<std::map<std::string, std::string>, 4> existing_;  // with --update: upper-cased name -> file name
   std::array<std::vector<std::string>, 4> written_;
   std::array<std::size_t, 4> objects_{};
   std::size_t unchanged_ = 0, importedFiles_ = 0;

@@ -1090,7 +1090,7 @@ std::string PadstackSet::add(kernel::Padstack padstack) {
     if (sameContent(padstacks_[it->second], padstack)) return padstacks_[it->second].name;
   std::string name = base;
   for (int n = 2; namesTaken_.count(upper(name)) != 0; ++n) name = base + "-" + std::to_string(n);
-  namesTaken_.emplace(upper(name), 1);
+  namesTaken_.insert(upper(name));
   byBaseName_.emplace(base, padstacks_.size());
   padstack.name = name;
   padstacks_.push_back(std::move(padstack));

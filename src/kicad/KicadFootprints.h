@@ -8,6 +8,7 @@
 // millimetres.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ class PadstackSet {
  private:
   std::vector<kernel::Padstack> padstacks_;
   std::multimap<std::string, std::size_t> byBaseName_;  // generated name -> padstacks_ index
-  std::map<std::string, int> namesTaken_;               // upper-cased name -> 1
+  std::set<std::string> namesTaken_;                    // upper-cased
 };
 
 // The readable name of a padstack, valid by our name rules (the decimal point

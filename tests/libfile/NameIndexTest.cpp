@@ -9,6 +9,7 @@
 
 #include "LibTestUtil.h"
 #include "kernel/store/Crc32.h"
+#include "kernel/store/Endian.h"
 #include "kernel/store/LibName.h"
 
 namespace kov::kernel {
@@ -16,14 +17,8 @@ namespace {
 
 using Mode = LibraryFile::Mode;
 
-uint64_t load64(const std::string& b, uint64_t at) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | uint8_t(b[at + uint64_t(i)]);
-  return v;
-}
-void store64(std::string& b, uint64_t at, uint64_t v) {
-  for (int i = 0; i < 8; ++i) b[at + uint64_t(i)] = char(v >> (8 * i));
-}
+uint64_t load64(const std::string& b, uint64_t at) { return le::load64(b.data() + at); }
+void store64(std::string& b, uint64_t at, uint64_t v) { le::store64(b.data() + at, v); }
 
 // The header fields of the index, from copy A.
 struct IndexFields {

@@ -62,13 +62,20 @@ TEST(SExpressionTest, NumbersAreWholeDecimalAtomsOnly) {
   for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(root->items[i + 1].number(), expected[i]) << root->items[i + 1].text;
 }
 
+// A text either reader refuses, and where and why.
+struct Refusal {
+  const char* text;
+  int line;
+  const char* reason;
+};
+
+void expectRefusal(const Refusal& c, const SParseError& error) {
+  EXPECT_EQ(error.line, c.line) << c.text;
+  EXPECT_EQ(error.reason, c.reason) << c.text;
+}
+
 TEST(SExpressionTest, RefusesMalformedTextWithTheLine) {
-  struct Case {
-    const char* text;
-    int line;
-    const char* reason;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {"", 1, "no expression"},
       {"  \n ", 2, "no expression"},
       {"(a\n(b c)\n", 1, "list not closed"},
@@ -80,11 +87,10 @@ TEST(SExpressionTest, RefusesMalformedTextWithTheLine) {
       {"(a \"x\\ty\")", 1, "unknown escape \\t in a string"},
       {"(a \"x\\", 1, "string not closed"},
   };
-  for (const Case& c : cases) {
+  for (const Refusal& c : cases) {
     SParseError error;
     EXPECT_FALSE(parseSExpression(c.text, &error)) << c.text;
-    EXPECT_EQ(error.line, c.line) << c.text;
-    EXPECT_EQ(error.reason, c.reason) << c.text;
+    expectRefusal(c, error);
   }
 }
 
@@ -140,12 +146,7 @@ TEST(SExpressionTest, ItemReaderMatchesTheWholeTextReader) {
 }
 
 TEST(SExpressionTest, ItemReaderRefusesWithTheLine) {
-  struct Case {
-    const char* text;
-    int line;
-    const char* reason;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {"", 1, "no expression"},
       {"x (a)", 1, "text outside a list"},
       {"(\"lib\" (a))", 1, "the list has no head word"},
@@ -155,15 +156,14 @@ TEST(SExpressionTest, ItemReaderRefusesWithTheLine) {
       {"(lib (a)))", 1, "')' without a list to close"},
       {"(lib\n (a \"x\\q\"))", 2, "unknown escape \\q in a string"},
   };
-  for (const Case& c : cases) {
+  for (const Refusal& c : cases) {
     SItemReader reader{std::string_view(c.text)};
     if (reader.open()) {
       while (reader.next()) {
       }
     }
     EXPECT_FALSE(reader.done()) << c.text;
-    EXPECT_EQ(reader.error().line, c.line) << c.text;
-    EXPECT_EQ(reader.error().reason, c.reason) << c.text;
+    expectRefusal(c, reader.error());
   }
 }
 
