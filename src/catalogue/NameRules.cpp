@@ -71,7 +71,8 @@ bool IsValidLibraryFileName(std::string_view name) {
   if (name.front() == ' ' || name.back() == ' ') return false;
   for (const char c : name) {
     const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) return false;
+    // "|" separates the fields of node keys and clipboard texts.
+    if (u < 0x20 || u == 0x7F || c == '|') return false;
   }
   return true;
 }

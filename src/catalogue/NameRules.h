@@ -31,7 +31,8 @@ class UniqueNames {
 
 // A library file name the user typed: a plain name of a file directly in the
 // library folder (not ".", "..", nothing with "/" or a backslash, never absolute),
-// without control characters or blanks at either end, not empty.
+// without control characters, "|" (the field separator of node keys and
+// clipboard texts) or blanks at either end, not empty.
 bool IsValidLibraryFileName(std::string_view name);
 
 // The text in lower case is "parts", "packages", "symbols", "padstacks" or "elements".

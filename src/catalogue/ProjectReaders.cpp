@@ -17,9 +17,6 @@ constexpr int32_t kPadstackTempSymbol = kernel::kTempSymbol0;
 // Error of the library error table: a padstack cannot become a temporary symbol.
 constexpr int kErrorTempPadstack = 76;
 
-std::string trimmedFromPointer(const char* text) {
-  return host::trimBlanks(support::ProfileAccess::stringFromPointer(text));
-}
 
 void releaseTempSymbol(kernel::Kernel& kernel) {
   if (kernel.S_Symbol(kPadstackTempSymbol) != 0) kernel.OM_Delete(kernel.DB_SymbMap(), kPadstackTempSymbol);
@@ -69,8 +66,8 @@ int32_t readProjectSymbols(host::Services& services, ListingArrays& lists, int f
     services.desktop.processEvents();
 
     std::string name;
-    if (read.name != nullptr) name = trimmedFromPointer(read.name);
-    if (read.kindName != nullptr) (void)trimmedFromPointer(read.kindName);
+    // The stored name as it is, blanks and all: operations address the object by it.
+    if (read.name != nullptr) name = support::ProfileAccess::stringFromPointer(read.name);
     const std::string description = support::ProfileAccess::stringFromPointer(read.description);
     const bool used = usedInProject(kernel, kind, name);
     if (packages) {
@@ -119,8 +116,7 @@ int32_t readProjectPadstacks(host::Services& services, const host::Presentation&
       kernel::SymbolRecord read;
       if (kernel.S_ReadSymbol(temp, read) <= 0) continue;
       std::string name;
-      if (read.name != nullptr) name = trimmedFromPointer(read.name);
-      if (read.kindName != nullptr) (void)trimmedFromPointer(read.kindName);
+      if (read.name != nullptr) name = support::ProfileAccess::stringFromPointer(read.name);
       PadstackRecord record =
           padstackFromDescription(name, std::string(), support::ProfileAccess::stringFromPointer(read.description));
       record.Flags1 = kStatusProject | (usedInProject(kernel, kPadstackKind, name) ? kStatusUsedBit : 0);

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "kernel/store/LibHeader.h"
+
 namespace kov::host {
 
 namespace {
@@ -45,15 +47,23 @@ bool canOpenForReading(const std::string& path) {
 
 std::optional<LibraryHeader> readLibraryHeader(const std::string& path) {
   FileHandle file(path);
-  if (file.fd() < 0 || !isRegularFile(file.fd())) return std::nullopt;
-  std::array<unsigned char, 8> bytes{};
+  struct stat st {};
+  if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::array<unsigned char, 2 * kernel::libfmt::kHeaderSize> bytes{};
   std::size_t got = 0;
   while (got < bytes.size()) {
-    const ssize_t n = ::pread(file.fd(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(12 + got));
-    if (n <= 0) return std::nullopt;
+    const ssize_t n = ::pread(file.fd(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
-  return LibraryHeader{littleEndian32(bytes.data()), littleEndian32(bytes.data() + 4)};
+  if (got < 20) return std::nullopt;
+  // A commit stopped between the two copies, or a file of writers that wrote
+  // copy B first, has copy B a commit ahead: that copy is in effect.
+  if (got == bytes.size()) {
+    if (const auto header = kernel::LibHeader::inEffect(bytes.data(), static_cast<uint64_t>(st.st_size)))
+      return LibraryHeader{static_cast<int32_t>(header->sequence), static_cast<int32_t>(header->count)};
+  }
+  return LibraryHeader{littleEndian32(bytes.data() + 12), littleEndian32(bytes.data() + 16)};
 }
 
 std::optional<LibraryStamp> stampOf(const std::string& path, const LibraryHeader& header) {

@@ -1,7 +1,8 @@
 #pragma once
 // The one thing the explorer reads from a library file itself: the header's
 // two little-endian 32-bit integers at byte offsets 12 and 16, the second
-// being the number of objects.
+// being the number of objects, taken from the header copy in effect (copy B
+// at 96 when it is a commit ahead of copy A).
 #include <cstdint>
 #include <optional>
 #include <string>

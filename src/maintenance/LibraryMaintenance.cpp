@@ -163,7 +163,7 @@ void LibraryMaintenance::DeleteSelectedObjects() {
   for (const controls::ListItem* item : list.selectedItems()) selected.emplace_back(item->key(), item->text());
   try {
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-      const std::string name = host::trimBlanks(it->second);
+      const std::string& name = it->second;  // the stored name, blanks and all
       list.remove(it->first);
       if (operations_.DeleteObject(kind, *path, name) != 0) {
         record(name, false, showLibraryError(isElement(kind) ? 18 : 21, name));

@@ -2,6 +2,7 @@
 // Listing library files and the objects of library files: pages, keys, tags,
 // columns, status texts, failures and the busy state.
 #include "catalogue/CatalogueTestSupport.h"
+#include "host/LibraryHeader.h"
 
 namespace kov::test {
 namespace {
@@ -324,10 +325,13 @@ TEST_F(LibraryListerTest, KernelFailureShowsFileAccessErrorAndClearsBusy) {
 TEST_F(LibraryListerTest, HeaderCountTooLargeForTheFileIsRefusedBeforeAnyAllocation) {
   writeElements("BIG.PART", 3);
   {
+    // In both header copies: with one intact copy, that copy is in effect.
     std::fstream f(libPath("BIG.PART"), std::ios::in | std::ios::out | std::ios::binary);
     const unsigned char huge[4] = {0x7f, 0x7f, 0x7f, 0x7f};
-    f.seekp(16);
-    f.write(reinterpret_cast<const char*>(huge), 4);
+    for (const int at : {16, 96 + 16}) {
+      f.seekp(at);
+      f.write(reinterpret_cast<const char*>(huge), 4);
+    }
   }
   clickKey("PART|2|BIG.PART");
   ASSERT_EQ(desktop.messageBoxes.size(), 1u);
@@ -335,6 +339,28 @@ TEST_F(LibraryListerTest, HeaderCountTooLargeForTheFileIsRefusedBeforeAnyAllocat
   EXPECT_EQ(kernel.calls("E_GetPartInfoRange"), 0);
   EXPECT_TRUE(controls.lvwLibList.empty());
   EXPECT_FALSE(busy());
+}
+
+// Earlier writers wrote header copy B before copy A: a commit stopped between
+// them leaves copy B a commit ahead, and in effect. Its count is the library's.
+TEST_F(LibraryListerTest, HeaderCopyBAheadOfCopyAIsListedByCopyB) {
+  std::string before;
+  {
+    auto lib = kernel::LibraryFile::open(libPath("L.PART"), kernel::LibType::Element, kernel::LibraryFile::Mode::Write);
+    ASSERT_TRUE(lib && lib->save("E1", sampleElement("E1")));
+    std::ifstream in(libPath("L.PART"), std::ios::binary);
+    before.assign(96, '\0');
+    in.read(before.data(), 96);
+    ASSERT_TRUE(lib->save("E2", sampleElement("E2")));
+  }
+  {
+    std::fstream f(libPath("L.PART"), std::ios::in | std::ios::out | std::ios::binary);
+    f.write(before.data(), 96);  // copy A a commit behind
+  }
+  ASSERT_EQ(host::readLibraryHeader(libPath("L.PART"))->count, 2);
+  clickKey("PART|2|L.PART");
+  EXPECT_TRUE(desktop.messageBoxes.empty());
+  EXPECT_EQ(itemTexts(), (std::vector<std::string>{"E1", "E2"}));
 }
 
 TEST_F(LibraryListerTest, SystemLibraryTagNeedsTheFullPathInTheSettings) {

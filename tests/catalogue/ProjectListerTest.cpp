@@ -126,6 +126,31 @@ TEST_F(ProjectListerTest, ProjectSymbolsAndPackagesFromTheSymbolMap) {
   EXPECT_EQ(status(), " 2 Package(s) found ");
 }
 
+// Objects copied from elsewhere may keep a blank at an end of their names:
+// the listing shows the stored names, so that every operation finds the
+// object itself and never a neighbour named like the trimmed text.
+TEST_F(ProjectListerTest, ProjectNamesAreListedAsStored) {
+  kernel::DesignData d = twoSheetDesign();
+  d.elements = {sampleElement(" E1"), sampleElement("E1")};
+  d.symbols = {kernel::Symbol{" S1", "d", {}, {}}, kernel::Symbol{"S1", "d", {}, {}}};
+  kernel::Package package{"P1 ", "d", {}, {}};
+  package.pads = {kernel::Pad{"1", " PAD", 0, 0, 0}};
+  d.packages = {package};
+  d.padstacks = {padstack(" PAD", "d")};
+  ASSERT_GT(real.openDesign(d), 0);
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"PART|4|(PROJECT LIBRARY)", {" E1", "E1"}},
+      {"SYM|4|(PROJECT LIBRARY)", {" S1", "S1"}},
+      {"PKG|4|(PROJECT LIBRARY)", {"P1 "}},
+      {"PAD|4|(PROJECT LIBRARY)", {" PAD"}},
+  };
+  for (const auto& [key, texts] : cases) {
+    SCOPED_TRACE(key);
+    clickKey(key);
+    EXPECT_EQ(itemTexts(), texts);
+  }
+}
+
 TEST_F(ProjectListerTest, ProjectPadstacksThroughThePackagesOnce) {
   clickKey("PAD|4|(PROJECT LIBRARY)");
   // PAD1 is reached through both packages but listed once; PAD3 is used by no package.

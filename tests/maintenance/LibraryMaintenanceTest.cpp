@@ -266,6 +266,28 @@ TEST_F(MaintenanceTest, DeletedElementsLeaveTheDatabaseAndADeclinedQuestionKeeps
   EXPECT_EQ(sequence(0), (Strings{"A.PART", "B.PART"}));
 }
 
+// Names may start or end with a blank (objects copied from the design keep
+// one): the selected item's own name is deleted or renamed, never a neighbour
+// whose name is the trimmed text.
+TEST_F(MaintenanceTest, NamesWithBlanksAtTheEndsAreAddressedExactly) {
+  replaceLibrary("A.PART", {elementIn(" R1", "BLANK"), elementIn("R1", "PLAIN"), elementIn("R2 ", "TAIL")});
+  createPartsDatabase("INSERT INTO PartFields (Name, Library) VALUES (' R1', 'A.PART'), ('R2 ', 'A.PART')");
+
+  listAndSelect("PART|2|A.PART", {" R1"});
+  desktop.questionAnswers = {true};
+  maintenance->DeleteSelectedObjects();
+  EXPECT_EQ(done(), std::vector<bool>{true});
+  EXPECT_EQ(names("A.PART"), (Strings{"R1", "R2 "}));
+  EXPECT_EQ(copyOf("A.PART", "R1"), "PLAIN");
+  EXPECT_TRUE(desktop.messageBoxes.empty());
+
+  // A rename of "R2 " to a typed name; the old row follows.
+  ASSERT_TRUE(editObjectLabel("PART|2|A.PART", "R2 ", " R3"));
+  EXPECT_EQ(names("A.PART"), (Strings{"R1", "R3"}));
+  EXPECT_EQ(copyOf("A.PART", "R3"), "TAIL");
+  EXPECT_EQ(rows(), (Strings{"R3@A.PART"}));
+}
+
 TEST_F(MaintenanceTest, NothingSelectedAsksNothing) {
   listAndSelect("PART|2|A.PART", {});
   maintenance->DeleteSelectedObjects();
@@ -429,6 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LibraryRenameCase{"backslash", "SYM|2|S1.SYMBOL", "S1.SYMBOL", "..\\X", ""},
                       LibraryRenameCase{"control", "SYM|2|S1.SYMBOL", "S1.SYMBOL", "A\tB", ""},
                       LibraryRenameCase{"blank", "SYM|2|S1.SYMBOL", "S1.SYMBOL", "   ", ""},
+                      LibraryRenameCase{"key_separator", "SYM|2|S1.SYMBOL", "S1.SYMBOL", "A|B", ""},
                       LibraryRenameCase{"missing_old", "SYM|2|NONE.SYMBOL", "NONE.SYMBOL", "Mine", ""}));
 
 TEST_F(MaintenanceTest, RenameOntoAnExistingLibraryShowsTheMessageAndCancelsTheEdit) {
@@ -560,6 +583,7 @@ TEST(LibraryFileNameRuleTest, OnlyPlainNamesOfTheLibraryFolder) {
       {" X.PART", false},     {"X.PART ", false},
       {"X\tY.PART", false},   {"X\nY.PART", false},
       {"X\x7fY.PART", false}, {std::string("X\0Y", 3), false},
+      {"A|B.PART", false},    {"|.PART", false},
   };
   for (const FileNameCase& c : cases) EXPECT_EQ(catalogue::IsValidLibraryFileName(c.name), c.valid) << c.name;
 }

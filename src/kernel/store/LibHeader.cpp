@@ -53,6 +53,14 @@ std::optional<LibHeader> LibHeader::decode(const unsigned char in[libfmt::kHeade
   return h;
 }
 
+std::optional<LibHeader> LibHeader::inEffect(const unsigned char copies[2 * libfmt::kHeaderSize], uint64_t fileSize) {
+  std::optional<LibHeader> a = decode(copies + libfmt::kHeaderA), b = decode(copies + libfmt::kHeaderB);
+  if (a && !a->consistent(fileSize)) a.reset();
+  if (b && !b->consistent(fileSize)) b.reset();
+  if (a && b) return b->newerThan(*a) ? b : a;
+  return a ? a : b;
+}
+
 bool LibHeader::consistent(uint64_t fileSize) const {
   using namespace libfmt;
   if (type != 1 && type != 2) return false;

@@ -48,6 +48,9 @@ class LibHeader {
   void encode(unsigned char out[libfmt::kHeaderSize]) const;
   // Magic, version and CRC; nullopt when the copy is not an intact header.
   static std::optional<LibHeader> decode(const unsigned char in[libfmt::kHeaderSize]);
+  // The copy in effect of the two at the start of a file of fileSize bytes:
+  // of the intact, consistent copies the one with the higher sequence.
+  static std::optional<LibHeader> inEffect(const unsigned char copies[2 * libfmt::kHeaderSize], uint64_t fileSize);
   // Whether the fields describe a possible library in a file of fileSize bytes.
   bool consistent(uint64_t fileSize) const;
   // Serial comparison, so that the sequence may wrap.
