@@ -14,10 +14,14 @@ std::string stateRecord(const SimulatedModule& module) { return module.caption +
 
 std::string firstField(const std::string& command) { return command.substr(0, command.find(',')); }
 
+// Spelled as the suite's settings write it; shared string names match without case.
+std::string windowHandleKey(const std::string& module) { return "mw_" + module; }
+
 ModuleRelay::ModuleRelay(kov::kernel::Kernel& kernel) : kernel_(kernel) {
-  modules_.push_back({kMain, "Tavro2K", false, {}});
-  modules_.push_back({"KOVSCHED", "Schematic Editor", false, {}});
-  modules_.push_back({"KOVLAYED", "Layout Editor", false, {}});
+  modules_.push_back({kMain, "Tavro2K", false, {}, 0});
+  // Fixed handles, so that a script gives the same output every run.
+  modules_.push_back({"KOVSCHED", "Schematic Editor", false, {}, 0x10012});
+  modules_.push_back({"KOVLAYED", "Layout Editor", false, {}, 0x10014});
 }
 
 SimulatedModule* ModuleRelay::find(const std::string& name) {
@@ -36,6 +40,8 @@ bool ModuleRelay::setRunning(const std::string& name, bool running) {
   if (module == nullptr) return false;
   module->running = running;
   kernel_.E_SetString(module->name, running ? stateRecord(*module) : std::string());
+  if (module->windowHandle != 0)
+    kernel_.E_SetString(windowHandleKey(module->name), running ? std::to_string(module->windowHandle) : "0");
   return true;
 }
 

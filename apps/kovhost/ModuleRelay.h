@@ -3,7 +3,9 @@
 // application ("KOVWINXP"), the schematic editor ("KOVSCHED") and the layout
 // editor ("KOVLAYED") are simulated: each has a state record that the host
 // publishes in the kernel's shared strings while the module runs, and keeps
-// the commands delivered to it. A command is addressed by its first field:
+// the commands delivered to it. The two editors publish their main window
+// handle too ("mw_" and the module name; "0" while stopped), which the
+// explorer reads to offer Send To. A command is addressed by its first field:
 // "All," goes to every running module and back to the explorer.
 #include <deque>
 #include <functional>
@@ -19,13 +21,16 @@ struct SimulatedModule {
   std::string caption;
   bool running = false;
   std::vector<std::string> received;  // commands delivered, oldest first
+  // The main window handle published while it runs; 0: it publishes none.
+  int windowHandle = 0;
 };
 
 class ModuleRelay {
  public:
   explicit ModuleRelay(kov::kernel::Kernel& kernel);
 
-  // Starts or stops a simulated module: its state record is published or emptied.
+  // Starts or stops a simulated module: its state record (and an editor's
+  // window handle) is published, or emptied (the handle set to "0").
   bool setRunning(const std::string& name, bool running);
   const std::vector<SimulatedModule>& modules() const { return modules_; }
   const SimulatedModule* module(const std::string& name) const;
@@ -52,5 +57,7 @@ class ModuleRelay {
 
 // The first comma-separated field of a command.
 std::string firstField(const std::string& command);
+// The shared string that holds a module's main window handle.
+std::string windowHandleKey(const std::string& module);
 
 }  // namespace kovhost

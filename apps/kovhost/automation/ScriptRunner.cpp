@@ -1,7 +1,9 @@
 #include "ScriptRunner.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
@@ -15,9 +17,12 @@
 #include "ScriptText.h"
 #include "SearchSeqScript.h"
 #include "catalogue/ExplorerCommands.h"
+#include "controls/TextNoCase.h"
 #include "explorer/ExplorerComponent.h"
 #include "host/SymbolViewer.h"
 #include "ui/FormView.h"
+#include "ui/KeyMapping.h"
+#include "ui/ListBinder.h"
 #include "ui/QtDesktop.h"
 
 namespace kovhost {
@@ -46,8 +51,10 @@ bool parseInt(const std::string& text, int& value) {
 bool parseKey(std::string text, int& code) {
   if (parseInt(text, code)) return code > 0;
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  static const std::pair<const char*, int> kNames[] = {{"ENTER", 13}, {"ESC", 27}, {"END", 35},
-                                                       {"HOME", 36},  {"DEL", 46}, {"DELETE", 46}};
+  static const std::pair<const char*, int> kNames[] = {
+      {"BACKSPACE", 8}, {"TAB", 9},  {"ENTER", 13},  {"ESC", 27},  {"SPACE", 32}, {"PGUP", 33},
+      {"PGDN", 34},     {"END", 35}, {"HOME", 36},   {"LEFT", 37}, {"UP", 38},    {"RIGHT", 39},
+      {"DOWN", 40},     {"INS", 45}, {"INSERT", 45}, {"DEL", 46},  {"DELETE", 46}};
   for (const auto& [name, value] : kNames) {
     if (text == name) {
       code = value;
@@ -63,6 +70,24 @@ bool parseKey(std::string text, int& code) {
     return true;
   }
   return false;
+}
+
+// Shift state by number or by names joined with "+": shift, ctrl, alt.
+bool parseShift(const std::string& text, int& shift) {
+  if (parseInt(text, shift)) return shift >= 0 && shift <= 7;
+  shift = 0;
+  std::istringstream in(lower(text));
+  for (std::string name; std::getline(in, name, '+');) {
+    if (name == "shift")
+      shift |= kov::controls::kShiftMask;
+    else if (name == "ctrl")
+      shift |= kov::controls::kCtrlMask;
+    else if (name == "alt")
+      shift |= kov::controls::kAltMask;
+    else
+      return false;
+  }
+  return shift != 0;
 }
 
 // Ends the model's label edit with the text, as Enter does; true when its
@@ -110,17 +135,11 @@ void ScriptRunner::addActions() {
                           frontend_.scriptDesktop().queueFolder(a);
                           return true;
                         }};
-  actions_["key"] = {"key <code> [shift]: key down and up on the explorer window", [this](const std::string& a) {
-                       const auto args = words(a);
-                       int code = 0;
-                       int shift = 0;
-                       if (args.empty() || args.size() > 2 || !parseKey(args[0], code)) return false;
-                       if (args.size() == 2 && !parseInt(args[1], shift)) return false;
-                       kov::explorer::frmLibexplr& form = explorerForm();
-                       form.userKeyDown(code, shift);
-                       form.userKeyUp(code, shift);
-                       return true;
-                     }};
+  actions_["key"] = {
+      "key [list|tree] <code> [<shift>]: key down and up on the explorer window; with list or tree "
+      "typed into that control as the user types it (the form sees it first, then the control and "
+      "its view); <shift> a number (1 Shift, 2 Ctrl, 4 Alt) or shift, ctrl, alt joined by +",
+      [this](const std::string& a) { return key(a); }};
   actions_["close"] = {"close: the user closes the explorer window", [this](const std::string& a) {
                          if (!a.empty()) return false;
                          kov::explorer::frmLibexplr& form = explorerForm();
@@ -264,6 +283,33 @@ void ScriptRunner::addCatalogueActions() {
                          explorerForm().SetListStyle(style);
                          return true;
                        }};
+  actions_["column"] = {"column <n>: the user clicks the header of list column n (from 1), shown in the report style",
+                        [this](const std::string& a) {
+                          kov::controls::ListModel& list = explorerForm().lvwLibList;
+                          int column = 0;
+                          if (!parseInt(a, column) || column < 1 || column > list.columnCount()) return false;
+                          if (list.viewStyle() != kov::controls::ListViewStyle::Report) {
+                            host_.print("Column headers not shown");
+                            return true;
+                          }
+                          list.userColumnClick(column);
+                          return true;
+                        }};
+  // The user clicks the node's expand mark.
+  auto branch = [this](const std::string& key, bool expand) {
+    kov::controls::TreeModel& tree = explorerForm().treLibTree;
+    kov::controls::TreeNode* node = tree.find(key);
+    if (node == nullptr || node->children().empty()) return false;
+    if (expand)
+      tree.userExpand(*node);
+    else
+      tree.userCollapse(*node);
+    return true;
+  };
+  actions_["expand"] = {"expand <node key>: the user expands the tree node with that key (one with children)",
+                        [branch](const std::string& a) { return branch(a, true); }};
+  actions_["collapse"] = {"collapse <node key>: the user collapses the tree node with that key (one with children)",
+                          [branch](const std::string& a) { return branch(a, false); }};
   actions_["options"] = {
       "options <command>[; <command>...]: the options dialog, driven by tab, check, uncheck, "
       "selectall, unselectall, pagesize, mode, accept, cancel",
@@ -373,6 +419,96 @@ void ScriptRunner::addMaintenanceActions() {
                             [this](const std::string& a) { return a.empty() && chooseTool("mnuChgLibPath"); }};
 }
 
+bool ScriptRunner::tool(const std::string& arguments) {
+  kov::controls::Bands& bands = explorerForm().atvExplorer;
+  const auto space = arguments.find(' ');
+  const std::string name = arguments.substr(0, space);
+  const std::string which = space == std::string::npos ? std::string() : trim(arguments.substr(space));
+  if (name.empty()) return false;
+  kov::controls::Tool* found = nullptr;
+  if (which.empty()) {
+    found = bands.tool(name);
+  } else {
+    // A band may hold several tools of one name: each is an entry of its own.
+    int place = 0;
+    const bool byPlace = which[0] == '#';
+    if (byPlace && (!parseInt(which.substr(1), place) || place < 1)) return false;
+    int seen = 0;
+    for (const auto& band : bands.bands()) {
+      for (kov::controls::Tool* entry : band->tools()) {
+        if (entry->type() == kov::controls::ToolType::Separator || !kov::controls::equalsNoCase(entry->name(), name))
+          continue;
+        if (byPlace ? ++seen == place : entry->caption() == which) {
+          found = entry;
+          break;
+        }
+      }
+      if (found != nullptr) break;
+    }
+  }
+  if (found == nullptr) return false;
+  if (!bands.userClickTool(*found)) host_.print("Tool " + arguments + " not enabled");
+  return true;
+}
+
+bool ScriptRunner::key(const std::string& arguments) {
+  std::vector<std::string> args = words(arguments);
+  std::string where;
+  if (!args.empty() && (args[0] == "list" || args[0] == "tree")) {
+    where = args[0];
+    args.erase(args.begin());
+  }
+  int code = 0;
+  int shift = 0;
+  if (args.empty() || args.size() > 2 || !parseKey(args[0], code)) return false;
+  if (args.size() == 2 && !parseShift(args[1], shift)) return false;
+  kov::explorer::frmLibexplr& form = explorerForm();
+  if (where.empty()) {
+    form.userKeyDown(code, shift);
+    form.userKeyUp(code, shift);
+    return true;
+  }
+  const int qtKey = kov::ui::qtKeyFor(code);
+  if (qtKey == Qt::Key_unknown) return false;
+  kov::ui::FormView* view = frontend_.qtDesktop().viewFor(form);
+  QWidget* widget = nullptr;
+  if (view != nullptr) {
+    kov::controls::Control& control =
+        where == "list" ? static_cast<kov::controls::Control&>(form.lvwLibList) : form.treLibTree;
+    widget = view->widgetFor(control);
+    // The list shows one of its views at a time: that one takes the keys.
+    if (auto* list = qobject_cast<kov::ui::ListViewWidget*>(widget)) widget = &list->currentView();
+  }
+  if (widget == nullptr || !widget->isVisible() || !widget->isEnabled()) {
+    host_.print("Key " + where + " not shown");
+    return true;
+  }
+  // The user clicks into the window first: it is active and the control has the focus.
+  view->window().activateWindow();
+  widget->setFocus(Qt::OtherFocusReason);
+  QCoreApplication::processEvents();
+  if (QApplication::focusWidget() != widget) {
+    host_.print("Key " + where + " no focus");
+    return false;
+  }
+  // Sent as the window system sends them: the form's key preview, the
+  // control's key events and the view's own handling all see them.
+  const Qt::KeyboardModifiers modifiers = kov::ui::qtModifiersFor(shift);
+  QString text;
+  if (code >= 'A' && code <= 'Z' && (shift & (kov::controls::kCtrlMask | kov::controls::kAltMask)) == 0)
+    text = QChar((shift & kov::controls::kShiftMask) != 0 ? code : code - 'A' + 'a');
+  else if (code >= '0' && code <= '9' && shift == 0)
+    text = QChar(code);
+  QPointer<QWidget> target(widget);
+  QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+  QApplication::sendEvent(target, &press);
+  if (target) {
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+    QApplication::sendEvent(target, &release);
+  }
+  return true;
+}
+
 bool ScriptRunner::chooseTool(const std::string& name) {
   kov::controls::Bands& bands = explorerForm().atvExplorer;
   kov::controls::Tool* tool = bands.tool(name);
@@ -444,27 +580,10 @@ bool ScriptRunner::label(const std::string& arguments) {
 // Menus, toolbar and context menus as the user reaches them.
 void ScriptRunner::addCommandActions() {
   actions_["tool"] = {
-      "tool <name> [<caption>]: the user chooses a menu or toolbar command (with a caption: the entry of that "
-      "name and caption, such as a symbol-group entry)",
-      [this](const std::string& a) {
-        kov::controls::Bands& bands = explorerForm().atvExplorer;
-        const auto space = a.find(' ');
-        const std::string name = a.substr(0, space);
-        const std::string caption = space == std::string::npos ? std::string() : trim(a.substr(space));
-        kov::controls::Tool* tool = nullptr;
-        if (caption.empty()) {
-          tool = bands.tool(name);
-        } else {
-          for (const auto& band : bands.bands()) {
-            kov::controls::Tool* found = band->tool(name);
-            if (found != nullptr && found->caption() == caption) tool = found;
-            if (tool != nullptr) break;
-          }
-        }
-        if (tool == nullptr) return false;
-        if (!bands.userClickTool(*tool)) host_.print("Tool " + a + " not enabled");
-        return true;
-      }};
+      "tool <name> [<caption> | #<n>]: the user chooses a menu or toolbar command; with a caption the entry of that "
+      "name and caption, with #n the n-th entry of that name in band order (symbol-group entries share one name "
+      "and may share a caption)",
+      [this](const std::string& a) { return tool(a); }};
   actions_["menu"] = {"menu <band>: the user opens a menu band; prints its tools", [this](const std::string& a) {
                         kov::controls::Bands& bands = explorerForm().atvExplorer;
                         kov::controls::Band* band = bands.band(a);

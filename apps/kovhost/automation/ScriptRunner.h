@@ -49,6 +49,11 @@ class ScriptRunner {
   void addPreviewActions();
   // The user chooses a command of the menus; a disabled one prints a line.
   bool chooseTool(const std::string& name);
+  // "<name> [<caption> | #<n>]": one entry among the tools of that name.
+  bool tool(const std::string& arguments);
+  // "[list|tree] <code> [<shift>]": a key on the window, or typed into the
+  // list's or the tree's widget.
+  bool key(const std::string& arguments);
   bool label(const std::string& arguments);
   // One line for the band, then one per tool.
   void printBand(const kov::controls::Band& band);
