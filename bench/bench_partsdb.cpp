@@ -122,7 +122,7 @@ class Workspace {
     }
     for (const auto& o : objects) {
       const auto& e = std::get<kov::kernel::Element>(o);
-      auto row = kov::partsdb::PartFieldsRowFor(e.name, e.description, kLibrary, {1, 0}, kov::partsdb::NameTrim::Keep);
+      auto row = kov::partsdb::PartFieldsRowFor(e.name, e.description, kLibrary, {1, 0});
       if (!row) std::abort();
       rows.push_back(std::move(*row));
     }

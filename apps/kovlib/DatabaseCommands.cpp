@@ -43,21 +43,21 @@ int kindIndex(const std::string& kind) {
 }  // namespace
 
 int runDbUpdateSearch(const std::string& workspace, const std::string& library, std::ostream& out, std::ostream& err) {
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "db update-search");
   std::string why;
   if (!session.open(workspace, why)) {
-    err << "kovlib db update-search: " << why << "\n";
+    err << "kovlib: db update-search: " << why << "\n";
     return 1;
   }
   // The library must be an element library file of the library folder.
   const auto path = kov::host::libraryPathFor(session.settings.dirs.LibDir, library);
   if (!path || kov::catalogue::kindIndexOfFileName(library) != kov::catalogue::kElementKind) {
-    err << "kovlib db update-search: " << library << " is not an element library of the library folder\n";
+    err << "kovlib: db update-search: " << library << " is not an element library of the library folder\n";
     return 2;
   }
   kov::partsdb::PartsDatabase database(session.services, session.presentation, session.link, session.settings);
   if (!kov::partsdb::PartsDatabase::IsFileExists(database.DatabasePath())) {
-    err << "kovlib db update-search: no parts database " << database.DatabasePath() << "\n";
+    err << "kovlib: db update-search: no parts database " << database.DatabasePath() << "\n";
   }
   const int before = session.desktop.answered();
   database.UpdateLibraryInSearch(library);
@@ -67,28 +67,29 @@ int runDbUpdateSearch(const std::string& workspace, const std::string& library, 
 }
 
 int runDbRows(const std::string& workspace, const std::string& library, std::ostream& out, std::ostream& err) {
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "db rows");
   std::string why;
   if (!session.open(workspace, why)) {
-    err << "kovlib db rows: " << why << "\n";
+    err << "kovlib: db rows: " << why << "\n";
     return 1;
   }
   kov::partsdb::PartsDatabase database(session.services, session.presentation, session.link, session.settings);
   kov::partsdb::Database db;
   kov::partsdb::DbResult result = db.open(database.DatabasePath());
   if (!result) {
-    err << "kovlib db rows: " << result.message << "\n";
+    err << "kovlib: db rows: " << result.message << "\n";
     return 1;
   }
   std::string sql =
       "SELECT Name, Library, FullName, Symbol, Package, PackageType, Manufacturer, Technology, Type, "
       "ExtIndexCode, MMSimCode, ZelSimRef, ZelElementCode, ZelModel, SSQOn, SSQNum FROM PartFields";
-  if (!library.empty()) sql += " WHERE Library = ?1";
-  sql += " ORDER BY Library, Name";
+  // Case-blind also on files of earlier versions, which a read does not upgrade.
+  if (!library.empty()) sql += " WHERE Library = ?1 COLLATE NOCASE";
+  sql += " ORDER BY Library COLLATE NOCASE, Name COLLATE NOCASE, rowid";
   kov::partsdb::Statement rows = db.prepare(sql, result);
   if (result && !library.empty()) result = rows.bindText(1, library);
   if (!result) {
-    err << "kovlib db rows: " << result.message << "\n";
+    err << "kovlib: db rows: " << result.message << "\n";
     return 1;
   }
   for (int i = 0; i < 16; ++i) out << (i > 0 ? "\t" : "") << kColumns[i];
@@ -97,7 +98,7 @@ int runDbRows(const std::string& workspace, const std::string& library, std::ost
     const kov::partsdb::Statement::Step step = rows.step();
     if (step == kov::partsdb::Statement::Step::Done) break;
     if (step == kov::partsdb::Statement::Step::Error) {
-      err << "kovlib db rows: " << rows.error("reading the rows").message << "\n";
+      err << "kovlib: db rows: " << rows.error("reading the rows").message << "\n";
       return 1;
     }
     for (int i = 0; i < 16; ++i) out << (i > 0 ? "\t" : "") << field(rows.columnText(i));
@@ -140,15 +141,15 @@ int acceptSearchSequence(WorkspaceSession& session, int index, const std::vector
 }
 
 int runSeqShow(const std::string& workspace, const std::string& kind, std::ostream& out, std::ostream& err) {
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "seq show");
   std::string why;
   if (!session.open(workspace, why)) {
-    err << "kovlib seq show: " << why << "\n";
+    err << "kovlib: seq show: " << why << "\n";
     return 1;
   }
   const int index = kindIndex(kind);
   if (index < 0) {
-    err << "kovlib seq show: unknown kind " << kind << " (PART, SYM, PKG or PAD)\n";
+    err << "kovlib: seq show: unknown kind " << kind << " (PART, SYM, PKG or PAD)\n";
     return 2;
   }
   const kov::host::LibraryList& list = session.settings.libraryLists[static_cast<std::size_t>(index)];
@@ -158,18 +159,18 @@ int runSeqShow(const std::string& workspace, const std::string& kind, std::ostre
 
 int runSeqSet(const std::string& workspace, const std::string& kind, const std::vector<std::string>& libraries,
               std::ostream& out, std::ostream& err) {
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "seq set");
   std::string why;
   if (!session.open(workspace, why)) {
-    err << "kovlib seq set: " << why << "\n";
+    err << "kovlib: seq set: " << why << "\n";
     return 1;
   }
   const int index = kindIndex(kind);
   if (index < 0) {
-    err << "kovlib seq set: unknown kind " << kind << " (PART, SYM, PKG or PAD)\n";
+    err << "kovlib: seq set: unknown kind " << kind << " (PART, SYM, PKG or PAD)\n";
     return 2;
   }
-  const int result = acceptSearchSequence(session, index, libraries, err, "kovlib seq set");
+  const int result = acceptSearchSequence(session, index, libraries, err, "kovlib: seq set");
   if (result != 0 && result != 1) return result == 2 ? 2 : 1;
   const kov::host::LibraryList& list = session.settings.libraryLists[static_cast<std::size_t>(index)];
   for (std::size_t i = 1; i < list.entries.size(); ++i) out << field(list.entries[i]) << "\n";

@@ -14,7 +14,7 @@ kov::partsdb::SequenceState searchSequenceState(const std::string& libraryFile,
 
 std::optional<PartFieldsRow> partFieldsRow(const std::string& name, const std::string& description,
                                            const std::string& libraryFile, kov::partsdb::SequenceState sequence) {
-  return kov::partsdb::PartFieldsRowFor(name, description, libraryFile, sequence, kov::partsdb::NameTrim::Keep);
+  return kov::partsdb::PartFieldsRowFor(name, description, libraryFile, sequence);
 }
 
 }  // namespace kovlib

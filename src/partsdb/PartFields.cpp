@@ -1,5 +1,7 @@
 #include "partsdb/PartFields.h"
 
+#include <algorithm>
+
 #include "host/Conversions.h"
 #include "kernel/Objects.h"
 
@@ -71,6 +73,14 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
+int CompareNoCase(std::string_view a, std::string_view b) {
+  auto fold = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i)
+    if (const int d = fold(a[i]) - fold(b[i]); d != 0) return d;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 SequenceState SearchSequenceState(const host::LibraryList& devlibs, std::string_view libraryFile) {
   const std::string wanted = UpperAscii(libraryFile);
   for (size_t i = 1; i < devlibs.entries.size(); ++i)
@@ -79,7 +89,7 @@ SequenceState SearchSequenceState(const host::LibraryList& devlibs, std::string_
 }
 
 std::optional<PartFieldsRow> PartFieldsRowFor(std::string_view name, std::string_view description,
-                                              std::string_view libraryFile, SequenceState sequence, NameTrim trim) {
+                                              std::string_view libraryFile, SequenceState sequence) {
   ElementFields split = SplitDescription(description);
   auto& f = split.fields;
   const bool hasElementCode = !IsElementCodePlaceholder(f[8]);
@@ -89,7 +99,7 @@ std::optional<PartFieldsRow> PartFieldsRowFor(std::string_view name, std::string
   if (!hasMMCode) f[7].clear();
 
   PartFieldsRow row;
-  row.name = trim == NameTrim::Trim ? host::trimBlanks(name) : std::string(name);
+  row.name = std::string(name);
   row.library = std::string(libraryFile);
   row.fullName = std::move(f[0]);
   row.symbol = std::move(f[9]);

@@ -53,16 +53,20 @@ struct SequenceState {
 // on 1 and its index; otherwise 0 and 0.
 SequenceState SearchSequenceState(const host::LibraryList& devlibs, std::string_view libraryFile);
 
-// A single save trims the element name; the bulk add takes it as it is.
-enum class NameTrim { Trim, Keep };
-
 // The row of an element of `libraryFile`, or nullopt when neither field 9 nor
-// field 8 holds a code. Placeholders become empty texts.
+// field 8 holds a code. Placeholders become empty texts. The row names its
+// element exactly as the library stores it (blanks too), so that every later
+// operation finds it by that name.
 std::optional<PartFieldsRow> PartFieldsRowFor(std::string_view name, std::string_view description,
-                                              std::string_view libraryFile, SequenceState sequence,
-                                              NameTrim trim = NameTrim::Trim);
+                                              std::string_view libraryFile, SequenceState sequence);
 
-// The schema of a new Parts.abd (src/partsdb/PartFields.sql).
+// The schema of a new Parts.abd (src/partsdb/PartFields.sql), at user_version
+// kPartFieldsVersion.
 std::string_view PartFieldsSchema();
+inline constexpr int kPartFieldsVersion = 2;
+
+// Names and libraries compare as SQLite's NOCASE does: ASCII letters folded
+// to lower case, bytes compared, a shorter text first on a tie.
+int CompareNoCase(std::string_view a, std::string_view b);
 
 }  // namespace kov::partsdb

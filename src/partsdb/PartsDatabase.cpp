@@ -9,6 +9,7 @@
 #include "host/LibraryPaths.h"
 #include "host/MessageBox.h"
 #include "host/Settings.h"
+#include "partsdb/PartFieldsUpgrade.h"
 #include "support/ProfileAccess.h"
 
 namespace kov::partsdb {
@@ -18,9 +19,6 @@ namespace {
 // Another writer may change the library between the header read and the
 // kernel's listing: the count is read again and the listing retried.
 constexpr int kPartInfoRetries = 3;
-
-constexpr const char* kUniqueIndex = "PartFieldsLibraryName";
-constexpr const char* kPlainIndex = "PartFieldsLibraryNameLookup";
 
 // The table's columns in the order the rows are written.
 constexpr std::array<const char*, 16> kColumns = {
@@ -78,38 +76,6 @@ DbResult bindRow(Statement& stmt, const PartFieldsRow& row, int& bound) {
 std::string withoutDirectory(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A unique index on exactly (Library, Name), in either order, exists.
-constexpr const char* kHasUniqueIndex =
-    "SELECT 1 FROM pragma_index_list('PartFields') AS il WHERE il.\"unique\" = 1 AND il.partial = 0 "
-    "AND (SELECT count(*) FROM pragma_index_info(il.name)) = 2 "
-    "AND (SELECT count(DISTINCT upper(ii.name)) FROM pragma_index_info(il.name) AS ii "
-    "WHERE upper(ii.name) IN ('LIBRARY', 'NAME')) = 2";
-
-constexpr const char* kHasDuplicates = "SELECT 1 FROM PartFields GROUP BY Library, Name HAVING count(*) > 1 LIMIT 1";
-
-// Single-element lookups and the one-row-per-element rule need the index;
-// rows are never deleted for it.
-DbResult ensureLookupIndex(Database& db) {
-  DbResult result;
-  Statement has = db.prepare(kHasUniqueIndex, result);
-  if (!result) return result;
-  switch (has.step()) {
-    case Statement::Step::Row: return {};
-    case Statement::Step::Error: return has.error("reading the indexes of PartFields");
-    case Statement::Step::Done: break;
-  }
-  has = Statement();
-  result = db.exec(std::string("CREATE UNIQUE INDEX IF NOT EXISTS ") + kUniqueIndex + " ON PartFields (Library, Name)");
-  if (result) return result;
-  Statement duplicates = db.prepare(kHasDuplicates, result);
-  if (!result) return result;
-  const Statement::Step step = duplicates.step();
-  if (step == Statement::Step::Error) return duplicates.error("looking for duplicate rows");
-  if (step == Statement::Step::Done) return db.error("creating the index of PartFields");
-  duplicates = Statement();
-  return db.exec(std::string("CREATE INDEX IF NOT EXISTS ") + kPlainIndex + " ON PartFields (Library, Name)");
 }
 
 // Writes the row of one saved element: edits the row of (Name, Library), or
@@ -197,7 +163,17 @@ DbResult PartsDatabase::InitDB(Database& db) {
   if (!IsFileExists(path)) return {};
   db.close();
   if (DbResult r = db.open(path, busyTimeoutMs_); !r) return r;
-  DbResult r = ensureLookupIndex(db);
+  // Every operation opens here: a file of an earlier version is brought up to
+  // date at its first open, before any statement compares a name.
+  DbResult r = UpgradePartFields(db, [this](const std::string& file) -> std::optional<std::vector<std::string>> {
+    std::vector<kernel::PartInfoRecord> records;
+    if (!readElements(file, records)) return std::nullopt;
+    std::vector<std::string> names;
+    names.reserve(records.size());
+    for (kernel::PartInfoRecord& record : records) names.push_back(std::move(record.name));
+    return names;
+  });
+  if (r) r = EnsureLookupIndex(db);
   if (!r) db.close();
   return r;
 }
@@ -235,7 +211,7 @@ std::optional<PartFieldsRow> PartsDatabase::rowForDevice(int32_t device, const s
   services_.kernel.D_ReadDevice(device, record);
   const std::string name = support::ProfileAccess::stringFromPointer(record.name);
   const std::string description = support::ProfileAccess::stringFromPointer(record.description);
-  return PartFieldsRowFor(name, description, libraryFile, sequence, NameTrim::Trim);
+  return PartFieldsRowFor(name, description, libraryFile, sequence);
 }
 
 void PartsDatabase::UpdateLibDB(int32_t device, const std::string& libraryPath) {
@@ -254,10 +230,9 @@ void PartsDatabase::UpdateLibDB(int32_t device, const std::string& libraryPath) 
   if (DbResult r = write(); !r) report(r);
 }
 
-DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, FileRows mode) {
+DbResult PartsDatabase::readElements(const std::string& file, std::vector<kernel::PartInfoRecord>& records) const {
   const std::optional<std::string> path = host::libraryPathFor(settings_.dirs.LibDir, file);
   if (!path) return DbResult::failure("not a library file name: " + file);
-  std::vector<kernel::PartInfoRecord> records;
   for (int attempt = 0;; ++attempt) {
     const std::optional<host::LibraryHeader> header = host::readLibraryHeader(*path);
     const std::optional<host::LibraryStamp> stamp = header ? host::stampOf(*path, *header) : std::nullopt;
@@ -271,6 +246,12 @@ DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, F
     if (attempt == kPartInfoRetries || !again || again->count == header->count)
       return DbResult::failure("cannot read library " + *path);
   }
+  return {};
+}
+
+DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, FileRows mode) {
+  std::vector<kernel::PartInfoRecord> records;
+  if (DbResult r = readElements(file, records); !r) return r;
 
   DbResult result;
   PartFieldsInserter inserter(db, result);
@@ -278,7 +259,7 @@ DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, F
   if (mode == FileRows::Add) {
     for (const kernel::PartInfoRecord& record : records) {
       const std::optional<PartFieldsRow> row =
-          PartFieldsRowFor(record.name, record.description, file, SequenceState{1, 0}, NameTrim::Keep);
+          PartFieldsRowFor(record.name, record.description, file, SequenceState{1, 0});
       if (!row) continue;
       if (result = inserter.insert(*row); !result) return result;
     }
@@ -287,23 +268,29 @@ DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, F
 
   // Replacing: the same outcome as deleting the library's rows and adding
   // them again, but a row that stays as it is is not written. The elements in
-  // name order meet the old rows, read in the index's (binary) name order;
-  // rows are made one at a time, never all held at once.
+  // name order meet the old rows, read in the index's name order (without
+  // case); rows are made one at a time, never all held at once.
   auto rowOf = [&](size_t i) {
-    return PartFieldsRowFor(records[i].name, records[i].description, file, SequenceState{1, 0}, NameTrim::Keep);
+    return PartFieldsRowFor(records[i].name, records[i].description, file, SequenceState{1, 0});
   };
   std::vector<size_t> order(records.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return records[a].name < records[b].name; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return CompareNoCase(records[a].name, records[b].name) < 0; });
 
   std::vector<int64_t> removals;
-  std::vector<std::pair<int64_t, size_t>> edits;  // rowid, element
+  std::vector<std::pair<int64_t, size_t>> edits;    // rowid, element
+  std::vector<std::pair<int64_t, size_t>> respell;  // rowid, element: name or library in other letter case
   std::vector<bool> matched(records.size(), false);
+  // A library holds one object per name without case; should it list two, the
+  // first one's row is the one written.
+  for (size_t k = 1; k < order.size(); ++k)
+    if (CompareNoCase(records[order[k - 1]].name, records[order[k]].name) == 0) matched[order[k]] = true;
   {
     Statement read = db.prepare(
         "SELECT rowid, Name, FullName, Symbol, Package, PackageType, Manufacturer, Technology, Type, ExtIndexCode, "
-        "MMSimCode, ZelSimRef, ZelElementCode, ZelModel, SSQOn, SSQNum FROM PartFields WHERE Library = ?1 "
-        "ORDER BY Name",
+        "MMSimCode, ZelSimRef, ZelElementCode, ZelModel, SSQOn, SSQNum, Library FROM PartFields WHERE Library = ?1 "
+        "ORDER BY Name COLLATE NOCASE",
         result);
     if (!result) return result;
     if (result = read.bindText(1, file); !result) return result;
@@ -329,18 +316,21 @@ DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, F
       const int64_t rowid = read.columnInt64(0);
       const std::string_view name = read.columnView(1);
       // A second row of a name (a table without the unique index) goes.
-      if (!first && name == previous) {
+      if (!first && CompareNoCase(name, previous) == 0) {
         removals.push_back(rowid);
         continue;
       }
       first = false;
       previous.assign(name);
-      while (k < order.size() && std::string_view(records[order[k]].name) < name) ++k;
+      while (k < order.size() && CompareNoCase(records[order[k]].name, name) < 0) ++k;
       std::optional<PartFieldsRow> row;
-      if (k < order.size() && records[order[k]].name == name && !read.columnIsNull(1)) row = rowOf(order[k]);
+      if (k < order.size() && CompareNoCase(records[order[k]].name, name) == 0 && !read.columnIsNull(1))
+        row = rowOf(order[k]);
       if (row) {
         matched[order[k]] = true;
         if (!unchanged(*row)) edits.emplace_back(rowid, order[k]);
+        if (name != row->name || read.columnIsNull(16) || read.columnView(16) != file)
+          respell.emplace_back(rowid, order[k]);
         ++k;
       } else {
         removals.push_back(rowid);
@@ -357,7 +347,20 @@ DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, F
     remove.reset();
     if (!result) return result;
   }
-  // Name and Library are equal already: leaving them out spares the index.
+  // Name and Library are equal without case; only a row that spells them
+  // otherwise touches the index.
+  if (!respell.empty()) {
+    Statement names = db.prepare("UPDATE PartFields SET Name = ?1, Library = ?2 WHERE rowid = ?3", result);
+    if (!result) return result;
+    for (const auto& [rowid, index] : respell) {
+      result = names.bindText(1, records[index].name);
+      if (result) result = names.bindText(2, file);
+      if (result) result = names.bindInt64(3, rowid);
+      if (result) result = names.run("saving element " + records[index].name);
+      names.reset();
+      if (!result) return result;
+    }
+  }
   Statement update = db.prepare(
       "UPDATE PartFields SET FullName = ?1, Symbol = ?2, Package = ?3, PackageType = ?4, Manufacturer = ?5, "
       "Technology = ?6, Type = ?7, ExtIndexCode = ?8, MMSimCode = ?9, ZelSimRef = ?10, ZelElementCode = ?11, "

@@ -44,8 +44,10 @@ class PartsDatabase {
   // A regular file that opens for reading.
   static bool IsFileExists(const std::string& path);
   // Opens the database into db (closing what db held). Without the file, db
-  // stays as it was and the result is ok. Makes sure (Library, Name) has an
-  // index, unique unless the rows already hold duplicates.
+  // stays as it was and the result is ok. A file of an earlier version is
+  // upgraded first (PartFieldsUpgrade.h; its libraries are asked for the
+  // stored spelling of names), then (Library, Name) gets its index, unique
+  // unless the rows already hold duplicates.
   DbResult InitDB(Database& db);
 
   // The element `device` was saved into the library at `libraryPath`: its row
@@ -124,6 +126,8 @@ class PartsDatabase {
   enum class FileRows { Add, Replace };
   DbResult addFileElements(Database& db, const std::string& file, FileRows mode);
   void report(const DbResult& result);
+  // Every element record of a library file of the library directory.
+  DbResult readElements(const std::string& file, std::vector<kernel::PartInfoRecord>& records) const;
   // The row of a saved element; nothing for an element without simulation data.
   std::optional<PartFieldsRow> rowForDevice(int32_t device, const std::string& libraryPath) const;
 

@@ -176,6 +176,8 @@ Statement Database::prepare(std::string_view sql, DbResult& result) {
 
 int64_t Database::changes() const { return db_ ? sqlite3_changes64(db_) : 0; }
 
+bool Database::isReadOnly() const { return db_ != nullptr && sqlite3_db_readonly(db_, "main") == 1; }
+
 void Database::close() {
   // close_v2 frees the connection once the last statement is finalized.
   if (db_) sqlite3_close_v2(db_);

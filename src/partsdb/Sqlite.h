@@ -88,6 +88,8 @@ class Database {
   int64_t changes() const;
 
   bool isOpen() const { return db_ != nullptr; }
+  // The file could only be opened for reading (a write-protected file).
+  bool isReadOnly() const;
   void close();
 
   // SQLite's last message, after what was being done.

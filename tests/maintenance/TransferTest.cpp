@@ -439,5 +439,18 @@ TEST_F(TransferDatabaseTest, RowsFollowCopyAndMoveInOneTransaction) {
   EXPECT_EQ(broadcasts(), 0);
 }
 
+// The library finds names without case, and so do the rows: an overwrite by a
+// name that differs only in case leaves one row, under the incoming name.
+TEST_F(TransferDatabaseTest, OverwriteByANameInOtherCaseLeavesOneRow) {
+  replaceLibrary("B.PART", {elementIn("e1", "OLD")});
+  TestConnection(libDir / "Parts.abd")
+      .exec("INSERT INTO PartFields (Name, Library, SSQOn, SSQNum) VALUES ('e1', 'B.PART', 0, 0)");
+  answers = {host::kIdYes};
+  run({record("E1", "A.PART")}, "B.PART", 0, kModeCopy);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(names("B.PART"), std::vector<std::string>{"E1"});
+  EXPECT_EQ(keys(), (std::vector<std::string>{"E1@A.PART", "E2@A.PART", "E3@A.PART", "E1@B.PART"}));
+}
+
 }  // namespace
 }  // namespace kov::test

@@ -87,7 +87,8 @@ TEST(PartFieldsRowTest, FieldsGoToTheirColumns) {
       kernel::elementDescription("0805", {"Full", "Ext", "ZRef", "Acme", "RES", "SMD", "CHIP", "MM7", "zec9", "Sym10"});
   const std::optional<PartFieldsRow> row = PartFieldsRowFor("  R 1  ", text, "Res.PART", {1, 3});
   ASSERT_TRUE(row);
-  EXPECT_EQ(row->name, "R 1");
+  // The row names the object by its stored name, blanks and all.
+  EXPECT_EQ(row->name, "  R 1  ");
   EXPECT_EQ(row->library, "Res.PART");
   EXPECT_EQ(row->fullName, "Full");
   EXPECT_EQ(row->extIndexCode, "Ext");
@@ -103,8 +104,7 @@ TEST(PartFieldsRowTest, FieldsGoToTheirColumns) {
   EXPECT_EQ(row->zelModel, "Z");
   EXPECT_EQ(row->ssqOn, 1);
   EXPECT_EQ(row->ssqNum, 3);
-  // The bulk add keeps the name as it is.
-  EXPECT_EQ(PartFieldsRowFor("  R 1  ", text, "Res.PART", {}, NameTrim::Keep)->name, "  R 1  ");
+  EXPECT_EQ(PartFieldsRowFor("  R 1  ", text, "Res.PART", {})->name, "  R 1  ");
 }
 
 TEST(PartFieldsRowTest, SplitFieldsKeepsEmptyOnes) {
@@ -146,7 +146,7 @@ TEST(PartFieldsSchemaTest, CreatesTheTableWithItsUniqueIndexAndVersion) {
     sqlite3_finalize(stmt);
     return value;
   };
-  EXPECT_EQ(single("PRAGMA user_version"), "1");
+  EXPECT_EQ(single("PRAGMA user_version"), "2");
   EXPECT_EQ(single("SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('PartFields')"),
             "Name:TEXT,Library:TEXT,FullName:TEXT,Symbol:TEXT,Package:TEXT,PackageType:TEXT,Manufacturer:TEXT,"
             "Technology:TEXT,Type:TEXT,ExtIndexCode:TEXT,MMSimCode:TEXT,ZelSimRef:TEXT,ZelElementCode:TEXT,"
@@ -154,6 +154,25 @@ TEST(PartFieldsSchemaTest, CreatesTheTableWithItsUniqueIndexAndVersion) {
   const char* insert = "INSERT INTO PartFields (Name, Library) VALUES ('R1', 'A.PART')";
   EXPECT_EQ(sqlite3_exec(db, insert, nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(db, insert, nullptr, nullptr, nullptr), SQLITE_CONSTRAINT) << "one row per element";
+  // Names and libraries are compared without case (ASCII letters), blanks count.
+  struct Case {
+    const char* name;
+    const char* library;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"r1", "A.PART", SQLITE_CONSTRAINT},
+      {"R1", "a.part", SQLITE_CONSTRAINT},
+      {" R1", "A.PART", SQLITE_OK},
+      {"R1", "B.PART", SQLITE_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "@" + c.library);
+    const std::string sql =
+        std::string("INSERT INTO PartFields (Name, Library) VALUES ('") + c.name + "', '" + c.library + "')";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), c.result);
+  }
+  EXPECT_EQ(single("SELECT count(*) FROM PartFields WHERE Name = 'r1' AND Library = 'a.part'"), "1");
   sqlite3_close(db);
 }
 

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,21 +60,93 @@ TEST_F(PartsDbTest, UpdateLibDBWritesTheSearchSequenceState) {
   EXPECT_TRUE(desktop.messageBoxes.empty());
 }
 
-TEST_F(PartsDbTest, UpdateLibDBSavedTwiceEditsOneRow) {
+TEST_F(PartsDbTest, UpdateLibDBSavedTwiceEditsOneRowAlsoInOtherLetterCase) {
   createDatabase();
-  insertRow("R2", "LIB.PART", "other element");
-  openDesign({element("R1", elementText("R1")), element(" R1 ", elementText("R1", "42", "None"))});
-  parts->UpdateLibDB(device("R1"), "LIB.PART");
-  ASSERT_EQ(rows("Name = 'R1'").size(), 1u);
-  // The same element, its name padded and its codes changed: the row is edited.
-  // No ZelModel now, so the column keeps what it had.
-  parts->UpdateLibDB(device(" R1 "), "LIB.PART");
-  const auto found = rows("Name = 'R1'");
+  insertRow("R2", "CONNECTOR.PART", "other element");
+  openDesign({element("1N4148", elementText("1N4148"))});
+  parts->UpdateLibDB(device("1N4148"), "/dir/CONNECTOR.PART");
+  ASSERT_EQ(keys(), (std::vector<std::string>{"1N4148@CONNECTOR.PART", "R2@CONNECTOR.PART"}));
+  // The library holds objects without case: a copy renamed to "1n4148" and
+  // saved over it is the same element, so its row is edited and takes the new
+  // spelling of name and library. No ZelModel now: the column keeps what it had.
+  openDesign({element("1n4148", elementText("1n4148", "42", "None"))});
+  parts->UpdateLibDB(device("1n4148"), "/dir/connector.part");
+  const auto found = rows("Name = '1N4148'");
   ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0][kName], "1n4148");
+  EXPECT_EQ(found[0][kLibrary], "connector.part");
   EXPECT_EQ(found[0][kMMSimCode], "42");
   EXPECT_EQ(found[0][kZelElementCode], "");
   EXPECT_EQ(found[0][kZelModel], "Z");
-  EXPECT_EQ(keys(), (std::vector<std::string>{"R1@LIB.PART", "R2@LIB.PART"}));
+  EXPECT_EQ(keys(), (std::vector<std::string>{"1n4148@connector.part", "R2@CONNECTOR.PART"}));
+  EXPECT_TRUE(desktop.messageBoxes.empty());
+}
+
+// Names may hold blanks (objects copied from the open design keep a leading
+// one): every operation finds the row of exactly the name it is given.
+TEST_F(PartsDbTest, EveryOperationAddressesTheExactName) {
+  const std::vector<std::string> names = {" R1", "R1", "R1 "};
+  struct Operation {
+    const char* what;
+    std::function<void(const std::string& name)> run;
+    // The row of `name` afterwards ("Name@FullName"), or empty when it is gone.
+    std::function<std::string(const std::string& name)> expected;
+  };
+  const std::vector<Operation> operations = {
+      {"UpdateLibDB", [&](const std::string& n) { parts->UpdateLibDB(device(n), "/dir/LIB.PART"); },
+       [](const std::string& n) { return n + "@" + n + " full"; }},
+      {"UpdateLibDBDeleteFromFile", [&](const std::string& n) { parts->UpdateLibDBDeleteFromFile("/dir/LIB.PART", n); },
+       [](const std::string&) { return std::string(); }},
+      {"UpdateLibDBRenameinFile",
+       [&](const std::string& n) { parts->UpdateLibDBRenameinFile("/dir/LIB.PART", n, "X" + n); },
+       [](const std::string& n) { return "X" + n + "@old"; }},
+      {"Batch.UpdateLibDB",
+       [&](const std::string& n) {
+         partsdb::PartsDatabase::Batch batch = parts->BeginBatch();
+         batch.UpdateLibDB(device(n), "/dir/LIB.PART");
+         batch.Commit();
+       },
+       [](const std::string& n) { return n + "@" + n + " full"; }},
+      {"Batch.DeleteFromFile",
+       [&](const std::string& n) {
+         partsdb::PartsDatabase::Batch batch = parts->BeginBatch();
+         batch.DeleteFromFile("/dir/LIB.PART", n);
+         batch.Commit();
+       },
+       [](const std::string&) { return std::string(); }},
+  };
+  std::vector<kernel::Element> elements;
+  for (const std::string& n : names) elements.push_back(element(n, elementText(n)));
+  openDesign(elements);
+  for (const Operation& op : operations) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(std::string(op.what) + " of '" + name + "'");
+      createDatabase();
+      for (const std::string& n : names) insertRow(n, "LIB.PART");
+      op.run(name);
+      std::vector<std::string> expected;
+      for (const std::string& n : names) {
+        const std::string row = n == name ? op.expected(n) : n + "@old";
+        if (!row.empty()) expected.push_back(row);
+      }
+      std::vector<std::string> found;
+      for (const DbRow& r : rows()) found.push_back(*r[kName] + "@" + *r[kFullName]);
+      std::sort(expected.begin(), expected.end());
+      std::sort(found.begin(), found.end());
+      EXPECT_EQ(found, expected);
+    }
+  }
+  EXPECT_TRUE(desktop.messageBoxes.empty());
+}
+
+TEST_F(PartsDbTest, ARowOfANameWithALeadingBlankKeepsItAndRenamesToTheTrimmedName) {
+  createDatabase();
+  openDesign({element(" R1", elementText(" R1"))});
+  parts->UpdateLibDB(device(" R1"), "LIB.PART");
+  EXPECT_EQ(keys(), (std::vector<std::string>{" R1@LIB.PART"}));
+  parts->UpdateLibDBRenameinFile("LIB.PART", " R1", "R1");
+  EXPECT_EQ(keys(), (std::vector<std::string>{"R1@LIB.PART"}));
+  EXPECT_TRUE(desktop.messageBoxes.empty());
 }
 
 TEST_F(PartsDbTest, UpdateLibDBWithoutCodesChangesNothingAndBroadcastsNothing) {
@@ -147,7 +220,7 @@ TEST_F(PartsDbTest, UpdateInSearchReplacesTheLibraryRows) {
   TestConnection(databaseFile()).exec("DROP INDEX PartFieldsLibraryName");
   insertRow("OLD", "LIB.PART");
   insertRow("R1", "KEEP.PART", "kept");
-  insertRow("R1", "lib.part", "other spelling, other library");
+  insertRow("r4", "lib.part", "R4's row in other letter case");
   // Old rows of elements still there: stale texts, a model the element lost,
   // one with no data now, and a duplicate pair.
   insertRow("R3", "LIB.PART", "stale", 1, 0);
@@ -167,12 +240,15 @@ TEST_F(PartsDbTest, UpdateInSearchReplacesTheLibraryRows) {
   EXPECT_EQ(found[1][kFullName], "R3 full");
   EXPECT_EQ(found[1][kZelElementCode], "NONE");
   EXPECT_EQ(found[1][kZelModel], std::nullopt);
+  // The row of R4 spelled in other letter case is R4's and takes its spelling.
   EXPECT_EQ(found[2][kName], "R4");
+  EXPECT_EQ(found[2][kLibrary], "LIB.PART");
+  EXPECT_EQ(found[2][kFullName], "R4 full");
   for (const DbRow& r : found) {
     EXPECT_EQ(r[kSSQOn], "1");
     EXPECT_EQ(r[kSSQNum], "0");
   }
-  EXPECT_EQ(rows("Library <> 'LIB.PART'").size(), 2u);
+  EXPECT_EQ(keys(), (std::vector<std::string>{"R1@KEEP.PART", " R1 @LIB.PART", "R3@LIB.PART", "R4@LIB.PART"}));
   EXPECT_EQ(broadcasts(), 1);
   EXPECT_TRUE(desktop.messageBoxes.empty());
 }
@@ -187,6 +263,8 @@ TEST_F(PartsDbTest, UpdateInSearchGivesTheSameRowsAsAFreshAdd) {
   // A row with a NULL where a text belongs, and one with other marks.
   TestConnection(databaseFile()).exec("UPDATE PartFields SET Symbol = NULL WHERE Name = 'A'");
   TestConnection(databaseFile()).exec("UPDATE PartFields SET SSQOn = 0, SSQNum = 7 WHERE Name = 'C'");
+  // A row whose name and library are written in other letter case.
+  TestConnection(databaseFile()).exec("UPDATE PartFields SET Name = 'b', Library = 'Lib.Part' WHERE Name = 'B'");
   ASSERT_TRUE(parts->UpdateInSearch("LIB.PART"));
   EXPECT_EQ(rows(), fresh);
   ASSERT_TRUE(parts->UpdateInSearch("LIB.PART"));
@@ -290,27 +368,29 @@ TEST_F(PartsDbTest, CountChangedOnceIsReadAgain) {
 
 TEST_F(PartsDbTest, MarkSearchSequenceSetsOnAndOffRowsOnly) {
   createDatabase();
-  insertRow("R1", "ON.PART", "", 0, 0);
-  insertRow("R2", "ON.PART", "", 0, 0);
+  insertRow("R1", "BULK.PART", "", 0, 0);
+  insertRow("R2", "BULK.PART", "", 0, 0);
+  insertRow("R3", "Bulk.Part", "", 0, 0);  // one library, written in other letter case
   insertRow("R1", "OFF.PART", "", 1, 4);
   insertRow("R1", "STAY.PART", "", 1, 2);
-  insertRow("R1", "on.part", "", 0, 0);  // another spelling is another library here
   bool present = false;
-  ASSERT_TRUE(parts->MarkSearchSequence({"ON.PART"}, {"OFF.PART"}, present));
+  // A sequence entry names its file without case: "bulk.part" is BULK.PART.
+  ASSERT_TRUE(parts->MarkSearchSequence({"bulk.part"}, {"Off.Part"}, present));
   EXPECT_TRUE(present);
   auto marks = [&] {
     std::vector<std::string> out;
     for (const DbRow& r : rows()) out.push_back(*r[kName] + "@" + *r[kLibrary] + "=" + *r[kSSQOn] + "/" + *r[kSSQNum]);
     return out;
   };
-  const std::vector<std::string> expected = {"R1@OFF.PART=0/0", "R1@ON.PART=1/1", "R2@ON.PART=1/1", "R1@STAY.PART=1/2",
-                                             "R1@on.part=0/0"};
+  const std::vector<std::string> expected = {"R1@BULK.PART=1/1", "R2@BULK.PART=1/1", "R3@Bulk.Part=1/1",
+                                             "R1@OFF.PART=0/0", "R1@STAY.PART=1/2"};
   EXPECT_EQ(marks(), expected);
   // Empty lists run no statement and change nothing.
   ASSERT_TRUE(parts->MarkSearchSequence({}, {}, present));
-  ASSERT_TRUE(parts->MarkSearchSequence({}, {"ON.PART", "STAY.PART"}, present));
-  EXPECT_EQ(marks(), (std::vector<std::string>{"R1@OFF.PART=0/0", "R1@ON.PART=0/0", "R2@ON.PART=0/0",
-                                               "R1@STAY.PART=0/0", "R1@on.part=0/0"}));
+  EXPECT_EQ(marks(), expected);
+  ASSERT_TRUE(parts->MarkSearchSequence({}, {"bulk.part", "STAY.PART"}, present));
+  EXPECT_EQ(marks(), (std::vector<std::string>{"R1@BULK.PART=0/0", "R2@BULK.PART=0/0", "R3@Bulk.Part=0/0",
+                                               "R1@OFF.PART=0/0", "R1@STAY.PART=0/0"}));
   EXPECT_EQ(broadcasts(), 3);
 }
 

@@ -115,6 +115,26 @@ class PartsDbTest : public ::testing::Test {
     TestConnection(databaseFile()).exec(std::string(partsdb::PartFieldsSchema()));
   }
 
+  // Parts.abd as explorers before the case rules wrote it: user_version 1 with
+  // the unique index, or 0 without it; Name and Library compared with case.
+  void createOldDatabase(int version) {
+    TempFolder::writeFile(databaseFile(), "");
+    std::string columns;
+    for (const char* c : {"Name", "Library", "FullName", "Symbol", "Package", "PackageType", "Manufacturer",
+                          "Technology", "Type", "ExtIndexCode", "MMSimCode", "ZelSimRef", "ZelElementCode", "ZelModel"})
+      columns += std::string(c) + " TEXT, ";
+    TestConnection db(databaseFile());
+    db.exec("CREATE TABLE PartFields (" + columns + "SSQOn INTEGER, SSQNum INTEGER)");
+    if (version >= 1) db.exec("CREATE UNIQUE INDEX PartFieldsLibraryName ON PartFields (Library, Name)");
+    db.exec("PRAGMA user_version = " + std::to_string(version));
+  }
+  // A single value of the test's own query.
+  std::string single(const std::string& sql) {
+    const auto found = TestConnection(databaseFile()).query(sql);
+    return found.empty() || found[0].empty() ? std::string("<none>") : found[0][0].value_or("<null>");
+  }
+  std::string userVersion() { return single("PRAGMA user_version"); }
+
   // Rows as the explorer writes them: every column, sorted by library and name.
   std::vector<DbRow> rows(const std::string& where = "1") {
     return TestConnection(databaseFile())
