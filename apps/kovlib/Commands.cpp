@@ -10,6 +10,7 @@
 
 #include "DescriptionFields.h"
 #include "SampleWorkspace.h"
+#include "host/LibraryHeader.h"
 
 namespace kovlib {
 
@@ -59,11 +60,11 @@ int runSample(const SampleOptions& o, std::ostream& out, std::ostream& err) {
   const fs::path dir(o.dir);
   if (fs::exists(dir, ec)) {
     if (!fs::is_directory(dir, ec)) {
-      err << "kovlib sample: " << o.dir << " exists and is not a folder\n";
+      err << "kovlib: sample: " << o.dir << " exists and is not a folder\n";
       return 2;
     }
     if (!o.force && folderHasEntries(dir)) {
-      err << "kovlib sample: " << o.dir << " is not empty (use --force to write into it)\n";
+      err << "kovlib: sample: " << o.dir << " is not empty (use --force to write into it)\n";
       return 2;
     }
   }
@@ -71,7 +72,7 @@ int runSample(const SampleOptions& o, std::ostream& out, std::ostream& err) {
   std::string why;
   size_t partFieldsRows = 0;
   if (!ws.write(o.dir, &why, &partFieldsRows)) {
-    err << "kovlib sample: " << why << "\n";
+    err << "kovlib: sample: " << why << "\n";
     return 1;
   }
   const fs::path root = fs::absolute(dir, ec).lexically_normal();
@@ -89,20 +90,22 @@ int runSample(const SampleOptions& o, std::ostream& out, std::ostream& err) {
 int runList(const ListOptions& o, std::ostream& out, std::ostream& err) {
   const auto type = libraryTypeOf(o.file);
   if (!type) {
-    err << "kovlib list: " << o.file << " is not a library file (.PART, .SYMBOL, .PACKAGE or .PADSTACK)\n";
+    err << "kovlib: list: " << o.file << " is not a library file (.PART, .SYMBOL, .PACKAGE or .PADSTACK)\n";
     return 1;
   }
   std::string why;
   auto lib = kov::kernel::LibraryFile::open(o.file, *type, kov::kernel::LibraryFile::Mode::Read, &why);
   if (!lib) {
-    err << "kovlib list: cannot open " << o.file << ": " << why << "\n";
+    err << "kovlib: list: cannot open " << o.file << ": " << why << "\n";
     return 1;
   }
-  const auto count = headerObjectCount(o.file);
-  if (!count) {
-    err << "kovlib list: cannot read the header of " << o.file << "\n";
+  // The count the explorer lists by: the one of the header copy in effect.
+  const std::optional<kov::host::LibraryHeader> header = kov::host::readLibraryHeader(o.file);
+  if (!header) {
+    err << "kovlib: list: cannot read the header of " << o.file << "\n";
     return 1;
   }
+  const std::optional<uint32_t> count = static_cast<uint32_t>(header->count);
 
   // Only the page is read: the header's count gives the page bounds.
   const int64_t total = *count;
@@ -114,14 +117,14 @@ int runList(const ListOptions& o, std::ostream& out, std::ostream& err) {
 
   const auto entries = lib->listRange(static_cast<uint64_t>(first), static_cast<uint64_t>(last - first));
   if (!entries) {
-    err << "kovlib list: " << o.file << " is damaged\n";
+    err << "kovlib: list: " << o.file << " is damaged\n";
     return 1;
   }
-  // The count in effect must be the one at offset 16, which the explorer reads
-  // by itself; the page must be complete.
+  // The count in effect must be the one the explorer reads by itself; the page
+  // must be complete.
   const uint32_t held = lib->count();
   if (held != *count || entries->size() != static_cast<size_t>(last - first)) {
-    err << "kovlib list: " << o.file << ": the header counts " << *count << " objects, the library lists " << held
+    err << "kovlib: list: " << o.file << ": the header counts " << *count << " objects, the library lists " << held
         << "\n";
     return 1;
   }

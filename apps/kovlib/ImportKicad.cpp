@@ -177,7 +177,7 @@ class Importer {
         for (const std::string& entry : sequence) present = present || kov::controls::equalsNoCase(entry, library);
         if (!present) sequence.push_back(library);
       }
-      worst = std::max(worst, acceptSearchSequence(session_, kind, sequence, err_, "kovlib import-kicad"));
+      worst = std::max(worst, acceptSearchSequence(session_, kind, sequence, err_, "kovlib: import-kicad"));
     }
     return worst;
   }
@@ -191,6 +191,8 @@ class Importer {
     out_ << "; " << unchanged_ << " unchanged\n";
     out_ << "Files refused: " << refused_.size() << "\n";
     for (const std::string& r : refused_) out_ << "  " << r << "\n";
+    // The libraries stay imported when their rows could not be written.
+    session_.printDatabaseFailure(out_);
   }
 
   bool failed() const { return !refused_.empty() || writeFailed_; }
@@ -410,7 +412,7 @@ class Importer {
 
    private:
     void fail(const std::string& why) {
-      importer_.err_ << "kovlib import-kicad: cannot write " << path_ << ": " << why << "\n";
+      importer_.err_ << "kovlib: import-kicad: cannot write " << path_ << ": " << why << "\n";
       importer_.writeFailed_ = true;
     }
 
@@ -510,7 +512,7 @@ bool collect(const std::vector<std::string>& paths, Sources& sources, std::ostre
       sources.symbolFiles.push_back(path);
       ++sources.fileCount;
     } else if (folder && endsWithNoCase(name, ".pretty")) {
-      if (!addFolder(path)) return err << "kovlib import-kicad: cannot read folder " << text << "\n", false;
+      if (!addFolder(path)) return err << "kovlib: import-kicad: cannot read folder " << text << "\n", false;
     } else if (folder) {
       std::size_t found = 0;
       for (const fs::path& p : sortedEntries(path, ec)) {
@@ -520,15 +522,15 @@ bool collect(const std::vector<std::string>& paths, Sources& sources, std::ostre
           ++sources.fileCount;
           ++found;
         } else if (endsWithNoCase(entry, ".pretty") && fs::is_directory(p)) {
-          if (!addFolder(p)) return err << "kovlib import-kicad: cannot read folder " << p.string() << "\n", false;
+          if (!addFolder(p)) return err << "kovlib: import-kicad: cannot read folder " << p.string() << "\n", false;
           ++found;
         }
       }
-      if (ec) return err << "kovlib import-kicad: cannot read folder " << text << "\n", false;
+      if (ec) return err << "kovlib: import-kicad: cannot read folder " << text << "\n", false;
       if (found == 0)
-        return err << "kovlib import-kicad: " << text << " holds no .kicad_sym file or .pretty folder\n", false;
+        return err << "kovlib: import-kicad: " << text << " holds no .kicad_sym file or .pretty folder\n", false;
     } else {
-      err << "kovlib import-kicad: " << text
+      err << "kovlib: import-kicad: " << text
           << " is not a .kicad_sym file, a .pretty folder or a folder holding them\n";
       return false;
     }
@@ -543,22 +545,22 @@ int runImportKicad(const ImportKicadOptions& options, std::ostream& out, std::os
   if (!collect(options.paths, sources, err)) return 2;
   if (!options.prefix.empty() &&
       (!kov::catalogue::IsValidName(options.prefix) || options.prefix.find('/') != std::string::npos)) {
-    err << "kovlib import-kicad: the prefix " << options.prefix << " breaks the name rules\n";
+    err << "kovlib: import-kicad: the prefix " << options.prefix << " breaks the name rules\n";
     return 2;
   }
   std::error_code ec;
   if (!fs::exists(fs::path(options.workspace) / SampleWorkspace::kProfileFile, ec)) {
     std::string why;
     if (!SampleWorkspace::empty().write(options.workspace, &why)) {
-      err << "kovlib import-kicad: " << why << "\n";
+      err << "kovlib: import-kicad: " << why << "\n";
       return 1;
     }
     out << "Created workspace " << options.workspace << "\n";
   }
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "import-kicad");
   std::string why;
   if (!session.open(options.workspace, why, WorkspaceSession::Design::Skip)) {
-    err << "kovlib import-kicad: " << why << "\n";
+    err << "kovlib: import-kicad: " << why << "\n";
     return 1;
   }
   Importer importer(options, session, out, err);

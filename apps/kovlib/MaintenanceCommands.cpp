@@ -97,13 +97,12 @@ struct Explorer {
     catalogue.NodeClick(node.key());
   }
 
-  // The list item of an object of the listing (its text trimmed, as the operations read it).
+  // The list item of an object of the listing: the name given is the stored
+  // name, blanks and all.
   ListItem* objectItem(const std::string& name) {
     for (std::size_t index = 0; index < list().count(); ++index) {
       ListItem& item = list().item(index);
-      if (NodeKey::Parse(item.key()).level == kov::catalogue::kObjectLevel &&
-          kov::host::trimBlanks(item.text()) == name)
-        return &item;
+      if (NodeKey::Parse(item.key()).level == kov::catalogue::kObjectLevel && item.text() == name) return &item;
     }
     return nullptr;
   }
@@ -115,12 +114,19 @@ struct Explorer {
   LibraryMaintenance maintenance;
 };
 
-// The profile's Yes/No questions get this answer, each written to err as the batch desktop writes its boxes.
-void answerQuestions(WorkspaceSession& session, std::ostream& err, bool answer) {
-  session.services.profile.setAsker([&err, answer](const std::string& text, const std::string& title) {
-    err << "kovlib: " << oneLine(title) << ": " << oneLine(text) << (answer ? " (answered Yes)\n" : " (answered No)\n");
-    return answer;
+// The profile's Yes/No questions get this answer, each written as the batch desktop writes its boxes.
+void answerQuestions(WorkspaceSession& session, bool answer) {
+  session.services.profile.setAsker([&session, answer](const std::string& text, const std::string& title) {
+    return session.desktop.answer(text, title, answer);
   });
+}
+
+// A library name typed as NEWNAME or NAME: refused as the label edit refuses
+// it (a plain file name of the library folder, nothing that breaks a node key
+// or a clipboard record); "" when it passes.
+std::string refusedLibraryName(const std::string& typed) {
+  const std::string name = kov::host::trimBlanks(typed);
+  return kov::catalogue::IsValidLibraryFileName(name) ? std::string() : "not a library file name: " + name;
 }
 
 // The error table's "Can't find" of the kind, for a name the command line gave that the library lacks.
@@ -156,21 +162,21 @@ int newLibraryKind(const std::string& kind) {
 bool openSession(WorkspaceSession& session, const std::string& verb, const std::string& workspace, std::ostream& err) {
   std::string why;
   if (session.open(workspace, why)) return true;
-  err << "kovlib " << verb << ": " << why << "\n";
+  err << "kovlib: " << verb << ": " << why << "\n";
   return false;
 }
 
 int deleteFromProject(const DeleteOptions& o, WorkspaceSession& session, std::ostream& out, std::ostream& err) {
   const int kind = kov::catalogue::kindIndexOfTag(o.kind);
   if (kind < 0) {
-    err << "kovlib delete: unknown kind " << o.kind << " (PART, SYM, PKG or PAD)\n";
+    err << "kovlib: delete: unknown kind " << o.kind << " (PART, SYM, PKG or PAD)\n";
     return 2;
   }
   if (session.kernel.DB_DataBase() <= 0) {
-    err << "kovlib delete: the workspace has no open design\n";
+    err << "kovlib: delete: the workspace has no open design\n";
     return 2;
   }
-  answerQuestions(session, err, o.forceUsed);
+  answerQuestions(session, o.forceUsed);
   Explorer explorer(session);
   int failed = 0, deleted = 0;
   session.link.dropData.clear();
@@ -200,23 +206,22 @@ int deleteFromProject(const DeleteOptions& o, WorkspaceSession& session, std::os
 
 int runDelete(const DeleteOptions& o, std::ostream& out, std::ostream& err) {
   if (o.names.empty()) {
-    err << "kovlib delete: no object names\n";
+    err << "kovlib: delete: no object names\n";
     return 2;
   }
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "delete");
   if (!openSession(session, "delete", o.workspace, err)) return 2;
-  const std::string library = kov::host::trimBlanks(o.library);
-  const std::string upper = kov::catalogue::upperAscii(library);
+  const std::string upper = kov::catalogue::upperAscii(o.library);
   if (upper == kProjectRecordLibrary || upper == kov::catalogue::kProjectLibraryText)
     return deleteFromProject(o, session, out, err);
 
   // The command is the confirmation of "Permanently Delete Selected ...?".
-  answerQuestions(session, err, true);
+  answerQuestions(session, true);
   Explorer explorer(session);
   std::string why;
-  TreeNode* node = explorer.libraryNode(session.settings.dirs.LibDir, library, why);
+  TreeNode* node = explorer.libraryNode(session.settings.dirs.LibDir, o.library, why);
   if (node == nullptr) {
-    err << "kovlib delete: " << why << "\n";
+    err << "kovlib: delete: " << why << "\n";
     return 2;
   }
   const int kind = NodeKey::Parse(node->key()).kind();
@@ -241,18 +246,19 @@ int runDelete(const DeleteOptions& o, std::ostream& out, std::ostream& err) {
       ++failed;
     }
   }
+  failed += session.printDatabaseFailure(out);
   out << "Deleted " << deleted << ", failed " << failed << "\n";
   return failed > 0 ? 1 : 0;
 }
 
 int runRename(const RenameOptions& o, std::ostream& out, std::ostream& err) {
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "rename");
   if (!openSession(session, "rename", o.workspace, err)) return 2;
   Explorer explorer(session);
   std::string why;
-  TreeNode* node = explorer.libraryNode(session.settings.dirs.LibDir, kov::host::trimBlanks(o.library), why);
+  TreeNode* node = explorer.libraryNode(session.settings.dirs.LibDir, o.library, why);
   if (node == nullptr) {
-    err << "kovlib rename: " << why << "\n";
+    err << "kovlib: rename: " << why << "\n";
     return 2;
   }
   const int kind = NodeKey::Parse(node->key()).kind();
@@ -269,20 +275,21 @@ int runRename(const RenameOptions& o, std::ostream& out, std::ostream& err) {
     else
       printFailure(out, o.oldName, outcome.message, "not renamed (empty, unchanged or not a valid name)");
   }
-  out << "Renamed " << (renamed ? 1 : 0) << ", failed " << (renamed ? 0 : 1) << "\n";
-  return renamed ? 0 : 1;
+  const int failed = (renamed ? 0 : 1) + session.printDatabaseFailure(out);
+  out << "Renamed " << (renamed ? 1 : 0) << ", failed " << failed << "\n";
+  return failed > 0 ? 1 : 0;
 }
 
 int runRemoveLibrary(const std::string& workspace, const std::string& library, std::ostream& out, std::ostream& err) {
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "rmlib");
   if (!openSession(session, "rmlib", workspace, err)) return 2;
   // The command is the confirmation of "Are you sure you want to remove the library file ...".
-  answerQuestions(session, err, true);
+  answerQuestions(session, true);
   Explorer explorer(session);
   std::string why;
-  TreeNode* node = explorer.libraryNode(session.settings.dirs.LibDir, kov::host::trimBlanks(library), why);
+  TreeNode* node = explorer.libraryNode(session.settings.dirs.LibDir, library, why);
   if (node == nullptr) {
-    err << "kovlib rmlib: " << why << "\n";
+    err << "kovlib: rmlib: " << why << "\n";
     return 2;
   }
   const std::string name = node->text();
@@ -296,23 +303,24 @@ int runRemoveLibrary(const std::string& workspace, const std::string& library, s
     out << "Deleted " << name << note(outcome.message) << "\n";
   else
     printFailure(out, name, outcome.message, "not deleted");
-  out << "Deleted " << (deleted ? 1 : 0) << ", failed " << (deleted ? 0 : 1) << "\n";
-  return deleted ? 0 : 1;
+  const int failed = (deleted ? 0 : 1) + session.printDatabaseFailure(out);
+  out << "Deleted " << (deleted ? 1 : 0) << ", failed " << failed << "\n";
+  return failed > 0 ? 1 : 0;
 }
 
 int runRenameLibrary(const std::string& workspace, const std::string& library, const std::string& newName,
                      std::ostream& out, std::ostream& err) {
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "renlib");
   if (!openSession(session, "renlib", workspace, err)) return 2;
   Explorer explorer(session);
   std::string why;
-  TreeNode* node = explorer.libraryNode(session.settings.dirs.LibDir, kov::host::trimBlanks(library), why);
+  TreeNode* node = explorer.libraryNode(session.settings.dirs.LibDir, library, why);
   if (node == nullptr) {
-    err << "kovlib renlib: " << why << "\n";
+    err << "kovlib: renlib: " << why << "\n";
     return 2;
   }
-  if (!kov::host::libraryPathFor(session.settings.dirs.LibDir, kov::host::trimBlanks(newName))) {
-    err << "kovlib renlib: " << newName << " is not a file name of the library folder\n";
+  if (const std::string refused = refusedLibraryName(newName); !refused.empty()) {
+    err << "kovlib: renlib: " << refused << "\n";
     return 2;
   }
   const std::string name = node->text();
@@ -324,21 +332,24 @@ int runRenameLibrary(const std::string& workspace, const std::string& library, c
     out << "Renamed " << name << " to " << NodeKey::Parse(key).rest << "\n";
   else
     printFailure(out, name, firstOutcome(explorer.maintenance).message, "not renamed");
-  out << "Renamed " << (renamed ? 1 : 0) << ", failed " << (renamed ? 0 : 1) << "\n";
-  return renamed ? 0 : 1;
+  const int failed = (renamed ? 0 : 1) + session.printDatabaseFailure(out);
+  out << "Renamed " << (renamed ? 1 : 0) << ", failed " << failed << "\n";
+  return failed > 0 ? 1 : 0;
 }
 
 int runNewLibrary(const NewLibraryOptions& o, std::ostream& out, std::ostream& err) {
   const int kind = newLibraryKind(o.kind);
   if (kind < 0) {
-    err << "kovlib newlib: unknown kind " << o.kind << " (0-3, element, symbol, package or padstack)\n";
+    err << "kovlib: newlib: unknown kind " << o.kind << " (0-3, element, symbol, package or padstack)\n";
     return 2;
   }
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "newlib");
   if (!openSession(session, "newlib", o.workspace, err)) return 2;
-  if (!o.name.empty() && !kov::host::libraryPathFor(session.settings.dirs.LibDir, kov::host::trimBlanks(o.name))) {
-    err << "kovlib newlib: " << o.name << " is not a file name of the library folder\n";
-    return 2;
+  if (!o.name.empty()) {
+    if (const std::string refused = refusedLibraryName(o.name); !refused.empty()) {
+      err << "kovlib: newlib: " << refused << "\n";
+      return 2;
+    }
   }
   Explorer explorer(session);
   const TreeNode* before = explorer.tree().selectedNode();
@@ -368,8 +379,9 @@ int runNewLibrary(const NewLibraryOptions& o, std::ostream& out, std::ostream& e
     out << "Renamed " << file << " to " << NodeKey::Parse(key).rest << "\n";
   else
     printFailure(out, file, firstOutcome(explorer.maintenance).message, "not renamed");
-  out << "Created 1, renamed " << (renamed ? 1 : 0) << ", failed " << (renamed ? 0 : 1) << "\n";
-  return renamed ? 0 : 1;
+  const int failed = (renamed ? 0 : 1) + session.printDatabaseFailure(out);
+  out << "Created 1, renamed " << (renamed ? 1 : 0) << ", failed " << failed << "\n";
+  return failed > 0 ? 1 : 0;
 }
 
 }  // namespace kovlib

@@ -95,23 +95,23 @@ std::unique_ptr<QGuiApplication> guiApplication(const char* program) {
 int runRender(const RenderOptions& o, const char* program, std::ostream& out, std::ostream& err) {
   int width = 0, height = 0;
   if (!parseSize(o.size, width, height)) {
-    err << "kovlib render: size " << o.size << " is not WIDTHxHEIGHT (1 to " << kLargestSide << " pixels each)\n";
+    err << "kovlib: render: size " << o.size << " is not WIDTHxHEIGHT (1 to " << kLargestSide << " pixels each)\n";
     return 2;
   }
   const int kind = kov::catalogue::kindIndexOfFileName(o.library);
   if (kind < 0) {
-    err << "kovlib render: " << o.library << " is not a library file name (.PART, .SYMBOL, .PACKAGE or .PADSTACK)\n";
+    err << "kovlib: render: " << o.library << " is not a library file name (.PART, .SYMBOL, .PACKAGE or .PADSTACK)\n";
     return 2;
   }
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "render");
   std::string why;
   if (!session.open(o.workspace, why)) {
-    err << "kovlib render: " << why << "\n";
+    err << "kovlib: render: " << why << "\n";
     return 1;
   }
   const std::optional<std::string> path = session.libraryPath(o.library, kind);
   if (!path) {
-    err << "kovlib render: no library " << o.library << " in " << session.settings.dirs.LibDir << "\n";
+    err << "kovlib: render: no library " << o.library << " in " << session.settings.dirs.LibDir << "\n";
     return 1;
   }
   const std::optional<std::string> listed = fs::path(*path).filename().string();
@@ -122,7 +122,7 @@ int runRender(const RenderOptions& o, const char* program, std::ostream& out, st
   empty.name = "render";
   empty.sheets = {kov::kernel::Sheet{"TOP", -1, {"Page1"}, {}}};
   if (kernel.openDesign(empty) <= 0) {
-    err << "kovlib render: the kernel opens no design\n";
+    err << "kovlib: render: the kernel opens no design\n";
     return 1;
   }
   kernel.E_SetString(kov::kernel::kPadstackLibrariesKey, kov::catalogue::padstackLibrariesValue(session.settings));
@@ -131,7 +131,7 @@ int runRender(const RenderOptions& o, const char* program, std::ostream& out, st
   request.kind = static_cast<PreviewKind>(kind);
   request.name = o.name;
   if (request.kind == PreviewKind::Element && !elementParts(kernel, *path, o.name, request)) {
-    err << "kovlib render: no element " << o.name << " in " << *listed << "\n";
+    err << "kovlib: render: no element " << o.name << " in " << *listed << "\n";
     return 1;
   }
   kov::preview::PreviewSources sources;
@@ -141,7 +141,7 @@ int runRender(const RenderOptions& o, const char* program, std::ostream& out, st
   const kov::preview::PreviewObjectsResult objects = kov::preview::PreviewObjects(kernel).collect(request, sources);
   const int32_t first = objects.numbers.empty() ? 0 : objects.numbers.front();
   if (request.kind != PreviewKind::Element && first == 0) {
-    err << "kovlib render: no object " << o.name << " in " << *listed << "\n";
+    err << "kovlib: render: no object " << o.name << " in " << *listed << "\n";
     return 1;
   }
 
@@ -161,7 +161,7 @@ int runRender(const RenderOptions& o, const char* program, std::ostream& out, st
     picture = paintPane(kernel, first, width, height, kov::kernel::kColourPreviewBackground, false);
   }
   if (!picture.save(QString::fromStdString(o.out), "PNG")) {
-    err << "kovlib render: cannot write " << o.out << "\n";
+    err << "kovlib: render: cannot write " << o.out << "\n";
     return 1;
   }
   out << "Rendered " << request.name << " of " << *listed << " to " << o.out << " (" << width << "x" << height << ")\n";

@@ -201,24 +201,24 @@ void printText(const ordered_json& o, std::ostream& out) {
 int runShow(const ShowOptions& o, std::ostream& out, std::ostream& err) {
   const int kind = kov::catalogue::kindIndexOfFileName(o.library);
   if (kind < 0) {
-    err << "kovlib show: " << o.library << " is not a library file name (.PART, .SYMBOL, .PACKAGE or .PADSTACK)\n";
+    err << "kovlib: show: " << o.library << " is not a library file name (.PART, .SYMBOL, .PACKAGE or .PADSTACK)\n";
     return 2;
   }
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "show");
   std::string why;
   if (!session.open(o.workspace, why, WorkspaceSession::Design::Skip)) {
-    err << "kovlib show: " << why << "\n";
+    err << "kovlib: show: " << why << "\n";
     return 1;
   }
   const std::optional<std::string> path = session.libraryPath(o.library, kind);
   if (!path) {
-    err << "kovlib show: no library " << o.library << " in " << session.settings.dirs.LibDir << "\n";
+    err << "kovlib: show: no library " << o.library << " in " << session.settings.dirs.LibDir << "\n";
     return 1;
   }
   const auto type = kind == kov::catalogue::kElementKind ? k::LibType::Element : k::LibType::Symbol;
   auto lib = k::LibraryFile::open(*path, type, k::LibraryFile::Mode::Read, &why);
   if (!lib) {
-    err << "kovlib show: " << why << "\n";
+    err << "kovlib: show: " << why << "\n";
     return 1;
   }
   const std::optional<k::LibObject> object = lib->load(o.name);
@@ -228,11 +228,11 @@ int runShow(const ShowOptions& o, std::ostream& out, std::ostream& err) {
                                : kind == kov::catalogue::kPackageKind ? k::ObjectKind::Package
                                                                       : k::ObjectKind::Padstack;
   if (!object) {
-    err << "kovlib show: " << lib->lastError() << "\n";
+    err << "kovlib: show: " << lib->lastError() << "\n";
     return 1;
   }
   if (k::kindOf(*object) != wanted) {
-    err << "kovlib show: " << o.name << " in " << o.library << " is not of the library's kind\n";
+    err << "kovlib: show: " << o.name << " in " << o.library << " is not of the library's kind\n";
     return 1;
   }
   const ordered_json json = objectJson(*object);

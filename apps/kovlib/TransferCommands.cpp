@@ -31,14 +31,14 @@ bool isRegularFile(const std::string& path) {
 int runTransfer(const TransferOptions& options, std::ostream& out, std::ostream& err) {
   const std::string verb = options.move ? "move" : "copy";
   auto bad = [&](const std::string& why) {
-    err << "kovlib " << verb << ": " << why << "\n";
+    err << "kovlib: " << verb << ": " << why << "\n";
     return 2;
   };
   if (options.overwrite != "all" && options.overwrite != "none")
     return bad("--overwrite takes all or none, not " + options.overwrite);
   if (options.names.empty()) return bad("no object names");
 
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, verb);
   std::string why;
   if (!session.open(options.workspace, why)) return bad(why);
   const std::string& libDir = session.settings.dirs.LibDir;
@@ -62,6 +62,16 @@ int runTransfer(const TransferOptions& options, std::ostream& out, std::ostream&
     sourcePath = *path;
   }
 
+  kov::catalogue::OwnedCatalogueControls controls;
+  kov::catalogue::ExplorerCatalogue catalogue(session.services, session.settings, session.presentation, session.link,
+                                              controls.refs());
+  // The window offers no Paste on a system library and no drop onto one, and
+  // no Cut from one (a Copy it does offer).
+  catalogue.FillSyslibs();
+  if (catalogue.IsSystemLibrary(options.target)) return bad(options.target + " is a system library");
+  if (options.move && !fromProject && catalogue.IsSystemLibrary(options.source))
+    return bad(options.source + " is a system library");
+
   // The overwrite question is answered by the flag; the used-in-project
   // question by the batch desktop (No: a used object stays in the design).
   const bool all = options.overwrite == "all";
@@ -71,9 +81,6 @@ int runTransfer(const TransferOptions& options, std::ostream& out, std::ostream&
   session.services.profile.setAsker(
       [&session](const std::string& text, const std::string& title) { return session.desktop.question(text, title); });
 
-  kov::catalogue::OwnedCatalogueControls controls;
-  kov::catalogue::ExplorerCatalogue catalogue(session.services, session.settings, session.presentation, session.link,
-                                              controls.refs());
   kov::maintenance::LibraryOperations operations(session.services, session.presentation);
   kov::partsdb::PartsDatabase database(session.services, session.presentation, session.link, session.settings);
   Transfer transfer(session.services, session.presentation, session.link, session.settings, catalogue, operations,
@@ -103,9 +110,10 @@ int runTransfer(const TransferOptions& options, std::ostream& out, std::ostream&
       case Transfer::Outcome::Cancelled: out << "Cancelled at " << record.name << "\n"; break;
     }
   }
+  const int failed = result.failed + session.printDatabaseFailure(out);
   out << (options.move ? "Moved " + std::to_string(moved) + ", copied " : "Copied ") << copied << ", skipped "
-      << result.skipped << ", failed " << result.failed << "\n";
-  return result.failed > 0 ? 1 : 0;
+      << result.skipped << ", failed " << failed << "\n";
+  return failed > 0 ? 1 : 0;
 }
 
 }  // namespace kovlib

@@ -82,11 +82,11 @@ bool namesProjectLibrary(const WorkspaceListOptions& o) {
 }  // namespace
 
 int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostream& err) {
-  WorkspaceSession session(err);
+  WorkspaceSession session(err, "list");
   std::string why;
   const auto design = namesProjectLibrary(o) ? WorkspaceSession::Design::Load : WorkspaceSession::Design::Skip;
   if (!session.open(o.workspace, why, design)) {
-    err << "kovlib list: " << why << "\n";
+    err << "kovlib: list: " << why << "\n";
     return 1;
   }
   kov::host::BatchDesktop& desktop = session.desktop;
@@ -97,7 +97,7 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
 
   const std::string key = nodeKeyFor(o, settings.dirs.LibDir, why);
   if (key.empty()) {
-    err << "kovlib list: " << why << "\n";
+    err << "kovlib: list: " << why << "\n";
     return 2;
   }
 
@@ -119,8 +119,9 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
   catalogue.view.currentPage = toInt32(o.page);
   const int before = desktop.answered();
   catalogue.NodeClick(key);
-  // The listers report what went wrong in a message and list nothing.
-  const int rc = desktop.answered() == before ? 0 : 1;
+  // The listers report what went wrong in a message and list nothing: the
+  // message is all there is to show.
+  if (desktop.answered() != before) return 1;
 
   const NodeKey parsed = NodeKey::Parse(key);
   const ExplorerView& view = catalogue.view;
@@ -140,7 +141,7 @@ int runWorkspaceList(const WorkspaceListOptions& o, std::ostream& out, std::ostr
     for (int column = 1; column < list.columnCount(); ++column) out << "\t" << field(item.columnText(column));
     out << "\n";
   }
-  return rc;
+  return 0;
 }
 
 }  // namespace kovlib

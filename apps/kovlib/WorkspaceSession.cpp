@@ -1,6 +1,8 @@
 #include "WorkspaceSession.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
 
 #include "catalogue/LibraryKinds.h"
 #include "controls/FileListBox.h"
@@ -8,12 +10,14 @@
 #include "host/Conversions.h"
 #include "host/LibraryPaths.h"
 #include "host/Settings.h"
+#include "partsdb/PartsDatabase.h"
 
 namespace kovlib {
 
 namespace fs = std::filesystem;
 
-WorkspaceSession::WorkspaceSession(std::ostream& err) : desktop(err), services(kernel, desktop) {
+WorkspaceSession::WorkspaceSession(std::ostream& err, const std::string& verb)
+    : desktop(err, "kovlib: " + verb), services(kernel, desktop) {
   presentation.fourButtonBox = [this](const std::string& prompt, int32_t flags, const std::string& title) {
     return desktop.messageBox(prompt, flags & 0xF, title);
   };
@@ -52,6 +56,26 @@ std::optional<std::string> WorkspaceSession::libraryPath(const std::string& name
     if (kov::controls::equalsNoCase(entry, name)) return kov::host::libraryPathFor(libDir, entry);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> WorkspaceSession::databaseFailure(std::size_t from) {
+  // The database's own report: "Parts database <path>: <what failed>".
+  const std::string lead =
+      "Parts database " + kov::partsdb::PartsDatabase(services, presentation, link, settings).DatabasePath() + ": ";
+  const std::vector<std::string>& shown = desktop.messages();
+  for (std::size_t i = from; i < shown.size(); ++i) {
+    if (shown[i].rfind(lead, 0) == 0) return shown[i].substr(lead.size());
+  }
+  return std::nullopt;
+}
+
+int WorkspaceSession::printDatabaseFailure(std::ostream& out, std::size_t from) {
+  std::optional<std::string> failure = databaseFailure(from);
+  if (!failure) return 0;
+  std::replace_if(
+      failure->begin(), failure->end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  out << "Failed " << kov::partsdb::kPartsDatabaseFile << ": " << *failure << "\n";
+  return 1;
 }
 
 }  // namespace kovlib

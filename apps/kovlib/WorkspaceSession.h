@@ -2,6 +2,7 @@
 // A workspace opened as the explorer opens it: the kernel on its suite.ini and
 // design, a desktop that answers every box without a person, and the
 // services, settings and link the explorer's operations take.
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -18,8 +19,9 @@ namespace kovlib {
 
 class WorkspaceSession {
  public:
-  // Messages of the desktop go to err. Call open() before anything else.
-  explicit WorkspaceSession(std::ostream& err);
+  // Messages of the desktop go to err as "kovlib: <verb>: <text>". Call
+  // open() before anything else.
+  WorkspaceSession(std::ostream& err, const std::string& verb);
 
   // Whether open() reads design.json: a listing of a library file never
   // looks at the design, and a large one would only delay it.
@@ -33,6 +35,13 @@ class WorkspaceSession {
   // The path of a library of the library folder of `kind`, named as the
   // folder lists it (without case); nothing when the folder has none such.
   std::optional<std::string> libraryPath(const std::string& name, int kind) const;
+
+  // The first failure the workspace's parts database showed among the
+  // desktop's messages from `from` on (the database's text after its path),
+  // or nothing. The database reports a failure only in its message box.
+  std::optional<std::string> databaseFailure(std::size_t from = 0);
+  // "Failed Parts.abd: <text>" on out for such a failure; 1 for one, else 0.
+  int printDatabaseFailure(std::ostream& out, std::size_t from = 0);
 
   kov::kernel::RealKernel kernel;
   kov::host::BatchDesktop desktop;

@@ -1,5 +1,6 @@
 #include "host/BatchDesktop.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "controls/Form.h"
@@ -31,17 +32,29 @@ int BatchDesktop::batchAnswer(int32_t flags) {
   }
 }
 
+std::string BatchDesktop::lead(const std::string& title) const {
+  // Titles made of names nobody set ("", " -  ()") say nothing.
+  const bool words = std::any_of(title.begin(), title.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           static_cast<unsigned char>(c) >= 0x80;
+  });
+  return program_ + ": " + (words ? oneLine(title) + ": " : std::string());
+}
+
 int BatchDesktop::messageBox(const std::string& prompt, int32_t flags, const std::string& title) {
   ++answered_;
-  err_ << program_ << ": " << oneLine(title) << ": " << oneLine(prompt) << "\n";
+  messages_.push_back(prompt);
+  err_ << lead(title) << oneLine(prompt) << "\n";
   return batchAnswer(flags);
 }
 
-bool BatchDesktop::question(const std::string& text, const std::string& title) {
+bool BatchDesktop::answer(const std::string& text, const std::string& title, bool yes) {
   ++answered_;
-  err_ << program_ << ": " << oneLine(title) << ": " << oneLine(text) << " (answered No)\n";
-  return false;
+  err_ << lead(title) << oneLine(text) << (yes ? " (answered Yes)\n" : " (answered No)\n");
+  return yes;
 }
+
+bool BatchDesktop::question(const std::string& text, const std::string& title) { return answer(text, title, false); }
 
 void BatchDesktop::showModal(controls::Form& form) {
   ++answered_;

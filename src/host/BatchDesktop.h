@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/Desktop.h"
 
@@ -13,7 +14,9 @@ namespace kov::host {
 
 class BatchDesktop : public Desktop {
  public:
-  // Messages go to `err`, each line led by `program` and a colon.
+  // Messages go to `err`, one line each: `program`, a colon, the box's title
+  // and a colon when the title has a letter or digit, then the text.
+  // kovlib's program is "kovlib: <verb>".
   explicit BatchDesktop(std::ostream& err, std::string program = "kovlib") : err_(err), program_(std::move(program)) {}
 
   // The answer to a box with these flags: No for Yes/No, Cancel where the box
@@ -21,6 +24,13 @@ class BatchDesktop : public Desktop {
   static int batchAnswer(int32_t flags);
   // How many messages, questions and dialogs were answered so far.
   int answered() const { return answered_; }
+  // The texts of the message boxes shown so far, in order, so that a caller
+  // can tell which of them a failure showed.
+  const std::vector<std::string>& messages() const { return messages_; }
+
+  // A question the caller answers itself (a command line that is the
+  // confirmation): written as question() writes it, with the answer.
+  bool answer(const std::string& text, const std::string& title, bool yes);
 
   int messageBox(const std::string& prompt, int32_t flags, const std::string& title) override;
   bool question(const std::string& text, const std::string& title) override;
@@ -54,7 +64,10 @@ class BatchDesktop : public Desktop {
  private:
   std::ostream& err_;
   std::string program_;
+  // The line's start: the program and the title when it says anything.
+  std::string lead(const std::string& title) const;
   int answered_ = 0;
+  std::vector<std::string> messages_;
   std::string clipboard_;
   controls::MousePointer pointer_ = controls::MousePointer::Default;
 };

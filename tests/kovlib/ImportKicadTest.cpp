@@ -318,19 +318,45 @@ TEST_F(ImportKicadTest, RefusesRequestsItCannotTake) {
                  {"import-kicad", "--workspace", "WS", (tmp_ / "empty" / "readme.txt").string()},
                  {"import-kicad", "--workspace", "WS", "--prefix", "A.B", kicad_.string()},
                  {"import-kicad", "--workspace", "WS", "--prefix", "/", kicad_.string()},
-                 {"import-kicad", "--workspace", "WS", "--prefix", "X/", kicad_.string()}},
+                 {"import-kicad", "--workspace", "WS", "--prefix", "X/", kicad_.string()},
+                 {"import-kicad", "--workspace", "WS", "--prefix", "X|", kicad_.string()}},
                 tmp_ / "ws2");
   EXPECT_FALSE(fs::exists(tmp_ / "ws2" / "suite.ini"));
 }
 
 // A library name comes from a file name the user does not choose: it stays a
 // plain name of the library folder.
+// "|", the field separator of node keys and clipboard texts, becomes "_".
 TEST_F(ImportKicadTest, LibraryNamesStayPlainFileNames) {
   fs::rename(kicad_ / "Demo.kicad_sym", kicad_ / " Demo 1.5 .kicad_sym");
+  fs::rename(kicad_ / "Demo_FP.pretty", kicad_ / "Demo|FP.pretty");
   const RunResult r = import();
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_TRUE(fs::exists(ws_ / "LIB" / "Demo 1_5.SYMBOL")) << r.out;
   EXPECT_EQ(listedNames(ws_, "Demo 1_5.PART").size(), 5u);
+  for (const char* file : {"Demo_FP.PACKAGE", "Demo_FP.PADSTACK"}) EXPECT_TRUE(fs::exists(ws_ / "LIB" / file)) << r.out;
+  for (const auto& entry : fs::directory_iterator(ws_ / "LIB"))
+    EXPECT_EQ(entry.path().filename().string().find('|'), std::string::npos) << entry.path();
+}
+
+// The element libraries' rows cannot be written while another connection
+// holds the parts database: the libraries are imported, the failure is
+// counted in the summary and the exit code is 1.
+TEST_F(ImportKicadTest, ALockedPartsDatabaseIsCountedInTheSummary) {
+  ws_ = sample("sample");
+  RunResult r;
+  {
+    DatabaseLock lock(ws_ / "LIB" / "Parts.abd");
+    ASSERT_TRUE(lock.held());
+    r = import();
+  }
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_EQ(listedNames(ws_, "Demo.PART").size(), 5u);
+  const std::vector<std::string> lines = r.lines();
+  ASSERT_FALSE(lines.empty()) << r.out;
+  EXPECT_EQ(lines.back().rfind("Failed Parts.abd: ", 0), 0u) << r.out;
+  EXPECT_TRUE(lines.back().ends_with("database is locked")) << r.out;
+  EXPECT_NE(r.err.find("kovlib: import-kicad: Parts database "), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <cerrno>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "testsupport/SampleWorkspace.h"
@@ -39,6 +43,35 @@ std::string readBytes(const fs::path& file) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::map<std::string, std::string> folderBytes(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) out[entry.path().filename().string()] = readBytes(entry);
+  return out;
+}
+
+std::vector<std::string> changedFiles(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after) {
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : before) {
+    const auto now = after.find(name);
+    if (now == after.end() || now->second != bytes) out.push_back(name);
+  }
+  for (const auto& [name, bytes] : after)
+    if (before.count(name) == 0) out.push_back(name);
+  return out;
+}
+
+DatabaseLock::DatabaseLock(const fs::path& database) {
+  if (sqlite3_open_v2(database.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+  held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+DatabaseLock::~DatabaseLock() {
+  if (held_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db_);
 }
 
 IniSections readIni(const fs::path& file) {
@@ -117,9 +150,11 @@ RunResult KovlibTest::run(const std::vector<std::string>& args) {
   RunResult r;
   const std::string program = std::string(KOV_BIN_DIR) + "/kovlib";
   // stdout through a pipe; stderr into a file, so that neither can block the child.
-  const std::string errFile = (tmp_ / "stderr.txt").string();
+  // A file of its own per run, and a pipe no other child inherits: runs may overlap.
+  static std::atomic<int> runs{0};
+  const std::string errFile = (tmp_ / ("stderr" + std::to_string(++runs) + ".txt")).string();
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return r;
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return r;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
@@ -152,7 +187,18 @@ RunResult KovlibTest::run(const std::vector<std::string>& args) {
   }
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.err = readBytes(errFile);
+  std::error_code ec;
+  fs::remove(errFile, ec);
   return r;
+}
+
+std::vector<RunResult> KovlibTest::runTogether(const std::vector<std::vector<std::string>>& requests) {
+  std::vector<std::future<RunResult>> running;
+  for (const std::vector<std::string>& args : requests)
+    running.push_back(std::async(std::launch::async, [this, args] { return run(args); }));
+  std::vector<RunResult> results;
+  for (std::future<RunResult>& r : running) results.push_back(r.get());
+  return results;
 }
 
 std::vector<std::string> KovlibTest::listedNames(const fs::path& workspace, const std::string& library) {

@@ -11,6 +11,8 @@
 
 #include "testsupport/TempFolder.h"
 
+struct sqlite3;
+
 namespace kovlib_test {
 
 struct RunResult {
@@ -29,6 +31,11 @@ const std::string* iniValue(const IniSections& ini, const std::string& section, 
 std::vector<std::string> iniList(const IniSections& ini, const std::string& section);
 
 std::string readBytes(const std::filesystem::path& file);
+// Every file of a folder (not its subfolders) with its bytes, by file name.
+std::map<std::string, std::string> folderBytes(const std::filesystem::path& folder);
+// The names of the files that differ between two such snapshots (added, removed or changed).
+std::vector<std::string> changedFiles(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after);
 std::vector<std::string> splitTabs(const std::string& line);
 std::vector<std::string> splitAt(const std::string& text, const std::string& sep);
 
@@ -38,10 +45,27 @@ pid_t startKovlib(const std::vector<std::string>& args, const std::filesystem::p
 // Waits for a started child (also through signals); its wait status.
 int waitFor(pid_t pid);
 
+// Another connection holding a parts database in an exclusive transaction
+// for as long as it lives, as another module writing it would.
+class DatabaseLock {
+ public:
+  explicit DatabaseLock(const std::filesystem::path& database);
+  ~DatabaseLock();
+  DatabaseLock(const DatabaseLock&) = delete;
+  DatabaseLock& operator=(const DatabaseLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool held_ = false;
+};
+
 // Fixture: a fresh temporary folder per test and a way to run kovlib.
 class KovlibTest : public ::testing::Test {
  protected:
   RunResult run(const std::vector<std::string>& args);
+  // Runs the requests at the same time (each its own kovlib); results in request order.
+  std::vector<RunResult> runTogether(const std::vector<std::vector<std::string>>& requests);
   // Runs each request ("WS" standing for the workspace) and expects it refused with exit code 2.
   void expectRefused(const std::vector<std::vector<std::string>>& requests, const std::filesystem::path& workspace);
   // The object names the explorer lists for a library of a workspace (kovlib list --workspace).

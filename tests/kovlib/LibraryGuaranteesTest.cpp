@@ -191,6 +191,10 @@ TEST_F(KovlibTest, CheckFailsAStaleCountAtOffset16) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out.rfind("FAULT " + lib.string() + ": ", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("offset 16 is 1"), std::string::npos) << r.out;
+  // Copy B is in effect: the library lists by its count, as the window does.
+  const Finished listed = runKovlib({"list", lib.string(), "--all"}, Output::Pipe);
+  EXPECT_EQ(listed.exitCode, 0) << listed.out;
+  EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')), "2") << listed.out;
 }
 
 // A FIFO named like a library: open() for reading would wait for a writer

@@ -5,6 +5,7 @@
 
 #include "KovlibTestSupport.h"
 #include "kernel/LibraryFile.h"
+#include "kernel/store/LibHeader.h"
 
 namespace kovlib_test {
 namespace {
@@ -164,12 +165,20 @@ void truncateCopy(const fs::path& from, const fs::path& to) {
   fs::resize_file(to, fs::file_size(to) * 2 / 3);
 }
 
-// A copy whose count at offset 16 is `count`: header copy A no longer matches
-// its checksum, so copy B (with the true count) is in effect.
+// A copy whose header counts `count` objects: both header copies re-encoded
+// with that count (and intact checksums), so the count in effect disagrees with
+// the objects the library holds.
 void copyWithHeaderCount(const fs::path& from, const fs::path& to, uint32_t count) {
+  namespace libfmt = kov::kernel::libfmt;
   std::string bytes = readBytes(from);
-  ASSERT_GT(bytes.size(), 20u);
-  for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+  ASSERT_GT(bytes.size(), 2 * libfmt::kHeaderSize);
+  for (const uint64_t at : {libfmt::kHeaderA, libfmt::kHeaderB}) {
+    auto* copy = reinterpret_cast<unsigned char*>(bytes.data() + at);
+    std::optional<kov::kernel::LibHeader> header = kov::kernel::LibHeader::decode(copy);
+    ASSERT_TRUE(header.has_value());
+    header->count = count;
+    header->encode(copy);
+  }
   std::ofstream(to, std::ios::binary) << bytes;
 }
 

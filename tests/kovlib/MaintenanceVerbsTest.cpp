@@ -7,6 +7,7 @@
 #include <map>
 
 #include "KovlibTestSupport.h"
+#include "kernel/LibraryFile.h"
 
 namespace kovlib_test {
 namespace {
@@ -52,11 +53,7 @@ class MaintenanceVerbsTest : public KovlibTest {
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   }
   // Every file of the library folder with its bytes.
-  std::map<std::string, std::string> folder() {
-    std::map<std::string, std::string> out;
-    for (const auto& entry : fs::directory_iterator(lib)) out[entry.path().filename().string()] = readBytes(entry);
-    return out;
-  }
+  std::map<std::string, std::string> folder() { return folderBytes(lib); }
   static bool contains(const Lines& lines, const std::string& name) {
     return std::find(lines.begin(), lines.end(), name) != lines.end();
   }
@@ -389,6 +386,76 @@ TEST_F(MaintenanceVerbsTest, BadRequestsChangeNothing) {
   EXPECT_EQ(folder(), files);
   EXPECT_EQ(readBytes(ws / "suite.ini"), profile);
   EXPECT_FALSE(fs::exists(ws / "X.PART"));
+}
+
+// A name given on the command line is the object's stored name: blanks at
+// either end are part of it, and a namesake without them is another object.
+TEST_F(MaintenanceVerbsTest, NamesWithBlanksAreAddressedExactly) {
+  {
+    auto w = kov::kernel::LibraryFile::open((lib / "BLANKS.PART").string(), kov::kernel::LibType::Element,
+                                            kov::kernel::LibraryFile::Mode::Write);
+    ASSERT_TRUE(w);
+    for (const char* name : {" R1", "R1", "R2 "}) {
+      kov::kernel::Element e;
+      e.name = name;
+      e.description = kov::kernel::elementDescription("0805", {"made", "by", "the test"});
+      e.symbols = {"RES"};
+      e.package = "0805";
+      e.pinPads = {{0, "1", "1"}, {0, "2", "2"}};
+      ASSERT_TRUE(w->save(name, e));
+    }
+  }
+  const auto sorted = [this] {
+    Lines all = names("BLANKS.PART");
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  ASSERT_EQ(sorted(), (Lines{" R1", "R1", "R2 "}));
+
+  RunResult r = verb("delete", {"BLANKS.PART", " R1"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.lines(), (Lines{"Deleted  R1", "Deleted 1, failed 0"}));
+  EXPECT_EQ(sorted(), (Lines{"R1", "R2 "}));
+
+  // Without its blank the name is not the object's.
+  r = verb("delete", {"BLANKS.PART", "R2"});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_EQ(r.lines(), (Lines{"Failed R2: Can't find Element: R2", "Deleted 0, failed 1"}));
+
+  // The new name is typed: it is trimmed.
+  r = verb("rename", {"BLANKS.PART", "R2 ", " R3 "});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.lines(), (Lines{"Renamed R2  to R3", "Renamed 1, failed 0"}));
+  EXPECT_EQ(sorted(), (Lines{"R1", "R3"}));
+  expectChecked({"BLANKS.PART"});
+}
+
+// A library name typed for renlib or newlib that would break a node key or a
+// clipboard record (or is no plain file name) is refused before anything changes.
+TEST_F(MaintenanceVerbsTest, LibraryNamesThatBreakKeysAreRefused) {
+  struct Case {
+    Lines args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"renlib", "IC.PART", "A|B"}, "kovlib: renlib: not a library file name: A|B"},
+      {{"renlib", "IC.PART", " A|B.PART "}, "kovlib: renlib: not a library file name: A|B.PART"},
+      {{"renlib", "IC.SYMBOL", "LOGIC\x01"}, "kovlib: renlib: not a library file name: LOGIC\x01"},
+      {{"renlib", "IC.PART", "../X"}, "kovlib: renlib: not a library file name: ../X"},
+      {{"newlib", "element", "A|B"}, "kovlib: newlib: not a library file name: A|B"},
+      {{"newlib", "package", "|"}, "kovlib: newlib: not a library file name: |"},
+  };
+  const auto files = folder();
+  const std::string profile = readBytes(ws / "suite.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const RunResult r = verb(c.args[0], Lines(c.args.begin() + 1, c.args.end()));
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message + "\n");
+  }
+  EXPECT_EQ(changedFiles(files, folder()), Lines{});
+  EXPECT_EQ(readBytes(ws / "suite.ini"), profile);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "KovlibTestSupport.h"
 
@@ -111,6 +112,58 @@ TEST_F(TransferVerbsTest, BadRequests) {
   expectRefused(cases, ws);
   EXPECT_TRUE(holds("IC.PART", "74HC00D"));
   EXPECT_FALSE(holds("RESISTOR.PART", "74HC00D"));
+}
+
+// The window offers no Cut in a system library, no Paste on one and no drop
+// onto one, nor a paste into the project library: the same requests are
+// refused here, with nothing changed.
+TEST_F(TransferVerbsTest, SystemLibrariesAreNeitherSourceOfAMoveNorTarget) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"move", "SYSTEM.PART", "TESTPOINT-1MM", "--to", "DISCRETE.PART"},
+       "kovlib: move: SYSTEM.PART is a system library"},
+      {{"copy", "DISCRETE.PART", "1N4148", "--to", "SYSTEM.PART"}, "kovlib: copy: SYSTEM.PART is a system library"},
+      {{"move", "DISCRETE.PART", "1N4148", "--to", "SYSTEM.PART"}, "kovlib: move: SYSTEM.PART is a system library"},
+      {{"copy", "IC.SYMBOL", "AND2", "--to", "SYSTEM.SYMBOL", "--overwrite", "all"},
+       "kovlib: copy: SYSTEM.SYMBOL is a system library"},
+      {{"move", "SYSTEM.PADSTACK", "FID_100", "--to", "SMD.PADSTACK"},
+       "kovlib: move: SYSTEM.PADSTACK is a system library"},
+      {{"copy", "(PROJECT LIBRARY)", "NE555P", "--to", "SYSTEM.PART"},
+       "kovlib: copy: SYSTEM.PART is a system library"},
+      {{"copy", "IC.PART", "74HC00D", "--to", "(PROJECT LIBRARY)"},
+       "kovlib: copy: (PROJECT LIBRARY) is not a library file of the library folder"},
+  };
+  const auto files = folderBytes(ws / "LIB");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " -> " + c.args[4]);
+    const RunResult r = transfer(c.args[0], {c.args.begin() + 1, c.args.end()});
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message + "\n");
+  }
+  EXPECT_EQ(changedFiles(files, folderBytes(ws / "LIB")), std::vector<std::string>{});  // Parts.abd too
+}
+
+// A system library may be copied from, as its Copy is offered; with the
+// in-house switch on no library is a system library.
+TEST_F(TransferVerbsTest, SystemLibrariesGiveCopiesAndInHouseAlsoMoves) {
+  RunResult r = transfer("copy", {"SYSTEM.PART", "TESTPOINT-1MM", "--to", "DISCRETE.PART"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{"Copied TESTPOINT-1MM", "Copied 1, skipped 0, failed 0"}));
+  EXPECT_TRUE(holds("SYSTEM.PART", "TESTPOINT-1MM"));
+
+  std::string profile = readBytes(ws / "suite.ini");
+  const std::string off = "[INHOUSE]\nEnabled=0";
+  ASSERT_NE(profile.find(off), std::string::npos);
+  profile.replace(profile.find(off), off.size(), "[INHOUSE]\nEnabled=1");
+  std::ofstream(ws / "suite.ini", std::ios::binary | std::ios::trunc) << profile;
+  r = transfer("move", {"SYSTEM.PART", "FIDUCIAL-1MM", "--to", "DISCRETE.PART"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.lines(), (std::vector<std::string>{"Moved FIDUCIAL-1MM", "Moved 1, copied 0, skipped 0, failed 0"}));
+  EXPECT_FALSE(holds("SYSTEM.PART", "FIDUCIAL-1MM"));
 }
 
 }  // namespace
