@@ -1,10 +1,14 @@
 #pragma once
 // A private-profile (INI) file of the suite: "[section]" lines and "key=value"
-// lines, sections and keys matched without case. Every read parses the file
-// afresh because other suite modules change it; writes rewrite it atomically
-// and keep every line they do not touch byte for byte.
+// lines, sections and keys matched without case. Other suite modules change
+// the file, so every read checks it (one stat) and reads it again only when it
+// changed; a section's keys are indexed at the first lookup in it, and lookups
+// take constant time. Writes rewrite it atomically and keep every line they do
+// not touch byte for byte.
+#include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,15 +17,19 @@
 namespace kov::support {
 
 class PrivateProfile {
+  struct Parsed;  // the file's text with its index
+  class Cache;    // the parsed files of this process, by path
+
  public:
-  // The file parsed once, for callers that read many keys (library lists,
-  // option tables). It does not see later changes of the file.
+  // The file as parsed when taken, for callers that read many keys (library
+  // lists, option tables). It does not see later changes of the file; taking
+  // one of an unchanged file costs no parse.
   class Snapshot {
    public:
     Snapshot() = default;
 
     // False when the file was missing or could not be read.
-    bool loaded() const { return loaded_; }
+    bool loaded() const { return parsed_ != nullptr; }
     std::optional<std::string> find(std::string_view section, std::string_view key) const;
     std::string read(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     bool hasSection(std::string_view section) const;
@@ -32,19 +40,9 @@ class PrivateProfile {
 
    private:
     friend class PrivateProfile;
-    struct Entry {
-      std::string key;
-      std::string value;
-    };
-    struct Section {
-      std::string name;
-      std::vector<Entry> entries;  // first of equal keys only
-    };
-    const Section* findSection(std::string_view section) const;
+    explicit Snapshot(std::shared_ptr<const Parsed> parsed) : parsed_(std::move(parsed)) {}
 
-    bool loaded_ = false;
-    std::vector<Section> sections_;
-    std::map<std::string, std::size_t, std::less<>> index_;  // folded name -> first section
+    std::shared_ptr<const Parsed> parsed_;  // null: no file
   };
 
   PrivateProfile() = default;
@@ -83,6 +81,10 @@ class PrivateProfile {
   static std::string_view trimBlanks(std::string_view text);
   static std::string unquoteValue(std::string_view rawValue);
   static bool equalNoCase(std::string_view a, std::string_view b);
+
+  // How many times this process scanned a profile text for reading; for the
+  // support tests: an unchanged file is scanned once, however often read.
+  static std::size_t parseCount();
 
  private:
   std::filesystem::path path_;

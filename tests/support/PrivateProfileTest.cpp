@@ -1,5 +1,6 @@
 #include "support/PrivateProfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +136,109 @@ TEST_F(PrivateProfileTest, NumberedListStopsAtFirstMissingKey) {
   EXPECT_EQ(list, (std::vector<std::string>{"/lib/a.PART", "/lib/b.PART"}));
   EXPECT_EQ(profile.find("devlibs", "3"), std::nullopt);
   EXPECT_EQ(profile.find("devlibs", "4"), "/lib/d.PART");
+}
+
+// ---- reading once ----------------------------------------------------------
+
+// One command reads some twenty keys, each through a fresh reader; the file is
+// parsed once for all of them while it stays unchanged.
+TEST_F(PrivateProfileTest, UnchangedFileIsParsedOnceForManyReads) {
+  PrivateProfile profile = profileWith("[Tavro2K]\nLibDir=/lib\n[DEVLIBS]\n1=a.PART\n2=b.PART\n[INHOUSE]\nEnabled=1\n");
+  const std::size_t before = PrivateProfile::parseCount();
+  for (int i = 0; i < 25; ++i) {
+    EXPECT_EQ(profile.read("tavro2k", "LIBDIR", ""), "/lib");
+    EXPECT_EQ(PrivateProfile(iniPath()).find("DEVLIBS", "3"), std::nullopt);
+    EXPECT_EQ(profile.snapshot().read("DevLibs", "2", ""), "b.PART");
+    EXPECT_EQ(profile.keys("DEVLIBS").size(), 2u);
+    EXPECT_EQ(profile.sections().size(), 3u);
+  }
+  EXPECT_EQ(PrivateProfile::parseCount() - before, 1u);
+}
+
+// The stat fields of path.
+struct stat statOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// Sets the modification time of path back to that of old.
+void setModified(const fs::path& path, const struct stat& old) {
+  const struct timespec times[2] = {old.st_atim, old.st_mtim};
+  EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+struct OtherWriter {
+  const char* name;
+  // Changes the file at path (which holds "[S]\nk=old\n") as another program would.
+  void (*change)(const fs::path& path);
+  std::optional<std::string> expected;  // k of [S] afterwards
+};
+
+// Another suite module changes the profile between two reads, in place or by
+// renaming a new file over it; even when size and modification time stay
+// as they were, the next read sees the change.
+TEST_F(PrivateProfileTest, ChangeByAnotherWriterIsSeenByTheNextRead) {
+  const std::vector<OtherWriter> writers{
+      {"LongerInPlace", [](const fs::path& p) { TempFolder::writeFile(p, "[S]\nk=longer\n"); }, "longer"},
+      {"SameSizeInPlace", [](const fs::path& p) { TempFolder::writeFile(p, "[S]\nk=new\n"); }, "new"},
+      {"SameSizeInPlaceOldTime",
+       [](const fs::path& p) {
+         const struct stat old = statOf(p);
+         TempFolder::writeFile(p, "[S]\nk=NEW\n");
+         setModified(p, old);
+       },
+       "NEW"},
+      {"SameSizeRenamedOverOldTime",
+       [](const fs::path& p) {
+         const struct stat old = statOf(p);
+         const fs::path next = p.string() + ".new";
+         TempFolder::writeFile(next, "[S]\nk=Old\n");
+         setModified(next, old);
+         fs::rename(next, p);
+       },
+       "Old"},
+      {"ThroughAnotherReader", [](const fs::path& p) { ASSERT_TRUE(PrivateProfile(p).write("s", "K", "other")); },
+       "other"},
+      {"Removed", [](const fs::path& p) { fs::remove(p); }, std::nullopt},
+  };
+  for (const OtherWriter& writer : writers) {
+    SCOPED_TRACE(writer.name);
+    PrivateProfile profile = profileWith("[S]\nk=old\n");
+    ASSERT_EQ(profile.find("S", "k"), "old");
+    const PrivateProfile::Snapshot before = profile.snapshot();
+    writer.change(iniPath());
+    EXPECT_EQ(profile.find("S", "k"), writer.expected);
+    EXPECT_EQ(profile.snapshot().find("s", "K"), writer.expected);
+    EXPECT_EQ(before.find("S", "k"), "old");  // a snapshot stays as it was taken
+    // Parsed once more at most, however often it is read afterwards.
+    const std::size_t parsed = PrivateProfile::parseCount();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(profile.find("S", "k"), writer.expected);
+    EXPECT_EQ(PrivateProfile::parseCount(), parsed);
+  }
+}
+
+// A large section keeps the reader's rules: keys without case, the first of
+// equal keys wins, quotes dropped, keys in file order, a repeated section not
+// merged.
+TEST_F(PrivateProfileTest, LargeSectionKeepsTheReadingRules) {
+  constexpr int kKeys = 20000;
+  std::string content = "[Bulk]\n";
+  for (int i = 0; i < kKeys; ++i) content += "Key" + std::to_string(i) + "=\"v" + std::to_string(i) + "\"\n";
+  for (int i = 0; i < kKeys; i += 7) content += "KEY" + std::to_string(i) + "=late\n";
+  content += "[Other]\nx=1\n[BULK]\nextra=2\n";
+  PrivateProfile profile = profileWith(content);
+  const PrivateProfile::Snapshot snap = profile.snapshot();
+  for (int i = 0; i < kKeys; i += 1000) {
+    EXPECT_EQ(snap.find("bulk", "key" + std::to_string(i)), "v" + std::to_string(i)) << i;
+    EXPECT_EQ(profile.read("BULK", "kEy" + std::to_string(i), ""), "v" + std::to_string(i)) << i;
+  }
+  EXPECT_EQ(snap.find("Bulk", "extra"), std::nullopt);
+  const std::vector<std::string> keys = snap.keys("bulk");
+  ASSERT_EQ(keys.size(), static_cast<std::size_t>(kKeys));
+  EXPECT_EQ(keys.front(), "Key0");
+  EXPECT_EQ(keys.back(), "Key" + std::to_string(kKeys - 1));
+  EXPECT_EQ(snap.sections(), (std::vector<std::string>{"Bulk", "Other"}));
 }
 
 // ---- writing ---------------------------------------------------------------
