@@ -1,5 +1,6 @@
 #include "DatabaseCommands.h"
 
+#include <filesystem>
 #include <ostream>
 
 #include "WorkspaceSession.h"
@@ -60,6 +61,15 @@ int runDbUpdateSearch(const std::string& workspace, const std::string& library, 
     err << "kovlib: db update-search: no parts database " << database.DatabasePath() << "\n";
   }
   const int before = session.desktop.answered();
+  std::error_code ec;
+  if (!std::filesystem::exists(*path, ec)) {
+    // A library deleted or renamed while the database failed: its rows find
+    // no library and go; the search sequence is not touched.
+    database.UpdateLibDBDeleteFile(library);
+    if (session.desktop.answered() != before) return 1;
+    out << "Updated " << library << " (no such library: its rows removed)\n";
+    return 0;
+  }
   database.UpdateLibraryInSearch(library);
   if (session.desktop.answered() != before) return 1;
   out << "Updated " << library << "\n";

@@ -179,6 +179,12 @@ class Importer {
       }
       worst = std::max(worst, acceptSearchSequence(session_, kind, sequence, err_, "kovlib: import-kicad"));
     }
+    // The dialog's Accept marks libraries that enter at place 1; the rows
+    // take the place each library has.
+    kov::partsdb::PartsDatabase database(session_.services, session_.presentation, session_.link, session_.settings);
+    for (const std::string& library : written_[kov::catalogue::kElementKind]) {
+      if (!database.MarkSequencePlace(library)) writeFailed_ = true;
+    }
     return worst;
   }
 
@@ -468,10 +474,12 @@ class Importer {
     }
   }
 
-  // The element library's rows of PartFields, as Update in Search makes them.
+  // The element library's rows of PartFields, as Update in Search makes them
+  // but marked with the library's place in the search sequence: a library
+  // outside it has rows outside it.
   void partFields(const std::string& fileName) {
     kov::partsdb::PartsDatabase database(session_.services, session_.presentation, session_.link, session_.settings);
-    if (!database.UpdateInSearch(fileName)) writeFailed_ = true;
+    if (!database.UpdateRowsOfFile(fileName)) writeFailed_ = true;
   }
 
   const ImportKicadOptions& options_;

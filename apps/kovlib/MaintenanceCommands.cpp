@@ -158,6 +158,23 @@ int newLibraryKind(const std::string& kind) {
   return kov::catalogue::kindIndexOfTag(kind);
 }
 
+// Writes the four search sequences to the profile as the window saves them
+// later; false, after printing the failure, when the profile does not hold
+// them afterwards (it could not be written).
+bool saveSequences(WorkspaceSession& session, std::ostream& out) {
+  kov::host::WriteLibraryLists(session.services, session.presentation, session.settings);
+  kov::host::ExplorerSettings stored;
+  kov::host::ReadLibraryLists(session.services, stored);
+  bool saved = true;
+  for (std::size_t kind = 0; kind < stored.libraryLists.size(); ++kind)
+    saved = saved && stored.libraryLists[kind].entries == session.settings.libraryLists[kind].entries;
+  if (!saved)
+    printFailure(out, "suite.ini",
+                 session.services.message("Can't create/write to file: ", "99335") + session.services.profile.IniFile(),
+                 "");
+  return saved;
+}
+
 // Opens the workspace; false after writing the reason.
 bool openSession(WorkspaceSession& session, const std::string& verb, const std::string& workspace, std::ostream& err) {
   std::string why;
@@ -172,7 +189,7 @@ int deleteFromProject(const DeleteOptions& o, WorkspaceSession& session, std::os
     err << "kovlib: delete: unknown kind " << o.kind << " (PART, SYM, PKG or PAD)\n";
     return 2;
   }
-  if (session.kernel.DB_DataBase() <= 0) {
+  if (!session.hasDesign()) {
     err << "kovlib: delete: the workspace has no open design\n";
     return 2;
   }
@@ -225,6 +242,7 @@ int runDelete(const DeleteOptions& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
   const int kind = NodeKey::Parse(node->key()).kind();
+  const std::string libraryName = node->text();
   explorer.click(*node);
   explorer.list().clearSelection();
   int failed = 0, deleted = 0;
@@ -246,7 +264,7 @@ int runDelete(const DeleteOptions& o, std::ostream& out, std::ostream& err) {
       ++failed;
     }
   }
-  failed += session.printDatabaseFailure(out);
+  failed += session.printDatabaseFailure(out, {libraryName});
   out << "Deleted " << deleted << ", failed " << failed << "\n";
   return failed > 0 ? 1 : 0;
 }
@@ -262,6 +280,7 @@ int runRename(const RenameOptions& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
   const int kind = NodeKey::Parse(node->key()).kind();
+  const std::string libraryName = node->text();
   explorer.click(*node);
   ListItem* item = explorer.objectItem(o.oldName);
   bool renamed = false;
@@ -275,7 +294,7 @@ int runRename(const RenameOptions& o, std::ostream& out, std::ostream& err) {
     else
       printFailure(out, o.oldName, outcome.message, "not renamed (empty, unchanged or not a valid name)");
   }
-  const int failed = (renamed ? 0 : 1) + session.printDatabaseFailure(out);
+  const int failed = (renamed ? 0 : 1) + session.printDatabaseFailure(out, {libraryName});
   out << "Renamed " << (renamed ? 1 : 0) << ", failed " << failed << "\n";
   return failed > 0 ? 1 : 0;
 }
@@ -296,14 +315,16 @@ int runRemoveLibrary(const std::string& workspace, const std::string& library, s
   explorer.tree().select(node);
   const bool deleted = explorer.maintenance.DeleteLibraryFile(node->key(), name) &&
                        (explorer.maintenance.lastOutcomes().empty() || firstOutcome(explorer.maintenance).done);
-  // The window saves a changed search sequence later; here there is no later.
-  kov::host::WriteLibraryLists(session.services, session.presentation, session.settings);
   const Outcome outcome = firstOutcome(explorer.maintenance);
   if (deleted)
     out << "Deleted " << name << note(outcome.message) << "\n";
   else
     printFailure(out, name, outcome.message, "not deleted");
-  const int failed = (deleted ? 0 : 1) + session.printDatabaseFailure(out);
+  // The window saves a changed search sequence later; here there is no later.
+  // An entry the profile keeps names a file that is gone: the sequence
+  // dialog drops it, so the failure is reported and nothing is undone.
+  const int unsaved = saveSequences(session, out) ? 0 : 1;
+  const int failed = (deleted ? 0 : 1) + unsaved + session.printDatabaseFailure(out, {name});
   out << "Deleted " << (deleted ? 1 : 0) << ", failed " << failed << "\n";
   return failed > 0 ? 1 : 0;
 }
@@ -326,13 +347,16 @@ int runRenameLibrary(const std::string& workspace, const std::string& library, c
   const std::string name = node->text();
   std::string key = node->key();
   explorer.tree().select(node);
+  // A renamed library's sequence entry is saved by the rename itself; a
+  // profile that cannot take it has the file renamed back.
   const bool renamed = explorer.maintenance.RenameLibraryFile(key, name, newName);
-  kov::host::WriteLibraryLists(session.services, session.presentation, session.settings);
-  if (renamed)
-    out << "Renamed " << name << " to " << NodeKey::Parse(key).rest << "\n";
-  else
-    printFailure(out, name, firstOutcome(explorer.maintenance).message, "not renamed");
-  const int failed = (renamed ? 0 : 1) + session.printDatabaseFailure(out);
+  const Outcome outcome = firstOutcome(explorer.maintenance);
+  const std::string renamedTo = NodeKey::Parse(key).rest;
+  if (renamed) out << "Renamed " << name << " to " << renamedTo << "\n";
+  if (!renamed || !outcome.done) printFailure(out, name, outcome.message, "not renamed");
+  const int failed = (renamed && outcome.done ? 0 : 1) +
+                     session.printDatabaseFailure(out, renamed ? std::vector<std::string>{renamedTo, name}
+                                                               : std::vector<std::string>{name});
   out << "Renamed " << (renamed ? 1 : 0) << ", failed " << failed << "\n";
   return failed > 0 ? 1 : 0;
 }
@@ -374,12 +398,11 @@ int runNewLibrary(const NewLibraryOptions& o, std::ostream& out, std::ostream& e
   std::string key = node->key();
   const std::string provisional = node->text();
   const bool renamed = explorer.maintenance.RenameLibraryFile(key, provisional, o.name);
-  kov::host::WriteLibraryLists(session.services, session.presentation, session.settings);
-  if (renamed)
-    out << "Renamed " << file << " to " << NodeKey::Parse(key).rest << "\n";
-  else
-    printFailure(out, file, firstOutcome(explorer.maintenance).message, "not renamed");
-  const int failed = (renamed ? 0 : 1) + session.printDatabaseFailure(out);
+  const Outcome outcome = firstOutcome(explorer.maintenance);
+  if (renamed) out << "Renamed " << file << " to " << NodeKey::Parse(key).rest << "\n";
+  if (!renamed || !outcome.done) printFailure(out, file, outcome.message, "not renamed");
+  // A new library has no rows: a database failure leaves nothing out of step.
+  const int failed = (renamed && outcome.done ? 0 : 1) + session.printDatabaseFailure(out);
   out << "Created 1, renamed " << (renamed ? 1 : 0) << ", failed " << failed << "\n";
   return failed > 0 ? 1 : 0;
 }

@@ -51,7 +51,7 @@ int runTransfer(const TransferOptions& options, std::ostream& out, std::ostream&
   const bool fromProject = kov::catalogue::upperAscii(options.source) == kov::catalogue::kProjectLibraryText;
   std::string sourcePath;
   if (fromProject) {
-    if (session.kernel.DB_DataBase() <= 0) return bad("the workspace has no open design");
+    if (!session.hasDesign()) return bad("the workspace has no open design");
   } else {
     const auto path = kov::host::libraryPathFor(libDir, options.source);
     if (!path || !isRegularFile(*path)) return bad(options.source + " is not a library file of the library folder");
@@ -110,7 +110,10 @@ int runTransfer(const TransferOptions& options, std::ostream& out, std::ostream&
       case Transfer::Outcome::Cancelled: out << "Cancelled at " << record.name << "\n"; break;
     }
   }
-  const int failed = result.failed + session.printDatabaseFailure(out);
+  // The rows that follow the run: the target's, and for a move the source's.
+  std::vector<std::string> outOfStep = {fs::path(*targetPath).filename().string()};
+  if (options.move && !fromProject) outOfStep.push_back(fs::path(sourcePath).filename().string());
+  const int failed = result.failed + session.printDatabaseFailure(out, outOfStep);
   out << (options.move ? "Moved " + std::to_string(moved) + ", copied " : "Copied ") << copied << ", skipped "
       << result.skipped << ", failed " << failed << "\n";
   return failed > 0 ? 1 : 0;

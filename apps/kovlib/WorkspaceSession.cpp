@@ -17,7 +17,7 @@ namespace kovlib {
 namespace fs = std::filesystem;
 
 WorkspaceSession::WorkspaceSession(std::ostream& err, const std::string& verb)
-    : desktop(err, "kovlib: " + verb), services(kernel, desktop) {
+    : desktop(err, "kovlib: " + verb), services(kernel, desktop), err_(err), verb_(verb) {
   presentation.fourButtonBox = [this](const std::string& prompt, int32_t flags, const std::string& title) {
     return desktop.messageBox(prompt, flags & 0xF, title);
   };
@@ -25,6 +25,7 @@ WorkspaceSession::WorkspaceSession(std::ostream& err, const std::string& verb)
 
 bool WorkspaceSession::open(const std::string& folder, std::string& why, Design use) {
   const fs::path workspace(folder);
+  workspace_ = folder;
   const fs::path profile = workspace / "suite.ini";
   std::error_code ec;
   if (!fs::is_regular_file(profile, ec)) {
@@ -37,6 +38,15 @@ bool WorkspaceSession::open(const std::string& folder, std::string& why, Design 
     std::string reason;
     if (kernel.loadDesignFile(design.string(), &reason) <= 0) {
       why = "cannot open the design " + design.string() + ": " + reason;
+      return false;
+    }
+    hasDesign_ = true;
+  } else if (use == Design::Load) {
+    kov::kernel::DesignData empty;
+    empty.name = "kovlib";
+    empty.sheets = {kov::kernel::Sheet{"TOP", -1, {"Page1"}, {}}};
+    if (kernel.openDesign(empty) <= 0) {
+      why = "the kernel opens no design";
       return false;
     }
   }
@@ -69,12 +79,19 @@ std::optional<std::string> WorkspaceSession::databaseFailure(std::size_t from) {
   return std::nullopt;
 }
 
-int WorkspaceSession::printDatabaseFailure(std::ostream& out, std::size_t from) {
+int WorkspaceSession::printDatabaseFailure(std::ostream& out, const std::vector<std::string>& outOfStep,
+                                           std::size_t from) {
   std::optional<std::string> failure = databaseFailure(from);
   if (!failure) return 0;
   std::replace_if(
       failure->begin(), failure->end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   out << "Failed " << kov::partsdb::kPartsDatabaseFile << ": " << *failure << "\n";
+  for (const std::string& library : outOfStep) {
+    if (kov::catalogue::kindIndexOfFileName(library) != kov::catalogue::kElementKind) continue;
+    err_ << "kovlib: " << verb_ << ": run Update in Search on " << library << " to bring its rows of "
+         << kov::partsdb::kPartsDatabaseFile << " in step (kovlib db update-search --workspace " << workspace_ << " "
+         << library << ")\n";
+  }
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/BatchDesktop.h"
 #include "host/ExplorerSettings.h"
@@ -29,8 +30,13 @@ class WorkspaceSession {
 
   // Reads suite.ini (and design.json when there is one, unless skipped), the
   // directories, the library lists and the in-house switch; false with the
-  // reason in why.
+  // reason in why. Without design.json (and not skipped) an empty design is
+  // opened: the kernel loads the objects that library operations copy,
+  // rename or move into the open design.
   bool open(const std::string& workspace, std::string& why, Design design = Design::Load);
+
+  // Whether design.json was opened: without it there is no project library.
+  bool hasDesign() const { return hasDesign_; }
 
   // The path of a library of the library folder of `kind`, named as the
   // folder lists it (without case); nothing when the folder has none such.
@@ -41,7 +47,9 @@ class WorkspaceSession {
   // or nothing. The database reports a failure only in its message box.
   std::optional<std::string> databaseFailure(std::size_t from = 0);
   // "Failed Parts.abd: <text>" on out for such a failure; 1 for one, else 0.
-  int printDatabaseFailure(std::ostream& out, std::size_t from = 0);
+  // Each element library of `outOfStep` then gets a line on the error stream
+  // that tells how its rows are brought in step (Update in Search).
+  int printDatabaseFailure(std::ostream& out, const std::vector<std::string>& outOfStep = {}, std::size_t from = 0);
 
   kov::kernel::RealKernel kernel;
   kov::host::BatchDesktop desktop;
@@ -49,6 +57,12 @@ class WorkspaceSession {
   kov::host::ExplorerSettings settings;
   kov::host::Presentation presentation;
   kov::host::HostLink link;
+
+ private:
+  std::ostream& err_;
+  std::string verb_;
+  std::string workspace_;
+  bool hasDesign_ = false;
 };
 
 }  // namespace kovlib

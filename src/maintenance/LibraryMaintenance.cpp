@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -363,11 +364,43 @@ bool LibraryMaintenance::RenameLibraryFile(std::string& key, const std::string& 
   }
   renameInSequence(kind, oldFile, newFile);
   // Saved at once: the search sequence dialog reads the sequences from the
-  // profile, where the old name would find no file and drop out.
+  // profile, where the old name would find no file and drop out. The renamed
+  // entry goes first, alone, so that a profile that cannot be written is
+  // known before anything else follows the new name.
+  std::string unsaved;
+  if (!saveSequenceEntry(kind, newFile, unsaved)) {
+    // The file takes its old name again: the sequence the profile holds keeps
+    // finding it, and the parts database still names it rightly.
+    std::string back;
+    if (kernel::LibraryFile::renameFile(*newPath, *oldPath, &back)) {
+      renameInSequence(kind, newFile, oldFile);
+      record(oldFile, false, unsaved);
+      return false;
+    }
+    unsaved += "\n" + back;
+    host::MessageBoxEx(services_, presentation_, back, host::kMbIconExclamation);
+  }
   host::WriteLibraryLists(services_, presentation_, settings_);
   if (isElement(kind)) database_.UpdateLibDBRenameFile(oldFile, newFile);
   key = catalogue::libraryKey(kind, newFile);
-  record(oldFile, true);
+  record(oldFile, unsaved.empty(), unsaved);
+  return true;
+}
+
+bool LibraryMaintenance::saveSequenceEntry(int kind, const std::string& file, std::string& why) {
+  const std::vector<std::string>& entries = settings_.libraryLists[static_cast<std::size_t>(kind)].entries;
+  const std::string_view section = host::kLibraryListSections[static_cast<std::size_t>(kind)];
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    if (entries[i] != file) continue;
+    errno = 0;
+    if (services_.profile.write(section, std::to_string(i), file)) continue;
+    const int error = errno;
+    const std::string reason = error != 0 ? std::strerror(error) : std::string();
+    why = services_.message("Can't create/write to file: ", "99335") + services_.profile.IniFile() +
+          (reason.empty() ? std::string() : " (" + reason + ")");
+    host::ShowWriteError(services_, presentation_, services_.profile.IniFile(), reason);
+    return false;
+  }
   return true;
 }
 

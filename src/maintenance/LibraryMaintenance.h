@@ -107,6 +107,9 @@ class LibraryMaintenance {
   // The kind's search sequence in memory (saved elsewhere).
   void removeFromSequence(int kind, const std::string& file);
   void renameInSequence(int kind, const std::string& oldFile, const std::string& newFile);
+  // Writes the profile keys of the kind's sequence that hold `file`; false,
+  // with the reason shown and in why, when the profile cannot be written.
+  bool saveSequenceEntry(int kind, const std::string& file, std::string& why);
 };
 
 }  // namespace kov::maintenance

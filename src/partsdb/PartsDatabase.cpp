@@ -249,7 +249,8 @@ DbResult PartsDatabase::readElements(const std::string& file, std::vector<kernel
   return {};
 }
 
-DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, FileRows mode) {
+DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, FileRows mode,
+                                        SequenceState sequence) {
   std::vector<kernel::PartInfoRecord> records;
   if (DbResult r = readElements(file, records); !r) return r;
 
@@ -259,7 +260,7 @@ DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, F
   if (mode == FileRows::Add) {
     for (const kernel::PartInfoRecord& record : records) {
       const std::optional<PartFieldsRow> row =
-          PartFieldsRowFor(record.name, record.description, file, SequenceState{1, 0});
+          PartFieldsRowFor(record.name, record.description, file, sequence);
       if (!row) continue;
       if (result = inserter.insert(*row); !result) return result;
     }
@@ -271,7 +272,7 @@ DbResult PartsDatabase::addFileElements(Database& db, const std::string& file, F
   // name order meet the old rows, read in the index's name order (without
   // case); rows are made one at a time, never all held at once.
   auto rowOf = [&](size_t i) {
-    return PartFieldsRowFor(records[i].name, records[i].description, file, SequenceState{1, 0});
+    return PartFieldsRowFor(records[i].name, records[i].description, file, sequence);
   };
   std::vector<size_t> order(records.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -430,7 +431,28 @@ void PartsDatabase::UpdateLibDBRenameFile(const std::string& oldFile, const std:
     report(r);
 }
 
-bool PartsDatabase::UpdateInSearch(const std::string& file) {
+bool PartsDatabase::UpdateInSearch(const std::string& file) { return replaceFileRows(file, SequenceState{1, 0}); }
+
+bool PartsDatabase::UpdateRowsOfFile(const std::string& file) {
+  return replaceFileRows(file, SearchSequenceState(settings_.libraryLists[0], file));
+}
+
+bool PartsDatabase::MarkSequencePlace(const std::string& file) {
+  Database db;
+  switch (openForChange(db)) {
+    case Opened::Failed: return false;
+    case Opened::NoFile: return true;
+    case Opened::Yes: break;
+  }
+  const SequenceState sequence = SearchSequenceState(settings_.libraryLists[0], file);
+  const std::string on = std::to_string(sequence.on), position = std::to_string(sequence.position);
+  const DbResult r =
+      runStatement(db, "UPDATE PartFields SET SSQOn = ?1, SSQNum = ?2 WHERE Library = ?3", {on, position, file});
+  if (!r) report(r);
+  return r.ok;
+}
+
+bool PartsDatabase::replaceFileRows(const std::string& file, SequenceState sequence) {
   Database db;
   switch (openForChange(db)) {
     case Opened::Failed: return false;
@@ -442,7 +464,7 @@ bool PartsDatabase::UpdateInSearch(const std::string& file) {
   db.exec("PRAGMA cache_size = -65536");
   Transaction transaction(db);
   DbResult result = transaction.status();
-  if (result) result = addFileElements(db, file, FileRows::Replace);
+  if (result) result = addFileElements(db, file, FileRows::Replace, sequence);
   if (result) result = transaction.commit();
   if (!result) report(result);
   return result.ok;

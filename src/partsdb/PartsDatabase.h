@@ -67,6 +67,14 @@ class PartsDatabase {
   // keeps the old rows. True when done or when there is no database; false
   // after showing the failure.
   bool UpdateInSearch(const std::string& file);
+  // As UpdateInSearch, but SSQOn and SSQNum come from the library's place in
+  // the element library search sequence (1 and its place, else 0 and 0): a
+  // library written by a tool follows the sequence as it stands.
+  bool UpdateRowsOfFile(const std::string& file);
+  // Sets SSQOn and SSQNum of the library's rows from its place in the element
+  // library search sequence, in one statement. True when done or when there
+  // is no database; false after showing the failure.
+  bool MarkSequencePlace(const std::string& file);
   // "Update in Search": UpdateInSearch, then the file joins the element
   // library search sequence unless it is in it (only when the rows were
   // refreshed).
@@ -124,7 +132,10 @@ class PartsDatabase {
   // Adds the library's rows, or replaces those it has; the caller holds the
   // transaction.
   enum class FileRows { Add, Replace };
-  DbResult addFileElements(Database& db, const std::string& file, FileRows mode);
+  DbResult addFileElements(Database& db, const std::string& file, FileRows mode,
+                           SequenceState sequence = SequenceState{1, 0});
+  // UpdateInSearch with the rows' sequence state.
+  bool replaceFileRows(const std::string& file, SequenceState sequence);
   void report(const DbResult& result);
   // Every element record of a library file of the library directory.
   DbResult readElements(const std::string& file, std::vector<kernel::PartInfoRecord>& records) const;

@@ -295,6 +295,29 @@ TEST_F(ImportKicadTest, PrefixAndSearchSequences) {
   EXPECT_EQ(listedNames(ws_, "KI_Demo.PART").size(), 5u);
 }
 
+// The element library's rows carry its place in the element search sequence:
+// outside it 0 and 0, in it 1 and its place (the sample's DEVLIBS holds six).
+TEST_F(ImportKicadTest, RowsFollowTheSearchSequence) {
+  struct Case {
+    std::vector<std::string> extra;
+    std::string ssqOn, ssqNum;
+  };
+  const std::vector<Case> cases = {{{}, "0", "0"}, {{"--add-to-search"}, "1", "7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.extra));
+    ws_ = sample("ws" + std::to_string(c.extra.size()));
+    const RunResult r = import(c.extra);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const RunResult rows = run({"db", "rows", "--workspace", ws_.string(), "Demo.PART"});
+    ASSERT_EQ(rows.exitCode, 0) << rows.err;
+    ASSERT_EQ(rows.lines().size(), 2u) << rows.out;
+    const auto row = splitTabs(rows.lines()[1]);
+    EXPECT_EQ(row[0], "R");
+    EXPECT_EQ(row[14], c.ssqOn);
+    EXPECT_EQ(row[15], c.ssqNum);
+  }
+}
+
 // On a terminal, stderr carries one progress line, rewritten in place and
 // cleared at the end.
 TEST_F(ImportKicadTest, ShowsProgressOnATerminal) {

@@ -311,6 +311,41 @@ TEST_F(MaintenanceVerbsTest, RenameLibraryOntoAnExistingFileIsRefused) {
   EXPECT_EQ(sequence("PART"), parts);
 }
 
+// A profile that cannot be written, also for root: suite.ini is a link to a
+// file whose name leaves no room for the temporary a write puts beside it.
+TEST_F(MaintenanceVerbsTest, AProfileThatCannotFollowIsReported) {
+  const fs::path stored = ws / std::string(250, 'p');
+  fs::rename(ws / "suite.ini", stored);
+  fs::create_symlink(stored.filename(), ws / "suite.ini");
+  const std::string profile = readBytes(stored);
+  const std::string cannotWrite = "Can't create/write to file: " + (ws / "suite.ini").string();
+
+  // The rename is undone: the sequence the profile holds still finds the
+  // library, and its rows keep its name.
+  for (const char* library : {"IC.PART", "IC.SYMBOL"}) {
+    SCOPED_TRACE(library);
+    const auto files = folder();
+    const Lines rowsBefore = rows(library);
+    const RunResult r = verb("renlib", {library, "LOGIC"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    const Lines lines = r.lines();
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0].rfind("Failed " + std::string(library) + ": " + cannotWrite, 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "Renamed 0, failed 1");
+    EXPECT_NE(r.err.find("kovlib: renlib: "), std::string::npos) << r.err;
+    EXPECT_EQ(folder(), files);
+    EXPECT_EQ(rows(library), rowsBefore);
+  }
+
+  // A deleted library stays deleted; the entry the profile keeps is reported.
+  const RunResult r = verb("rmlib", {"CAPACITOR.PART"});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_EQ(r.lines(), (Lines{"Deleted CAPACITOR.PART", "Failed suite.ini: " + cannotWrite, "Deleted 1, failed 1"}));
+  EXPECT_FALSE(fs::exists(lib / "CAPACITOR.PART"));
+  EXPECT_TRUE(rows("CAPACITOR.PART").empty());
+  EXPECT_EQ(readBytes(stored), profile);
+}
+
 TEST_F(MaintenanceVerbsTest, NewLibraryTakesTheFirstFreeNameAndOptionallyItsOwn) {
   struct Case {
     std::string kind, file;

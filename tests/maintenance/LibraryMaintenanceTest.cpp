@@ -475,6 +475,33 @@ TEST_F(MaintenanceTest, RenamedElementLibraryTakesItsRowsAlong) {
   EXPECT_EQ(sequence(0), (Strings{"Main.PART", "B.PART"}));
 }
 
+// A profile that cannot take the renamed entry (here: its folder is gone,
+// which stops a root writer too) has the file renamed back, so that the
+// sequence the profile holds still finds it; a library outside the sequence
+// has no entry to save and is renamed.
+TEST_F(MaintenanceTest, RenameIsUndoneWhenTheProfileCannotFollow) {
+  ctx->services.profile.setIniFile((libDir / "gone" / "suite.ini").string());
+  std::string key = "PART|2|A.PART";
+  EXPECT_FALSE(maintenance->RenameLibraryFile(key, "A.PART", "Main"));
+  EXPECT_EQ(key, "PART|2|A.PART");
+  EXPECT_TRUE(fs::exists(libDir / "A.PART"));
+  EXPECT_FALSE(fs::exists(libDir / "Main.PART"));
+  EXPECT_EQ(names("A.PART"), (Strings{"E1", "E2", "E3"}));
+  EXPECT_EQ(sequence(0), (Strings{"A.PART", "B.PART"}));
+  EXPECT_EQ(rows(), (Strings{"E1@A.PART", "E2@A.PART", "E3@A.PART", "E2@B.PART"}));
+  const std::string cannotWrite = "Can't create/write to file: " + (libDir / "gone" / "suite.ini").string();
+  EXPECT_EQ(prompts(), Strings{cannotWrite});
+  ASSERT_EQ(maintenance->lastOutcomes().size(), 1u);
+  EXPECT_FALSE(maintenance->lastOutcomes()[0].done);
+  EXPECT_EQ(maintenance->lastOutcomes()[0].message.rfind(cannotWrite, 0), 0u);
+
+  setSequence(1, {"S2.SYMBOL"});
+  key = "SYM|2|S1.SYMBOL";
+  EXPECT_TRUE(maintenance->RenameLibraryFile(key, "S1.SYMBOL", "Gates"));
+  EXPECT_EQ(key, "SYM|2|Gates.SYMBOL");
+  EXPECT_EQ(names("Gates.SYMBOL"), (Strings{"G1", "G2"}));
+}
+
 TEST_F(MaintenanceTest, LibraryHeldOpenForWritingIsNotRenamed) {
   const int32_t writer = real.E_OpenLibrary(libPath("A.PART"), "TavroDLL20", -1);
   ASSERT_GT(writer, 0);
