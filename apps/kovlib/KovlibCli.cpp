@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "CheckWorkspace.h"
 #include "Commands.h"
 #include "DatabaseCommands.h"
 #include "ImportKicad.h"
@@ -57,8 +58,13 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
   perPage->excludes(all);
 
   std::vector<std::string> files;
+  std::string checkWorkspace;
   CLI::App* cmdCheck = app.add_subcommand("check", "Verify library files");
-  cmdCheck->add_option("LIBFILE", files, "Library files")->required();
+  CLI::Option* checkFiles = cmdCheck->add_option("LIBFILE", files, "Library files");
+  CLI::Option* checkAll = cmdCheck->add_option(
+      "--workspace", checkWorkspace,
+      "Workspace folder (suite.ini): every library of its library folder, and leftover temporary files");
+  checkFiles->excludes(checkAll);
 
   std::string dbWorkspace, dbLibrary;
   CLI::App* cmdDb = app.add_subcommand("db", "The parts database Parts.abd of a workspace");
@@ -181,6 +187,11 @@ int runKovlib(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return runWorkspaceList(workspaceList, out, err);
   }
   if (cmdList->parsed()) return runList(list, out, err);
+  if (cmdCheck->parsed() && checkAll->count() > 0) return runCheckWorkspace(checkWorkspace, out, err);
+  if (cmdCheck->parsed() && files.empty()) {
+    err << "kovlib: check: library files or --workspace are required\n";
+    return 2;
+  }
   if (cmdCheck->parsed()) return runCheck(files, out, err);
   if (cmdUpdateSearch->parsed()) return runDbUpdateSearch(dbWorkspace, dbLibrary, out, err);
   if (cmdRows->parsed()) return runDbRows(dbWorkspace, dbLibrary, out, err);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -39,7 +40,15 @@ constexpr uint64_t kCompactSlack = uint64_t(1) << 20;  // dead bytes tolerated b
 constexpr uint64_t kTailSlack = uint64_t(256) << 10;
 constexpr uint64_t kTailShare = 64;
 constexpr uint64_t kRangeWindow = uint64_t(256) << 10;  // bytes per read of a page of record heads
-constexpr int kReadRetries = 8;
+// Reads of one commit begun again because a commit or a rename landed
+// during them; a writer saving in a loop commits every few tens of microseconds.
+constexpr int kReadRetries = 64;
+
+// Between such tries, after the first few: a pause that grows a little, so
+// that a reader the scheduler keeps interrupting gets past a writer's burst.
+void backOff(int attempt) {
+  if (attempt >= 4) std::this_thread::sleep_for(std::chrono::microseconds(std::min(attempt * 8, 400)));
+}
 constexpr uint64_t kReadWindow = uint64_t(1) << 20;  // bytes per read of a pass over the table or the log
 std::atomic<bool> gSyncWrites{true};
 
@@ -170,7 +179,7 @@ class IndexReader {
 bool createEmpty(const std::string& path, LibType type, std::string* error) {
   static std::atomic<unsigned> serial{0};
   std::string tmp = path + ".kovnew." + std::to_string(getpid()) + "." + std::to_string(serial++);
-  int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = openLockedTemporary(tmp, O_TRUNC, 0666);  // locked until renamed: its writer is alive
   if (fd < 0) return *error = sysError("cannot create " + tmp), false;
   StoreFile f(fd);
   if (!LibraryBuilder(type, 1).writeTo(f) || !syncNewFile(f)) {
@@ -178,7 +187,6 @@ bool createEmpty(const std::string& path, LibType type, std::string* error) {
     unlink(tmp.c_str());
     return false;
   }
-  f.close();
   int r = renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
   if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) r = link(tmp.c_str(), path.c_str());
   bool ok = r == 0 || errno == EEXIST;  // EEXIST: another writer was first, its library is used
@@ -202,6 +210,8 @@ struct LibraryFile::Impl {
   static constexpr size_t kHeadersSize = kHeaderB + kHeaderSize;
   unsigned char seenHeaders[kHeadersSize];  // a reader's header bytes behind hdr
   bool seenValid = false;
+  // A reader read the hash table, the one part a writer changes in place.
+  mutable bool tableRead = false;
   mutable std::string error;
 
   struct Slot {
@@ -247,7 +257,7 @@ struct LibraryFile::Impl {
 
   // `size` is taken after the copies were read (`read`, when the caller has
   // them) or before: the file only grows while they say it is this long.
-  Copies readCopies(std::optional<uint64_t> size, const unsigned char* read = nullptr) {
+  Copies readCopies(std::optional<uint64_t> size, const unsigned char* read = nullptr) const {
     Copies c;
     unsigned char* raw = c.raw;
     if (!size || *size < kTableOffset) return c;
@@ -306,6 +316,10 @@ struct LibraryFile::Impl {
   // `c` keeps what was read.
   bool takeHeaders(Copies& c, const unsigned char* read = nullptr) {
     seenValid = false;
+    // The copies before the size: a writer appends its record before the
+    // header that counts it, so a size taken first may be short of it.
+    unsigned char raw[kHeadersSize];
+    if (!read && file.readAt(0, raw, kHeadersSize)) read = raw;
     auto sz = file.size();  // every time: another program may have cut the file short
     if (!sz) return fail(sysError("cannot read " + path));
     if (*sz < kTableOffset) return fail("not a library file (too short): " + path);
@@ -320,6 +334,26 @@ struct LibraryFile::Impl {
       std::memcpy(seenHeaders, c.raw, kHeadersSize);
       seenValid = true;
     }
+    return true;
+  }
+
+  // Whether the header taken last is still the one in effect in the open
+  // file: nothing a writer changes in place (the table) changed since.
+  bool stillInEffect() const {
+    unsigned char raw[kHeadersSize];
+    if (!file.readAt(0, raw, kHeadersSize)) return false;
+    if (seenValid && std::memcmp(raw, seenHeaders, kHeadersSize) == 0) return true;
+    Copies c = readCopies(file.size(), raw);
+    const LibHeader* h = chosen(c);
+    return h && *h == hdr;
+  }
+  // Called right after a reader's reads of the table: true when they are of
+  // the commit in effect, so that what follows (records, never changed in
+  // place) needs no second look. False leaves the operation to be begun again.
+  bool tableSettled() const {
+    if (mode != Mode::Read || !tableRead) return true;
+    if (!stillInEffect()) return false;
+    tableRead = false;
     return true;
   }
 
@@ -355,6 +389,7 @@ struct LibraryFile::Impl {
 
   static Slot slotIn(const unsigned char* p) { return {le::load64(p), le::load32(p + 8)}; }
   std::optional<Slot> tableSlot(uint64_t i) const {
+    tableRead = true;
     unsigned char buf[kSlotSize];
     if (!file.readAt(kTableOffset + i * kSlotSize, buf, kSlotSize)) return std::nullopt;
     return slotIn(buf);
@@ -369,6 +404,7 @@ struct LibraryFile::Impl {
   // them), reading the table in large pieces. False when it cannot be read.
   template <class F>
   bool forEachSlot(uint64_t from, uint64_t to, F&& keepGoing) const {
+    tableRead = true;
     std::vector<unsigned char> buf;
     for (uint64_t i = from; i < to;) {
       uint64_t n = std::min(to - i, kReadWindow / kSlotSize);
@@ -411,6 +447,7 @@ struct LibraryFile::Impl {
     return p;
   }
   Probe lookUp(std::string_view name, uint32_t hash, Record* found) const {
+    tableRead = true;
     Probe p;
     uint64_t mask = hdr.capacity - 1, i = hash & mask;
     std::optional<uint64_t> tomb;
@@ -462,19 +499,32 @@ struct LibraryFile::Impl {
     return true;
   }
 
-  // Readers retry an operation that failed while a writer committed meanwhile.
+  // A reader's operation reads one commit: the header in effect, taken once,
+  // and what it describes. Records up to its log end and the name index are
+  // never changed in place, the table is: a read of the table counts only
+  // when that header is still in effect after it. An operation that failed
+  // while a writer committed or renamed meanwhile, or that read the table
+  // across a commit, is begun again on the commit in effect then.
   template <class F>
   auto readOp(F&& f) -> decltype(f()) {
     error.clear();
     if (mode == Mode::Write) return f();
     for (int attempt = 0; attempt < kReadRetries; ++attempt) {
+      backOff(attempt);
       if (!refresh()) return decltype(f())();
+      tableRead = false;
       auto r = f();
+      if (tableRead && !stillInEffect()) {
+        plan.valid = false;  // it may hold the table of two commits
+        error.clear();
+        continue;
+      }
       if (r || error.empty()) return r;  // done, or a clean "not there"
       uint32_t seen = hdr.sequence;
       bool moved = false;
       if (!refresh(&moved) || (!moved && hdr.sequence == seen)) return r;
     }
+    fail("library keeps changing under the reader: " + path);
     return decltype(f())();
   }
 
@@ -838,6 +888,7 @@ struct LibraryFile::Impl {
   bool usePlanFromTable(std::vector<LibEntryInfo>* entries, bool* listed) const {
     plan.valid = false;
     if (!planFromTable(plan, entries)) return false;
+    if (!tableSettled()) return fail("the table changed while it was read: " + path);
     *listed = entries != nullptr;
     stamp(plan);
     return true;
@@ -963,7 +1014,8 @@ struct LibraryFile::Impl {
     auto report = [&](std::string s) {
       if (problems.size() < 10) problems.push_back(std::move(s));
     };
-    Copies c = readCopies(file.size());
+    // The copies the check was opened with: one commit, the one it checks.
+    Copies c = readCopies(file.size(), seenValid ? seenHeaders : nullptr);
     if (!c.a) report("header copy A is damaged (copy B is in effect; opening for write repairs it)");
     if (!c.b) report("header copy B is damaged");
     // A writer stopped between the copies leaves copy A a commit ahead (copy
@@ -971,7 +1023,8 @@ struct LibraryFile::Impl {
     if (c.a && c.b && !(*c.a == *c.b) && c.a->sequence != c.b->sequence + 1 && c.b->sequence != c.a->sequence + 1)
       report("header copies disagree");
     unsigned char raw[4];
-    if (!file.readAt(16, raw, sizeof raw)) {
+    if (seenValid) std::memcpy(raw, seenHeaders + 16, sizeof raw);
+    if (!seenValid && !file.readAt(16, raw, sizeof raw)) {
       report(readError());
     } else if (le::load32(raw) != hdr.count) {
       report("the count at offset 16 is " + std::to_string(le::load32(raw)) + ", the library holds " +
@@ -1090,6 +1143,7 @@ std::unique_ptr<LibraryFile::Impl> LibraryFile::Impl::open(const std::string& pa
     m->ino = st.st_ino;
     break;
   }
+  if (mode == Mode::Write) removeStaleTemporaries(path);  // of writers killed before
   Impl::Copies copies;  // the file was opened by its name just now: no rename to follow
   if (!m->takeHeaders(copies)) return *error = m->error, nullptr;
   if (want && m->hdr.type != uint32_t(*want))
@@ -1150,6 +1204,7 @@ std::optional<LibObject> LibraryFile::load(std::string_view name, bool* present)
   auto obj = m.readOp([&]() -> std::optional<LibObject> {
     Impl::Record r;
     Impl::Probe p = m.probe(name, LibName::hash(name), &r);
+    if (!m.tableSettled()) return m.fail("the table changed while it was read: " + m.path), std::nullopt;
     found = p.found;
     if (!p.ok) return m.fail("library is damaged (hash table): " + m.path), std::nullopt;
     if (!p.found) return std::nullopt;  // a clean miss: no retry
@@ -1230,18 +1285,19 @@ std::optional<std::vector<LibEntryInfo>> LibraryFile::listRange(uint64_t first, 
 }
 
 std::string LibraryFile::check(const std::string& path) {
+  // A fault counts only when it was seen on one commit: the header the check
+  // opened with still in effect in its file after it. A commit landing
+  // during the check (the table changes in place) makes it check again.
   std::string problems;
   for (int attempt = 0; attempt < kReadRetries; ++attempt) {
+    backOff(attempt);
     std::string why;
     auto m = Impl::open(path, std::nullopt, Mode::Read, &why);
     if (!m) return why;
-    uint32_t seen = m->hdr.sequence;
     problems = m->verify();
-    if (problems.empty()) return problems;
-    bool moved = false;
-    if (!m->refresh(&moved) || (!moved && m->hdr.sequence == seen)) return problems;  // not a writer passing by
+    if (problems.empty() || m->stillInEffect()) return problems;
   }
-  return problems;
+  return "library keeps changing under the check; last seen: " + problems;
 }
 
 }  // namespace kov::kernel

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/LibraryFile.h"
+#include "kernel/store/StaleTemporaries.h"
 #include "kernel/store/StoreFile.h"
 
 namespace kov::kernel {
@@ -47,6 +48,8 @@ bool LibraryFile::removeFile(const std::string& path, std::string* error) {
   StoreFile file;
   if (lockLibrary(path, file, error) < 0) return false;
   if (unlink(path.c_str()) != 0) return fail(error, "cannot delete " + path, errno);
+  // No writer comes back under the name to remove what killed ones left of it.
+  removeStaleTemporaries(path);
   StoreFile::syncFolderOf(path);
   return true;
 }
@@ -68,6 +71,7 @@ bool LibraryFile::renameFile(const std::string& from, const std::string& to, std
     const int err = errno;
     return fail(error, err == EEXIST ? to + " exists" : "cannot rename " + from + " to " + to, err);
   }
+  removeStaleTemporaries(from);
   StoreFile::syncFolderOf(to);
   StoreFile::syncFolderOf(from);
   return true;

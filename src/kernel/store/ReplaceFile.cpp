@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/store/StaleTemporaries.h"
+
 namespace kov::kernel {
 
 namespace {
@@ -62,7 +64,8 @@ bool FileReplacement::begin(const std::string& target, std::string* error, unsig
   const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   for (int attempt = 0; attempt < 64 && fd_ < 0; ++attempt) {
     temporary_ = folder + "/." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(gSerial++) + ".tmp";
-    fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, existed ? 0600 : newMode);
+    // Locked for as long as it exists: a later writer removes it only once this one is gone.
+    fd_ = openLockedTemporary(temporary_, O_EXCL, existed ? 0600 : newMode);
     if (fd_ < 0 && errno != EEXIST) break;
   }
   if (fd_ < 0) {
@@ -101,6 +104,8 @@ bool FileReplacement::commit(std::string* error, bool sync) {
   if (sync && !syncFolderOf(target_)) return fail(error, "cannot flush the folder of " + target_);
   return true;
 }
+
+std::string replacedFile(const std::string& target) { return followLinks(target); }
 
 int FileReplacement::releaseFd() {
   const int fd = fd_;

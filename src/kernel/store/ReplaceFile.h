@@ -2,9 +2,13 @@
 // The one way a whole file is replaced: a unique temporary beside the target
 // with the target's mode, written, flushed, renamed over the target, and the
 // folder flushed. Readers and a power cut see the old or the new file under
-// the name, never a part of one, and never no file at all.
+// the name, never a part of one, and never no file at all. The temporary,
+// `.<name>.<pid>-<serial>.tmp`, holds its writer's flock for as long as it
+// exists (see StaleTemporaries.h); the lock stays with the descriptor.
 #include <string>
 #include <string_view>
+
+#include "kernel/store/StaleTemporaries.h"
 
 namespace kov::kernel {
 
@@ -52,6 +56,10 @@ class FileReplacement {
 
 // Replaces `target` with `content` through a FileReplacement.
 bool replaceFile(const std::string& target, std::string_view content, std::string* error = nullptr);
+
+// The file a replacement of `target` replaces: where its chain of symbolic
+// links ends (relative links resolved against their own folder).
+std::string replacedFile(const std::string& target);
 
 // Flushes the folder that holds `path`.
 bool syncFolderOf(const std::string& path);
