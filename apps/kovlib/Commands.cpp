@@ -41,6 +41,31 @@ std::optional<uint32_t> headerObjectCount(const std::string& path) {
 
 namespace {
 
+// Reads of a header and a listing of the same commit, begun again when
+// another process commits between the two.
+constexpr int kCommitTries = 64;
+
+// Copy A's commit sequence (offset 12) and count (offset 16), read together.
+struct CopyA {
+  uint32_t sequence = 0;
+  uint32_t count = 0;
+  bool operator==(const CopyA&) const = default;
+};
+std::optional<CopyA> readCopyA(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  unsigned char b[8];
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, b, sizeof b, 12) == sizeof b;
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  auto u32 = [&](int at) {
+    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+           static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+  };
+  return CopyA{u32(0), u32(4)};
+}
+
 // One output column: tabs and line breaks would break the line format.
 std::string column(std::string s) {
   for (char& c : s)
@@ -99,34 +124,42 @@ int runList(const ListOptions& o, std::ostream& out, std::ostream& err) {
     err << "kovlib: list: cannot open " << o.file << ": " << why << "\n";
     return 1;
   }
-  // The count the explorer lists by: the one of the header copy in effect.
-  const std::optional<kov::host::LibraryHeader> header = kov::host::readLibraryHeader(o.file);
-  if (!header) {
-    err << "kovlib: list: cannot read the header of " << o.file << "\n";
-    return 1;
-  }
-  const std::optional<uint32_t> count = static_cast<uint32_t>(header->count);
+  // The count the explorer lists by (the one of the header copy in effect)
+  // and the page it bounds, both of one commit: another process committing
+  // between the two reads makes the pair be read again.
+  std::optional<uint32_t> count;
+  std::optional<std::vector<kov::kernel::LibEntryInfo>> entries;
+  int64_t first = 0, last = 0;
+  for (int attempt = 0;; ++attempt) {
+    const std::optional<kov::host::LibraryHeader> header = kov::host::readLibraryHeader(o.file);
+    if (!header) {
+      err << "kovlib: list: cannot read the header of " << o.file << "\n";
+      return 1;
+    }
+    count = static_cast<uint32_t>(header->count);
 
-  // Only the page is read: the header's count gives the page bounds.
-  const int64_t total = *count;
-  const int64_t perPage = (o.all || o.perPage <= 0 || o.perPage > total) ? std::max<int64_t>(total, 1) : o.perPage;
-  const int64_t pages = std::max<int64_t>(1, (total + perPage - 1) / perPage);
-  const int64_t page = std::clamp<int64_t>(o.page, 1, pages);
-  const int64_t first = (page - 1) * perPage;
-  const int64_t last = std::min(total, first + perPage);
+    // Only the page is read: the header's count gives the page bounds.
+    const int64_t total = *count;
+    const int64_t perPage = (o.all || o.perPage <= 0 || o.perPage > total) ? std::max<int64_t>(total, 1) : o.perPage;
+    const int64_t pages = std::max<int64_t>(1, (total + perPage - 1) / perPage);
+    const int64_t page = std::clamp<int64_t>(o.page, 1, pages);
+    first = (page - 1) * perPage;
+    last = std::min(total, first + perPage);
 
-  const auto entries = lib->listRange(static_cast<uint64_t>(first), static_cast<uint64_t>(last - first));
-  if (!entries) {
-    err << "kovlib: list: " << o.file << " is damaged\n";
-    return 1;
-  }
-  // The count in effect must be the one the explorer reads by itself; the page
-  // must be complete.
-  const uint32_t held = lib->count();
-  if (held != *count || entries->size() != static_cast<size_t>(last - first)) {
-    err << "kovlib: list: " << o.file << ": the header counts " << *count << " objects, the library lists " << held
-        << "\n";
-    return 1;
+    uint32_t sequence = 0;
+    entries = lib->listRange(static_cast<uint64_t>(first), static_cast<uint64_t>(last - first), &sequence);
+    if (!entries) {
+      err << "kovlib: list: " << o.file << " is damaged\n";
+      return 1;
+    }
+    // The page of the commit the header was read at must be complete.
+    const bool sameCommit = sequence == static_cast<uint32_t>(header->offset12);
+    if (sameCommit && entries->size() == static_cast<size_t>(last - first)) break;
+    if (sameCommit || attempt + 1 == kCommitTries) {
+      err << "kovlib: list: " << o.file << ": the header counts " << *count << " objects, the library lists "
+          << lib->count() << "\n";
+      return 1;
+    }
   }
 
   out << *count << "\n";
@@ -161,8 +194,19 @@ int runCheck(const std::vector<std::string>& files, std::ostream& out, std::ostr
       // count at offset 16 by itself and refuses a listing of any other length.
       std::string why;
       auto lib = kov::kernel::LibraryFile::open(f, *type, kov::kernel::LibraryFile::Mode::Read, &why);
-      const auto entries = lib ? lib->list() : std::nullopt;
-      count = headerObjectCount(f);
+      // The count at offset 16 and the listing of one commit: read again when
+      // another process commits between them. Copy A unchanged around the
+      // listing is a state of the file and compared as it is (a stale count).
+      std::optional<std::vector<kov::kernel::LibEntryInfo>> entries;
+      for (int attempt = 0; lib && attempt < kCommitTries; ++attempt) {
+        const std::optional<CopyA> before = readCopyA(f);
+        uint32_t sequence = 0;
+        entries = lib->listRange(0, UINT64_MAX, &sequence);
+        const std::optional<CopyA> after = readCopyA(f);
+        count.reset();
+        if (before) count = before->count;
+        if (!entries || !before || before->sequence == sequence || before == after) break;
+      }
       if (!lib)
         reason = "cannot be opened as a " + std::string(*type == kov::kernel::LibType::Element ? "element" : "symbol") +
                  " library: " + why;

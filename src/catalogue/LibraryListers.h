@@ -37,8 +37,10 @@ inline constexpr int kErrorLibraryNotFound = 200;  // library error table
 inline constexpr int kErrorFileAccess = 75;        // "File access error" (5827)
 
 // Times a library listing is retried when the library changed while it was
-// read (another process saving into it) before "File access error" shows.
-inline constexpr int kListingRetries = 3;
+// read (another process saving into it) before "File access error" shows. A
+// writer saving in a loop commits every few tens of microseconds, about as
+// long as a header read and a range read take: most tries meet a commit.
+inline constexpr int kListingRetries = 64;
 
 // Entries of a Show All listing read when it is taken; the others are read
 // as the view shows them.
