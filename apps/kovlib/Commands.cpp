@@ -26,24 +26,7 @@ std::optional<kov::kernel::LibType> libraryTypeOf(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<uint32_t> headerObjectCount(const std::string& path) {
-  // Without blocking: a FIFO under a library's name would hold open() until a writer comes.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  unsigned char b[4];
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, b, sizeof b, 16) == sizeof b;
-  ::close(fd);
-  if (!ok) return std::nullopt;
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-         static_cast<uint32_t>(b[3]) << 24;
-}
-
 namespace {
-
-// Reads of a header and a listing of the same commit, begun again when
-// another process commits between the two.
-constexpr int kCommitTries = 64;
 
 // Copy A's commit sequence (offset 12) and count (offset 16), read together.
 struct CopyA {
@@ -52,6 +35,7 @@ struct CopyA {
   bool operator==(const CopyA&) const = default;
 };
 std::optional<CopyA> readCopyA(const std::string& path) {
+  // Without blocking: a FIFO under a library's name would hold open() until a writer comes.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
@@ -65,6 +49,19 @@ std::optional<CopyA> readCopyA(const std::string& path) {
   };
   return CopyA{u32(0), u32(4)};
 }
+
+}  // namespace
+
+std::optional<uint32_t> headerObjectCount(const std::string& path) {
+  const std::optional<CopyA> copy = readCopyA(path);
+  return copy ? std::optional<uint32_t>(copy->count) : std::nullopt;
+}
+
+namespace {
+
+// Reads of a header and a listing of the same commit, begun again when
+// another process commits between the two.
+constexpr int kCommitTries = 64;
 
 // One output column: tabs and line breaks would break the line format.
 std::string column(std::string s) {
@@ -219,7 +216,7 @@ int runCheck(const std::vector<std::string>& files, std::ostream& out, std::ostr
                  std::to_string(entries->size());
     }
     if (reason.empty()) {
-      out << "OK " << f << " (" << *count << " objects)\n";
+      out << "OK " << f << " (" << count.value_or(0) << " objects)\n";  // set when sound
     } else {
       out << "FAULT " << f << ": " << reason << "\n";
       rc = 1;
