@@ -47,8 +47,7 @@ bool canOpenForReading(const std::string& path) {
 
 std::optional<LibraryHeader> readLibraryHeader(const std::string& path) {
   FileHandle file(path);
-  struct stat st {};
-  if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (file.fd() < 0 || !isRegularFile(file.fd())) return std::nullopt;
   std::array<unsigned char, 2 * kernel::libfmt::kHeaderSize> bytes{};
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -56,7 +55,10 @@ std::optional<LibraryHeader> readLibraryHeader(const std::string& path) {
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
-  if (got < 20) return std::nullopt;
+  // The size after the copies: a writer appends its record before the header
+  // that counts it, so a size taken first could make the newer copy look cut off.
+  struct stat st {};
+  if (got < 20 || ::fstat(file.fd(), &st) != 0) return std::nullopt;
   // A commit stopped between the two copies, or a file of writers that wrote
   // copy B first, has copy B a commit ahead: that copy is in effect.
   if (got == bytes.size()) {

@@ -219,4 +219,14 @@ fs::path KovlibTest::sample(const std::string& name, const std::vector<std::stri
   return dir;
 }
 
+kov::kernel::Element testElement(const std::string& name, const std::vector<std::string>& fields) {
+  kov::kernel::Element e;
+  e.name = name;
+  e.description = kov::kernel::elementDescription("0805", fields);
+  e.symbols = {"RES"};
+  e.package = "0805";
+  e.pinPads = {{0, "1", "1"}, {0, "2", "2"}};
+  return e;
+}
+
 }  // namespace kovlib_test

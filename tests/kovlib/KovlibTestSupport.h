@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/Objects.h"
 #include "testsupport/TempFolder.h"
 
 struct sqlite3;
@@ -59,6 +60,9 @@ class DatabaseLock {
   sqlite3* db_ = nullptr;
   bool held_ = false;
 };
+
+// A small element of package 0805 (two pins on pads 1 and 2) with these description fields.
+kov::kernel::Element testElement(const std::string& name, const std::vector<std::string>& fields);
 
 // Fixture: a fresh temporary folder per test and a way to run kovlib.
 class KovlibTest : public ::testing::Test {

@@ -113,15 +113,7 @@ Finished runKovlib(const std::vector<std::string>& args, Output output,
   return f;
 }
 
-kov::kernel::Element element(const std::string& name) {
-  kov::kernel::Element e;
-  e.name = name;
-  e.description = kov::kernel::elementDescription("0805", {"added", "by", "the test"});
-  e.symbols = {"RES"};
-  e.package = "0805";
-  e.pinPads = {{0, "1", "1"}, {0, "2", "2"}};
-  return e;
-}
+kov::kernel::Element element(const std::string& name) { return testElement(name, {"added", "by", "the test"}); }
 
 std::string lineWith(const std::string& text, const std::string& prefix) {
   for (const std::string& line : splitAt(text, "\n"))

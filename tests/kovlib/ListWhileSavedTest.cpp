@@ -21,13 +21,7 @@ using kov::kernel::LibType;
 using Clock = std::chrono::steady_clock;
 
 kov::kernel::Element element(const std::string& name, uint32_t version) {
-  kov::kernel::Element e;
-  e.name = name;
-  e.description = kov::kernel::elementDescription("0805", {"v" + std::to_string(version), name});
-  e.symbols = {"RES"};
-  e.package = "0805";
-  e.pinPads = {{0, "1", "1"}, {0, "2", "2"}};
-  return e;
+  return testElement(name, {"v" + std::to_string(version), name});
 }
 
 // Saves and deletes without pause; every few hundred operations a batch

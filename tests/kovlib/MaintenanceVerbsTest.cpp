@@ -430,15 +430,7 @@ TEST_F(MaintenanceVerbsTest, NamesWithBlanksAreAddressedExactly) {
     auto w = kov::kernel::LibraryFile::open((lib / "BLANKS.PART").string(), kov::kernel::LibType::Element,
                                             kov::kernel::LibraryFile::Mode::Write);
     ASSERT_TRUE(w);
-    for (const char* name : {" R1", "R1", "R2 "}) {
-      kov::kernel::Element e;
-      e.name = name;
-      e.description = kov::kernel::elementDescription("0805", {"made", "by", "the test"});
-      e.symbols = {"RES"};
-      e.package = "0805";
-      e.pinPads = {{0, "1", "1"}, {0, "2", "2"}};
-      ASSERT_TRUE(w->save(name, e));
-    }
+    for (const char* name : {" R1", "R1", "R2 "}) ASSERT_TRUE(w->save(name, testElement(name, {"made", "by", "the test"})));
   }
   const auto sorted = [this] {
     Lines all = names("BLANKS.PART");
